@@ -1,0 +1,107 @@
+#include "AccountDocument.h"
+
+#include "TextCompare.h"
+
+QString FieldCaption(AccountField field)
+{
+    switch (field) {
+    case AccountField::AccountName: return QStringLiteral("Account");
+    case AccountField::UserName: return QStringLiteral("User Name");
+    case AccountField::Password: return QStringLiteral("Password");
+    case AccountField::Url: return QStringLiteral("URL");
+    case AccountField::Description: return QStringLiteral("Description");
+    }
+    return {};
+}
+
+AccountEntry AccountDocument::GetEntry(int i) const
+{
+    return {accounts_.at(i), userNames_.at(i), passwords_.at(i), urls_.at(i), descriptions_.at(i)};
+}
+
+void AccountDocument::AddEntry(const AccountEntry& entry)
+{
+    accounts_.append(entry.AccountName);
+    userNames_.append(entry.UserName);
+    passwords_.append(entry.Password);
+    urls_.append(entry.Url);
+    descriptions_.append(entry.Description);
+}
+
+void AccountDocument::SetField(int i, AccountField field, const QByteArray& text)
+{
+    list(field)[i] = text;
+}
+
+void AccountDocument::DeleteEntry(int i)
+{
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                   AccountField::Url, AccountField::Description})
+        list(f).removeAt(i);
+}
+
+void AccountDocument::ClearEntries()
+{
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                   AccountField::Url, AccountField::Description})
+        list(f).clear();
+}
+
+void AccountDocument::ReplaceEntries(const QList<AccountEntry>& entries)
+{
+    ClearEntries();
+    Reserve(entries.size());
+    for (const auto& e : entries)
+        AddEntry(e);
+}
+
+void AccountDocument::Reserve(qsizetype n)
+{
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                   AccountField::Url, AccountField::Description})
+        list(f).reserve(n);
+}
+
+void AccountDocument::Reorder(const QList<int>& order)
+{
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                   AccountField::Url, AccountField::Description}) {
+        QList<QByteArray>& old = list(f);
+        QList<QByteArray> moved;
+        moved.reserve(old.size());
+        for (int from : order)
+            moved.append(std::move(old[from]));
+        old = std::move(moved);
+    }
+}
+
+int AccountDocument::FindAccount(const QByteArray& text) const
+{
+    const TextMatcher matcher(text);
+    for (qsizetype i = 0; i < accounts_.size(); ++i)
+        if (matcher.Equals(accounts_.at(i)))
+            return int(i);
+    return -1;
+}
+
+bool AccountDocument::AccountExists(const QByteArray& text) const
+{
+    return accounts_.contains(text);
+}
+
+const QList<QByteArray>& AccountDocument::List(AccountField field) const
+{
+    return const_cast<AccountDocument*>(this)->list(field);
+}
+
+QList<QByteArray>& AccountDocument::list(AccountField field)
+{
+    switch (field) {
+    case AccountField::AccountName: return accounts_;
+    case AccountField::UserName: return userNames_;
+    case AccountField::Password: return passwords_;
+    case AccountField::Url: return urls_;
+    case AccountField::Description: break;
+    }
+    return descriptions_;
+}

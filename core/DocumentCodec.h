@@ -1,0 +1,65 @@
+#pragma once
+
+#include "AccountDocument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The .kmd file format: every logical line padded with filler digits,
+// joined with CR LF and enciphered by adding the key bytes.
+namespace DocumentCodec {
+
+// Each character followed by three random filler digits from "0" to "8".
+QByteArray PadField(const QByteArray& text);
+// The characters at positions 0, 4, 8, ... of a stored line.
+QByteArray UnpadLine(const QByteArray& line);
+// The password without its last character.
+QByteArray DocumentKey(const QByteArray& password);
+QByteArray EncipherText(const QByteArray& text, const QByteArray& key);
+QByteArray DecipherText(const QByteArray& text, const QByteArray& key);
+// Lines end at CR LF, a lone CR or an LF; a zero byte ends the text.
+QList<QByteArray> SplitLines(const QByteArray& bytes);
+QByteArray JoinLines(const QList<QByteArray>& lines);
+
+enum class Status { Ok, WrongPassword, Malformed, ReadFailure, WriteFailure };
+
+struct Result {
+    Status status = Status::Ok;
+    QString message; // the text the user is shown; empty for Ok and WrongPassword
+    bool ok() const { return status == Status::Ok; }
+};
+
+struct ReadResult : Result {
+    AccountDocument document; // filled only when ok()
+};
+
+// Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
+// so read back differently. Replaces the file atomically; a new file is
+// readable by its owner only.
+Result WriteDocumentFile(const QString& path, const AccountDocument& document,
+                         const QByteArray& password);
+
+ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword);
+
+// Re-locks a file under a new password in two steps, so the caller can check
+// the new password between them. Every line but the stored password is kept.
+class RelockFile {
+public:
+    explicit RelockFile(QString path);
+
+    // Step 1: reads the file and checks the old password. Writes nothing.
+    Result CheckOldPassword(const QByteArray& oldPassword);
+    // Step 2: stores the new password and writes the file. Needs a passed step 1.
+    Result WriteNewPassword(const QByteArray& newPassword);
+
+    static Result Run(const QString& path, const QByteArray& oldPassword,
+                      const QByteArray& newPassword);
+
+private:
+    QString path_;
+    QList<QByteArray> lines_;
+    bool checked_ = false;
+};
+
+} // namespace DocumentCodec

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCollator>
+#include <QString>
+
+#include <optional>
+
+// Field texts are Windows-1252 bytes; these are the one conversion to and from
+// the text the screen shows.
+QString ToScreenText(const QByteArray& bytes);
+// nullopt when some character has no single-byte form: it is refused, never replaced.
+std::optional<QByteArray> FromScreenText(const QString& text);
+// CR, LF or a zero byte would break the one-field-per-line file layout.
+bool HasLineBreakOrNul(const QByteArray& bytes);
+
+// The collation for finding and ordering accounts: the user's locale with
+// letter case ignored. A C or POSIX locale gets a real language order so
+// accented letters sort beside their base letters.
+const QCollator& AccountCollator();
+int CollateCompare(const QByteArray& a, const QByteArray& b);
+bool EqualsIgnoringCase(const QByteArray& a, const QByteArray& b);
+bool StartsWithIgnoringCase(const QByteArray& text, const QByteArray& prefix);
+
+// Compares many texts against one, converting the fixed side once. Plain
+// printable ASCII on both sides skips the collator: it gives the same answer.
+class TextMatcher {
+public:
+    explicit TextMatcher(const QByteArray& needle);
+    bool Equals(const QByteArray& text) const;
+    bool IsPrefixOf(const QByteArray& text) const;
+
+private:
+    QByteArray needle_;
+    QString needleText_;
+    bool needleAscii_;
+};
