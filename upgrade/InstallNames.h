@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Every name the upgrade works with, and how a path is made from the folder.
+// The Linux differences from the Windows tool live here and nowhere else:
+// the installed program is "Keymarsh" (no ".exe"), paths join with "/",
+// and the default folder is where this build installs the keeper.
+namespace InstallNames {
+
+inline const QString ProgramFile = QStringLiteral("Keymarsh");
+inline const QString HelpFile = QStringLiteral("HelpContents.hcs");
+inline const QString KeptProgramFile = QStringLiteral("Keymarsh.ex_");
+inline const QString KeptHelpFile = QStringLiteral("HelpContents.hc_");
+inline const QString ProgramPackage = QStringLiteral("file1.dat");
+inline const QString HelpPackage = QStringLiteral("file2.dat");
+
+// A Linux program has no extension, so the filter named "exe" lists every file.
+inline const QString OpenFilter = QStringLiteral("exe (*)");
+
+#ifndef KMUPGRADE_DEFAULT_FOLDER
+#error "KMUPGRADE_DEFAULT_FOLDER comes from the build: the keeper's install folder"
+#endif
+inline const QString DefaultFolder = QStringLiteral(KMUPGRADE_DEFAULT_FOLDER);
+
+// Plain concatenation, as typed: no trimming, no check of a trailing separator.
+inline QString Join(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace InstallNames

@@ -1,0 +1,109 @@
+#include "TForm1.h"
+
+#include "InstallNames.h"
+#include "UpgradeJob.h"
+#include "UpgradePrompts.h"
+#include "UpgradeTexts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , prompts_(prompts)
+    , files_(files)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(UpgradeTexts::Caption);
+    // The positions and sizes were laid out for an 8-point font; Qt's larger default clips them.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
+    setFixedSize(433, 105);
+    move(222, 230);
+
+    Label1 = new QLabel(UpgradeTexts::FolderLabel, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 8);
+    Label1->adjustSize();
+
+    Edit1 = new QLineEdit(InstallNames::DefaultFolder, this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(16, 24, 361, 21);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(UpgradeTexts::BrowseButton);
+    SpeedButton1->setGeometry(384, 24, 25, 25);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
+
+    Label3 = new QLabel(UpgradeTexts::ReadmeLabel, this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->move(16, 64);
+    Label3->adjustSize();
+
+    Button1 = new QPushButton(UpgradeTexts::UpgradeButton, this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(336, 56, 75, 25);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::OpenDialog);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Upgrade);
+
+    Edit1->setFocus();
+}
+
+void TForm1::OpenDialog()
+{
+    const OpenFileRequest request{UpgradeTexts::OpenTitle, Edit1->text(), InstallNames::ProgramFile,
+                                  InstallNames::OpenFilter};
+    const std::optional<QString> chosen = prompts_.OpenFile(this, request);
+    if (!chosen)
+        return;
+    const qsizetype slash = chosen->lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || chosen->mid(slash + 1) != InstallNames::ProgramFile)
+        return;
+    // A program in the root folder keeps its one separator.
+    Edit1->setText(slash == 0 ? QStringLiteral("/") : chosen->left(slash));
+}
+
+void TForm1::Upgrade()
+{
+    result_ = Result::Ok;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::FormClose()
+{
+    if (result_ != Result::Ok)
+        return true;
+
+    UpgradeJob job(files_);
+    const UpgradeOutcome outcome = job.Run(Edit1->text());
+    switch (outcome.kind) {
+    case UpgradeOutcome::Kind::Warning:
+        prompts_.Warning(outcome.texts.constFirst());
+        return true;
+    case UpgradeOutcome::Kind::Done:
+        prompts_.Confirmation(UpgradeTexts::Succeeded);
+        return true;
+    case UpgradeOutcome::Kind::Failed:
+        break;
+    }
+    for (const QString& text : outcome.texts)
+        prompts_.GeneralError(text);
+    // The result stays OK: closing again runs the upgrade again.
+    return false;
+}

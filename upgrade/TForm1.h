@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class FileOps;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class UpgradePrompts;
+
+// The upgrade tool's one window. The upgrade runs while it closes, once
+// "&Upgrade Now" has set its result.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Result { Unset, Ok };
+
+    TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent = nullptr);
+
+    Result ModalResult() const { return result_; }
+
+public slots:
+    void OpenDialog();
+    void Upgrade();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Whether the window may close.
+    bool FormClose();
+
+    UpgradePrompts& prompts_;
+    FileOps& files_;
+    Result result_ = Result::Unset;
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QToolButton* SpeedButton1;
+    QLabel* Label3;
+    QPushButton* Button1;
+};

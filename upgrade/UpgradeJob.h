@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FileOps.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+struct UpgradeOutcome {
+    enum class Kind {
+        Warning, // a check failed; nothing was touched
+        Done,    // the new program and help data are in place
+        Failed,  // the file work failed and the folder was put back
+    };
+    Kind kind = Kind::Warning;
+    // The warning, or the errors: the failure first, then any step of the
+    // restore that failed as well.
+    QStringList texts;
+};
+
+// Installs the package from the current working folder into an install folder,
+// keeping the old program and help data beside the new ones.
+class UpgradeJob {
+public:
+    static constexpr qint64 CopyBufferSize = 8192;
+
+    explicit UpgradeJob(FileOps& files);
+
+    UpgradeOutcome Run(const QString& folder);
+
+    // Ages are compared at the two-second resolution of the original file dates.
+    static std::int64_t AgeOf(std::int64_t modifiedSeconds);
+
+private:
+    struct UndoStep {
+        enum class Kind { Renamed, Created } kind;
+        QString path;   // what exists now
+        QString origin; // for a rename: where it came from
+    };
+
+    UpgradeOutcome Install(const QString& folder, unsigned programPermissions);
+    std::optional<QString> CopyIn(const QString& source, const QString& destination,
+                                  unsigned permissions);
+    qint64 ReadBlock(int fd, char* buffer);
+    std::optional<QString> Rename(const QString& from, const QString& to);
+    UpgradeOutcome Fail(const QString& text);
+
+    FileOps& files_;
+    std::vector<UndoStep> undo_;
+};
