@@ -1,6 +1,7 @@
 #include "DocumentSorting.h"
 
 #include "AccountDocument.h"
+#include "TextCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,9 @@ TEST(SortbyAccount, NamesDifferingInCaseStandTogether)
     EXPECT_EQ(doc.Accounts()[3], "Zed");
     EXPECT_EQ(QList<QByteArray>({doc.Accounts()[1].toLower(), doc.Accounts()[2].toLower()}),
               (QList<QByteArray>{"mail", "mail"}));
-    EXPECT_EQ(doc.UserNames()[doc.FindAccount("Mail") == 1 && doc.Accounts()[1] == "Mail" ? 1 : 2],
-              "first");
+    const int mail = doc.Accounts()[1] == "Mail" ? 1 : 2;
+    EXPECT_EQ(doc.UserNames()[mail], "first");
+    EXPECT_EQ(doc.UserNames()[3 - mail], "second");
     ExpectFieldsStayWithTheirAccount(doc);
 }
 
@@ -113,9 +115,9 @@ TEST(Sorting, LargeDocumentKeepsEveryAccountOnce)
     ExpectFieldsStayWithTheirAccount(doc);
     DocumentSorting::SortbyAccount(doc);
     ExpectFieldsStayWithTheirAccount(doc);
+    ASSERT_EQ(doc.EntryCount(), 5000);
     for (int i = 1; i < doc.EntryCount(); ++i)
-        ASSERT_LE(doc.Accounts()[i - 1].toInt() < doc.Accounts()[i].toInt() ? 0 : 1,
-                  doc.Accounts()[i - 1] <= doc.Accounts()[i] ? 1 : 0);
+        ASSERT_LE(CollateCompare(doc.Accounts()[i - 1], doc.Accounts()[i]), 0) << i;
 }
 
 } // namespace
