@@ -20,9 +20,11 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(UpgradeTexts::Caption);
-    // The positions and sizes were laid out for an 8-point font; Qt's larger default clips them.
+    // The positions and sizes were laid out for a narrow 8-point font; at Qt's default
+    // font "&Upgrade Now" does not fit its 75-pixel button.
     QFont designFont = font();
     designFont.setPointSize(8);
+    designFont.setStretch(QFont::SemiCondensed);
     setFont(designFont);
     setFixedSize(433, 105);
     move(222, 230);

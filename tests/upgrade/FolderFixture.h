@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << '"' << b.toStdString() << '"';
+}
+
+// Installed files are dated long before the package unless a case says otherwise.
+inline constexpr std::int64_t InstalledTime = 1'000'000'000;
+inline constexpr std::int64_t PackageTime = InstalledTime + 86'400;
+
+struct FileSpec {
+    QByteArray bytes;
+    std::int64_t modified = InstalledTime;
+    unsigned permissions = 0644;
+};
+
+using FileSpecs = std::map<QString, FileSpec>;
+using Contents = std::map<QString, QByteArray>;
+
+// Every entry of a folder, hidden ones included, with its bytes.
+Contents FolderContents(const QString& folder);
+unsigned PermissionsOf(const QString& path);
+void WriteFiles(const QString& folder, const FileSpecs& files);
+// Empties a folder but keeps it, so that it can stay the current folder.
+void EmptyFolder(const QString& folder);
+
+// A temporary install folder F and a package folder that is the current working
+// folder for the length of a test.
+class FolderFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // "{F}" in a text stands for the full path of the install folder.
+    QString Expand(QString text) const;
+
+    QTemporaryDir root_;
+    QString install_;
+    QString package_;
+    QString previousCurrent_;
+};
+
+// The usual starting point: an old program and help data, a newer package.
+FileSpecs StandardInstall();
+FileSpecs StandardPackage();
+Contents Upgraded();
+Contents ContentsOf(const FileSpecs& files);

@@ -1,0 +1,375 @@
+#include "FaultyFileOps.h"
+#include "FolderFixture.h"
+#include "UpgradeJob.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <functional>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using Kind = UpgradeOutcome::Kind;
+
+const QString EnterLocation = QStringLiteral("Please enter the location of Keymarsh");
+const QString NotFound = QStringLiteral("Keymarsh not found");
+const QString NoPackage = QStringLiteral("Data package not found");
+const QString Already = QStringLiteral("Cannot upgrade. You already have Keymarsh 2000 V 5.0");
+
+FileSpecs With(FileSpecs files, const FileSpecs& more)
+{
+    for (const auto& [name, spec] : more)
+        files[name] = spec;
+    return files;
+}
+
+FileSpecs Without(FileSpecs files, const QString& name)
+{
+    files.erase(name);
+    return files;
+}
+
+Contents With(Contents contents, const Contents& more)
+{
+    for (const auto& [name, bytes] : more)
+        contents[name] = bytes;
+    return contents;
+}
+
+Contents Without(Contents contents, const QString& name)
+{
+    contents.erase(name);
+    return contents;
+}
+
+struct JobCase {
+    const char* name;
+    FileSpecs install;
+    FileSpecs package;
+    QString folder; // "{F}" is the install folder
+    Kind kind;
+    QStringList texts;
+    Contents after; // the install folder afterwards
+};
+
+void PrintTo(const JobCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UpgradeJobTest : public FolderFixture {};
+
+class UpgradeJobCases : public FolderFixture, public ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(UpgradeJobCases, EndsWithTheFolderAsExpected)
+{
+    const JobCase& c = GetParam();
+    WriteFiles(install_, c.install);
+    WriteFiles(package_, c.package);
+    const Contents packageBefore = FolderContents(package_);
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(Expand(c.folder));
+
+    EXPECT_EQ(outcome.kind, c.kind);
+    QStringList texts;
+    for (const QString& t : c.texts)
+        texts << Expand(t);
+    EXPECT_EQ(outcome.texts, texts);
+    EXPECT_EQ(FolderContents(install_), c.after);
+    EXPECT_EQ(FolderContents(package_), packageBefore);
+}
+
+const FileSpecs Install = StandardInstall();
+const FileSpecs Package = StandardPackage();
+const Contents Before = ContentsOf(StandardInstall());
+
+FileSpecs PackageAt(std::int64_t modified)
+{
+    FileSpecs p = StandardPackage();
+    p["file1.dat"].modified = modified;
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpgradeJobCases,
+    ::testing::Values(
+        JobCase{"EmptyFolder", Install, Package, "", Kind::Warning, {EnterLocation}, Before},
+        JobCase{"MissingProgram", Without(Install, "Keymarsh"), Package, "{F}", Kind::Warning,
+                {NotFound}, ContentsOf(Without(Install, "Keymarsh"))},
+        JobCase{"ProgramNameInOtherCase",
+                {{"keymarsh", {"old program"}}}, Package, "{F}", Kind::Warning, {NotFound},
+                {{"keymarsh", "old program"}}},
+        JobCase{"NoSuchFolder", Install, Package, "{F}/nowhere", Kind::Warning, {NotFound}, Before},
+        JobCase{"FolderTextWithSpace", Install, Package, "{F} ", Kind::Warning, {NotFound}, Before},
+        JobCase{"MissingFile1", Install, Without(Package, "file1.dat"), "{F}", Kind::Warning,
+                {NoPackage}, Before},
+        JobCase{"MissingFile2", Install, Without(Package, "file2.dat"), "{F}", Kind::Warning,
+                {NoPackage}, Before},
+        JobCase{"NoPackage", Install, {}, "{F}", Kind::Warning, {NoPackage}, Before},
+        JobCase{"SameTime", Install, PackageAt(InstalledTime), "{F}", Kind::Warning, {Already},
+                Before},
+        // 1'000'000'000 and 1'000'000'001 share one two-second step; ...'002 starts the next.
+        JobCase{"SameTwoSeconds", Install, PackageAt(InstalledTime + 1), "{F}", Kind::Warning,
+                {Already}, Before},
+        JobCase{"NextTwoSeconds", With(Install, {{"Keymarsh", {"old program", InstalledTime + 1, 0755}}}),
+                PackageAt(InstalledTime + 2), "{F}", Kind::Done, {}, Upgraded()},
+        JobCase{"NewerPackage", Install, Package, "{F}", Kind::Done, {}, Upgraded()},
+        JobCase{"OlderPackage", Install, PackageAt(InstalledTime - 86'400), "{F}", Kind::Done, {},
+                Upgraded()},
+        JobCase{"TrailingSeparator", Install, Package, "{F}/", Kind::Done, {}, Upgraded()},
+        JobCase{"RelativeFolder", Install, Package, "../inst", Kind::Done, {}, Upgraded()},
+        JobCase{"NoHelpFile", Without(Install, "HelpContents.hcs"), Package, "{F}", Kind::Done, {},
+                Without(Upgraded(), "HelpContents.hc_")},
+        // Not the tool's own file: it is left alone.
+        JobCase{"File1InFolder", With(Install, {{"file1.dat", {"someone's file"}}}), Package, "{F}",
+                Kind::Done, {}, With(Upgraded(), {{"file1.dat", "someone's file"}})},
+        JobCase{"EarlierKeptCopies",
+                With(Install, {{"Keymarsh.ex_", {"older program"}}, {"HelpContents.hc_", {"older help"}}}),
+                Package, "{F}", Kind::Done, {}, Upgraded()},
+        JobCase{"EmptyPackageFiles", Install,
+                {{"file1.dat", {"", PackageTime}}, {"file2.dat", {"", PackageTime}}}, "{F}",
+                Kind::Done, {},
+                With(Upgraded(), {{"Keymarsh", ""}, {"HelpContents.hcs", ""}})}),
+    [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+
+// The copy moves whole 8192-byte blocks and ends on the first shorter one.
+struct SizeCase {
+    qint64 size;
+    std::vector<qint64> writes;
+};
+
+class CopySizes : public FolderFixture, public ::testing::WithParamInterface<SizeCase> {};
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+TEST_P(CopySizes, CopiesEveryByteInBlocks)
+{
+    const SizeCase& c = GetParam();
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(c.size), PackageTime}},
+                          {"file2.dat", {"", PackageTime}}});
+
+    for (const qint64 chunk : {qint64(0), qint64(1000)}) {
+        SCOPED_TRACE(chunk ? "short reads" : "whole reads");
+        FaultyFileOps files;
+        files.readChunk = chunk;
+        if (chunk) {
+            // Start again from the installed state of the first round.
+            EmptyFolder(install_);
+            WriteFiles(install_, StandardInstall());
+        }
+        ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
+        EXPECT_EQ(files.writeSizes, c.writes);
+        EXPECT_EQ(FolderContents(install_)["Keymarsh"], Pattern(c.size));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CopySizes,
+                         ::testing::Values(SizeCase{0, {}}, SizeCase{1, {1}},
+                                           SizeCase{8191, {8191}}, SizeCase{8192, {8192}},
+                                           SizeCase{8193, {8192, 1}},
+                                           SizeCase{3 * 8192, {8192, 8192, 8192}},
+                                           SizeCase{20000, {8192, 8192, 3616}}));
+
+// The new files take the permissions of the ones they replace: an installed
+// program stays runnable.
+TEST_F(UpgradeJobTest, NewFilesKeepThePermissionsOfTheOldOnes)
+{
+    struct Case {
+        unsigned program, help;
+        bool hasHelp;
+        unsigned newHelp;
+    };
+    for (const Case c : {Case{0755, 0644, true, 0644}, Case{0750, 0600, true, 0600},
+                         Case{0700, 0, false, 0644}}) {
+        SCOPED_TRACE(c.program);
+        EmptyFolder(install_);
+        FileSpecs install{{"Keymarsh", {"old program", InstalledTime, c.program}}};
+        if (c.hasHelp)
+            install["HelpContents.hcs"] = {"old help", InstalledTime, c.help};
+        WriteFiles(install_, install);
+        WriteFiles(package_, StandardPackage());
+
+        PosixFileOps files;
+        ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
+        EXPECT_EQ(PermissionsOf(install_ + "/Keymarsh"), c.program);
+        EXPECT_EQ(PermissionsOf(install_ + "/HelpContents.hcs"), c.newHelp);
+        EXPECT_EQ(PermissionsOf(install_ + "/Keymarsh.ex_"), c.program);
+    }
+}
+
+// Any step of the file work that fails leaves the folder as it was and says which file.
+struct FaultCase {
+    const char* name;
+    std::function<void(FaultyFileOps&, const QString& folder)> inject;
+    QStringList texts;
+    FileSpecs install = StandardInstall();
+    Contents after = ContentsOf(StandardInstall());
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileWorkFaults : public FolderFixture, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FileWorkFaults, PutTheFolderBack)
+{
+    const FaultCase& c = GetParam();
+    WriteFiles(install_, c.install);
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
+                          {"file2.dat", {Pattern(9000), PackageTime}}});
+    const Contents packageBefore = FolderContents(package_);
+
+    FaultyFileOps files;
+    c.inject(files, install_);
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    QStringList texts;
+    for (const QString& t : c.texts)
+        texts << Expand(t);
+    EXPECT_EQ(outcome.texts, texts);
+    EXPECT_EQ(FolderContents(install_), c.after);
+    EXPECT_EQ(FolderContents(package_), packageBefore);
+}
+
+using F = FaultyFileOps;
+const FileSpecs WithEarlier =
+    With(StandardInstall(), {{"Keymarsh.ex_", {"older program"}}, {"HelpContents.hc_", {"older help"}}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileWorkFaults,
+    ::testing::Values(
+        FaultCase{"UnreadableFile1", [](F& f, auto&) { f.failOpen << "file1.dat"; },
+                  {"Cannot open file file1.dat"}},
+        FaultCase{"UnreadableFile2", [](F& f, auto&) { f.failOpen << "file2.dat"; },
+                  {"Cannot open file file2.dat"}},
+        FaultCase{"UnwritableFolder", [](F& f, const QString& d) { f.readOnlyFolder = d; },
+                  {"Cannot create file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"CreateSecondCopy", [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
+                  {"Cannot create file {F}/file2.dat.kmupgrade"}},
+        FaultCase{"DiskFullInFirstCopy", [](F& f, auto&) { f.diskSpace = 10000; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"DiskFullInSecondCopy", [](F& f, auto&) { f.diskSpace = 20000 + 100; },
+                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
+        FaultCase{"WriteRefused", [](F& f, auto&) { f.refuseWrites = true; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"ReadError", [](F& f, auto&) { f.failRead << "file1.dat"; },
+                  {"Cannot read file file1.dat"}},
+        FaultCase{"PermissionsRefused", [](F& f, auto&) { f.failPermissions << "file1.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"FlushFails", [](F& f, auto&) { f.failFlush << "file2.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
+        FaultCase{"CloseFails", [](F& f, auto&) { f.failClose << "file1.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"KeepProgram", [](F& f, auto&) { f.failRename << "Keymarsh>Keymarsh.ex_"; },
+                  {"Cannot rename file {F}/Keymarsh to {F}/Keymarsh.ex_"}},
+        FaultCase{"PlaceProgram", [](F& f, auto&) { f.failRename << "file1.dat.kmupgrade>Keymarsh"; },
+                  {"Cannot rename file {F}/file1.dat.kmupgrade to {F}/Keymarsh"}},
+        FaultCase{"KeepHelp", [](F& f, auto&) { f.failRename << "HelpContents.hcs>HelpContents.hc_"; },
+                  {"Cannot rename file {F}/HelpContents.hcs to {F}/HelpContents.hc_"}},
+        FaultCase{"PlaceHelp",
+                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}},
+        FaultCase{"PlaceHelpWithEarlierCopies",
+                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}, WithEarlier,
+                  ContentsOf(WithEarlier)},
+        FaultCase{"SetEarlierHelpAside",
+                  [](F& f, auto&) { f.failRename << "HelpContents.hc_>HelpContents.hc_.kmupgrade"; },
+                  {"Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hc_.kmupgrade"},
+                  WithEarlier, ContentsOf(WithEarlier)},
+        FaultCase{"DeleteEarlierProgram",
+                  [](F& f, auto&) { f.failRemove << "Keymarsh.ex_.kmupgrade"; },
+                  {"Cannot delete file {F}/Keymarsh.ex_.kmupgrade"}, WithEarlier,
+                  ContentsOf(WithEarlier)},
+        // A restore step that fails too is reported after the failure; the rest is restored.
+        FaultCase{"RestoreFailsToo",
+                  [](F& f, auto&) {
+                      f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"
+                                   << "HelpContents.hc_>HelpContents.hcs";
+                  },
+                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs",
+                   "Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hcs"},
+                  StandardInstall(),
+                  {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A real file system that fills up during the copy: a small tmpfs, where mounting is allowed.
+TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
+{
+    if (::mount("tmpfs", QFile::encodeName(install_).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here; the injected full disk covers this";
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}},
+                          {"file2.dat", {"new help", PackageTime}}});
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+    const Contents after = FolderContents(install_);
+    ::umount2(QFile::encodeName(install_).constData(), MNT_DETACH);
+
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    EXPECT_EQ(outcome.texts, QStringList{Expand("Cannot write file {F}/file1.dat.kmupgrade")});
+    EXPECT_EQ(after, ContentsOf(StandardInstall()));
+}
+
+// Real refusals need a user the permissions apply to; as root the test runs itself
+// again as nobody.
+TEST_F(UpgradeJobTest, RealPermissionsRefused)
+{
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "no setpriv to drop root";
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                         QCoreApplication::applicationFilePath(),
+                                         "--gtest_filter=UpgradeJobTest.RealPermissionsRefused"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+        return;
+    }
+
+    struct Case {
+        const char* name;
+        const char* chmodPath;
+        unsigned mode;
+        QString text;
+    };
+    for (const Case& c : {Case{"UnreadablePackage", "pkg/file1.dat", 0000, "Cannot open file file1.dat"},
+                          Case{"UnwritableFolder", "inst", 0555,
+                               Expand("Cannot create file {F}/file1.dat.kmupgrade")}}) {
+        SCOPED_TRACE(c.name);
+        WriteFiles(install_, StandardInstall());
+        WriteFiles(package_, StandardPackage());
+        const QByteArray target = QFile::encodeName(root_.filePath(c.chmodPath));
+        ASSERT_EQ(::chmod(target.constData(), c.mode), 0);
+
+        PosixFileOps files;
+        const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+        ::chmod(target.constData(), 0755);
+
+        EXPECT_EQ(outcome.kind, Kind::Failed);
+        EXPECT_EQ(outcome.texts, QStringList{c.text});
+        EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+    }
+}
+
+} // namespace
