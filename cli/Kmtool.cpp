@@ -1,0 +1,383 @@
+#include "Kmtool.h"
+
+#include "Csv.h"
+#include "PasswordInput.h"
+
+#include "AccountDocument.h"
+#include "DocumentCodec.h"
+#include "PasswordGenerator.h"
+#include "TextCompare.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using namespace KmtoolExit;
+
+const char* const kUsage =
+    "Usage: kmtool COMMAND ...\n"
+    "\n"
+    "  list FILE                      account names, one a line\n"
+    "  show FILE ACCOUNT              the first account whose name matches, case ignored\n"
+    "  export FILE [--format csv|json]\n"
+    "                                 every account to standard output (UTF-8)\n"
+    "  import CSVFILE FILE [--force]  a new document from a CSV file\n"
+    "  passwd FILE                    lock FILE under a new password\n"
+    "  generate [--length N] [--no-letters] [--caps all|small|mix|none]\n"
+    "           [--no-numbers] [--count K]\n"
+    "                                 K random passwords of N characters (4 to 99)\n"
+    "\n"
+    "Passwords are read without echo from a terminal, otherwise one a line from\n"
+    "standard input.\n"
+    "Exit codes: 0 done, 1 wrong password, 2 usage error, 3 unreadable, malformed\n"
+    "or unwritable file, 4 account not found.\n";
+
+const QStringList kHeader = {QStringLiteral("Account"), QStringLiteral("User Name"),
+                             QStringLiteral("Password"), QStringLiteral("URL"),
+                             QStringLiteral("Description")};
+
+void Out(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int Fail(int code, const QString& message)
+{
+    std::cerr << "kmtool: " << message.toStdString() << '\n';
+    return code;
+}
+
+int UsageError(const QString& message)
+{
+    std::cerr << "kmtool: " << message.toStdString() << '\n' << kUsage;
+    return Usage;
+}
+
+QString Screen(const QByteArray& bytes)
+{
+    return ToScreenText(bytes);
+}
+
+// A password typed by the user, as the bytes a document stores.
+struct Password {
+    QByteArray bytes;
+    int error = Done;
+};
+
+Password AskPassword(PasswordInput& input, const QString& prompt)
+{
+    const std::optional<QString> text = input.Ask(prompt);
+    if (!text)
+        return {{}, Fail(Usage, QStringLiteral("no password given"))};
+    const std::optional<QByteArray> bytes = FromScreenText(*text);
+    if (!bytes)
+        return {{}, Fail(Usage, QStringLiteral("the password holds a character that a document cannot store"))};
+    return {*bytes, Done};
+}
+
+// The new password, asked twice.
+Password AskNewPassword(PasswordInput& input)
+{
+    Password first = AskPassword(input, QStringLiteral("New password: "));
+    if (first.error)
+        return first;
+    Password second = AskPassword(input, QStringLiteral("Verify new password: "));
+    if (second.error)
+        return second;
+    if (first.bytes.size() < 4)
+        return {{}, Fail(Usage, QStringLiteral("You must enter at least four characters."))};
+    if (first.bytes != second.bytes)
+        return {{}, Fail(Usage, QStringLiteral("the two new passwords differ"))};
+    return first;
+}
+
+int CodecFailure(const DocumentCodec::Result& r)
+{
+    if (r.status == DocumentCodec::Status::WrongPassword)
+        return Fail(WrongPassword, QStringLiteral("wrong password"));
+    return Fail(FileProblem, r.message);
+}
+
+struct Opened {
+    AccountDocument document;
+    int error = Done;
+};
+
+Opened OpenDocument(const QString& path)
+{
+    PasswordInput input;
+    const Password pw = AskPassword(input, QStringLiteral("Password for %1: ").arg(path));
+    if (pw.error)
+        return {{}, pw.error};
+    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, pw.bytes);
+    if (!r.ok())
+        return {{}, CodecFailure(r)};
+    return {std::move(r.document), Done};
+}
+
+int List(const QStringList& args)
+{
+    if (args.size() != 1)
+        return UsageError(QStringLiteral("list takes one FILE"));
+    const Opened opened = OpenDocument(args[0]);
+    if (opened.error)
+        return opened.error;
+    for (const auto& name : opened.document.Accounts())
+        Out(Screen(name) + u'\n');
+    return Done;
+}
+
+int Show(const QStringList& args)
+{
+    if (args.size() != 2)
+        return UsageError(QStringLiteral("show takes FILE and ACCOUNT"));
+    const std::optional<QByteArray> wanted = FromScreenText(args[1]);
+    const Opened opened = OpenDocument(args[0]);
+    if (opened.error)
+        return opened.error;
+    const int i = wanted ? opened.document.FindAccount(*wanted) : -1;
+    if (i < 0)
+        return Fail(NotFound, QStringLiteral("no account matches '%1'").arg(args[1]));
+    const AccountEntry e = opened.document.GetEntry(i);
+    Out(QStringLiteral("Account: %1\nUser Name: %2\nPassword: %3\nURL: %4\nDescription: %5\n")
+            .arg(Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url),
+                 Screen(e.Description)));
+    return Done;
+}
+
+QString JsonString(const QString& s)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+int Export(const QStringList& args)
+{
+    QString format = QStringLiteral("csv");
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--format")) {
+            if (++i == args.size())
+                return UsageError(QStringLiteral("--format needs csv or json"));
+            format = args[i];
+        } else if (args[i].startsWith(QLatin1String("--format="))) {
+            format = args[i].mid(9);
+        } else {
+            files.append(args[i]);
+        }
+    }
+    if (format != QLatin1String("csv") && format != QLatin1String("json"))
+        return UsageError(QStringLiteral("unknown format '%1'").arg(format));
+    if (files.size() != 1)
+        return UsageError(QStringLiteral("export takes one FILE"));
+    const Opened opened = OpenDocument(files[0]);
+    if (opened.error)
+        return opened.error;
+    const AccountDocument& doc = opened.document;
+    QString out;
+    if (format == QLatin1String("csv")) {
+        out += Csv::FormatRow(kHeader);
+        for (int i = 0; i < doc.EntryCount(); ++i) {
+            const AccountEntry e = doc.GetEntry(i);
+            out += Csv::FormatRow({Screen(e.AccountName), Screen(e.UserName), Screen(e.Password),
+                                   Screen(e.Url), Screen(e.Description)});
+        }
+    } else {
+        out += u'[';
+        for (int i = 0; i < doc.EntryCount(); ++i) {
+            const AccountEntry e = doc.GetEntry(i);
+            out += QStringLiteral("%1\n  {\"account\": %2, \"userName\": %3, \"password\": %4, "
+                                  "\"url\": %5, \"description\": %6}")
+                       .arg(i ? QStringLiteral(",") : QString(), JsonString(Screen(e.AccountName)),
+                            JsonString(Screen(e.UserName)), JsonString(Screen(e.Password)),
+                            JsonString(Screen(e.Url)), JsonString(Screen(e.Description)));
+        }
+        out += doc.EntryCount() ? QStringLiteral("\n]\n") : QStringLiteral("]\n");
+    }
+    Out(out);
+    return Done;
+}
+
+int Import(const QStringList& args)
+{
+    bool force = false;
+    QStringList files;
+    for (const auto& a : args) {
+        if (a == QLatin1String("--force"))
+            force = true;
+        else
+            files.append(a);
+    }
+    if (files.size() != 2)
+        return UsageError(QStringLiteral("import takes CSVFILE and FILE"));
+    const QString csvPath = files[0], target = files[1];
+
+    QFile csvFile(csvPath);
+    if (!csvFile.open(QIODevice::ReadOnly))
+        return Fail(FileProblem, QStringLiteral("Cannot open file %1").arg(csvPath));
+    QString text = QString::fromUtf8(csvFile.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    Csv::ParseError parseError{};
+    const auto rows = Csv::Parse(text, &parseError);
+    if (!rows)
+        return Fail(FileProblem, QStringLiteral("%1, row %2: %3")
+                                     .arg(csvPath).arg(parseError.row).arg(parseError.text));
+    if (rows->isEmpty() || rows->first() != kHeader)
+        return Fail(FileProblem, QStringLiteral("%1 does not begin with the header %2")
+                                     .arg(csvPath, kHeader.join(u',')));
+
+    AccountDocument doc;
+    for (qsizetype r = 1; r < rows->size(); ++r) {
+        const QStringList& row = rows->at(r);
+        const int rowNumber = int(r) + 1;
+        if (row.size() != 5)
+            return Fail(FileProblem, QStringLiteral("%1, row %2: %3 fields, not 5")
+                                         .arg(csvPath).arg(rowNumber).arg(row.size()));
+        AccountEntry entry;
+        QByteArray* fields[] = {&entry.AccountName, &entry.UserName, &entry.Password, &entry.Url,
+                                &entry.Description};
+        for (int f = 0; f < 5; ++f) {
+            const std::optional<QByteArray> bytes = FromScreenText(row[f]);
+            if (!bytes)
+                return Fail(FileProblem,
+                            QStringLiteral("%1, row %2: the %3 holds a character that a document cannot store")
+                                .arg(csvPath).arg(rowNumber).arg(kHeader[f]));
+            if (HasLineBreakOrNul(*bytes))
+                return Fail(FileProblem, QStringLiteral("%1, row %2: the %3 holds a line break")
+                                             .arg(csvPath).arg(rowNumber).arg(kHeader[f]));
+            *fields[f] = *bytes;
+        }
+        if (entry.AccountName.isEmpty())
+            return Fail(FileProblem,
+                        QStringLiteral("%1, row %2: the account name is empty").arg(csvPath).arg(rowNumber));
+        if (doc.AccountExists(entry.AccountName))
+            return Fail(FileProblem, QStringLiteral("%1, row %2: the account '%3' is there already")
+                                         .arg(csvPath).arg(rowNumber).arg(row[0]));
+        if (doc.EntryCount() == AccountDocument::MaxEntries)
+            return Fail(FileProblem, QStringLiteral("%1, row %2: a document holds at most %3 accounts")
+                                         .arg(csvPath).arg(rowNumber).arg(AccountDocument::MaxEntries));
+        doc.AddEntry(entry);
+    }
+
+    if (!force && QFileInfo::exists(target))
+        return Fail(FileProblem, QStringLiteral("%1 exists; add --force to replace it").arg(target));
+
+    PasswordInput input;
+    const Password pw = AskNewPassword(input);
+    if (pw.error)
+        return pw.error;
+    const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
+    if (!w.ok())
+        return CodecFailure(w);
+    return Done;
+}
+
+int Passwd(const QStringList& args)
+{
+    if (args.size() != 1)
+        return UsageError(QStringLiteral("passwd takes one FILE"));
+    PasswordInput input;
+    const Password old = AskPassword(input, QStringLiteral("Old password: "));
+    if (old.error)
+        return old.error;
+    DocumentCodec::RelockFile relock(args[0]);
+    const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
+    if (!check.ok())
+        return CodecFailure(check);
+    const Password fresh = AskNewPassword(input);
+    if (fresh.error)
+        return fresh.error;
+    const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
+    if (!w.ok())
+        return CodecFailure(w);
+    return Done;
+}
+
+int Generate(const QStringList& args)
+{
+    int length = PasswordGenerator::DefaultLength;
+    int count = 1;
+    bool letters = true, numbers = true;
+    CapsMode caps = CapsMode::Mix;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* out) {
+            if (i + 1 == args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = false;
+        if (a == QLatin1String("--length")) {
+            if (!value(&v) || (length = v.toInt(&ok), !ok) || length < PasswordGenerator::MinLength
+                || length > PasswordGenerator::MaxLength)
+                return UsageError(QStringLiteral("--length takes a number from 4 to 99"));
+        } else if (a == QLatin1String("--count")) {
+            if (!value(&v) || (count = v.toInt(&ok), !ok) || count < 1)
+                return UsageError(QStringLiteral("--count takes a number from 1 up"));
+        } else if (a == QLatin1String("--caps")) {
+            if (!value(&v))
+                return UsageError(QStringLiteral("--caps takes all, small, mix or none"));
+            if (v == QLatin1String("all"))
+                caps = CapsMode::AllCaps;
+            else if (v == QLatin1String("small"))
+                caps = CapsMode::SmallCaps;
+            else if (v == QLatin1String("mix"))
+                caps = CapsMode::Mix;
+            else if (v == QLatin1String("none"))
+                caps = CapsMode::None;
+            else
+                return UsageError(QStringLiteral("--caps takes all, small, mix or none"));
+        } else if (a == QLatin1String("--no-letters")) {
+            letters = false;
+        } else if (a == QLatin1String("--no-numbers")) {
+            numbers = false;
+        } else {
+            return UsageError(QStringLiteral("unknown option '%1'").arg(a));
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        Out(QString::fromLatin1(PasswordGenerator::Generate(length, letters, caps, numbers)) + u'\n');
+    return Done;
+}
+
+} // namespace
+
+int RunKmtool(const QStringList& args)
+{
+    if (args.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return Done;
+    }
+    if (command == QLatin1String("--version")) {
+        std::puts("kmtool " KEYMARSH_VERSION);
+        return Done;
+    }
+    if (command == QLatin1String("list"))
+        return List(rest);
+    if (command == QLatin1String("show"))
+        return Show(rest);
+    if (command == QLatin1String("export"))
+        return Export(rest);
+    if (command == QLatin1String("import"))
+        return Import(rest);
+    if (command == QLatin1String("passwd"))
+        return Passwd(rest);
+    if (command == QLatin1String("generate"))
+        return Generate(rest);
+    return UsageError(QStringLiteral("unknown command '%1'").arg(command));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// Exit codes callers rely on.
+namespace KmtoolExit {
+constexpr int Done = 0;
+constexpr int WrongPassword = 1;
+constexpr int Usage = 2;
+constexpr int FileProblem = 3; // unreadable, malformed or unwritable file
+constexpr int NotFound = 4;
+} // namespace KmtoolExit
+
+// Runs one kmtool command; args exclude the program name.
+int RunKmtool(const QStringList& args);

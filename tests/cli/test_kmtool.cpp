@@ -1,0 +1,268 @@
+#include "DocumentCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(KEYMARSH_FIXTURES);
+
+struct Outcome {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome Kmtool(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(KMTOOL_PATH), args);
+    EXPECT_TRUE(p.waitForStarted(10000));
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kThreeCsv =
+    "Account,User Name,Password,URL,Description\r\n"
+    "bank,alice,S3cr3t!,https://bank.example,current account\r\n"
+    "Car,bob,vroom,,\r\n"
+    "Bar,,pint,http://bar.example,caf\xc3\xa9 au lait\r\n";
+
+class KmtoolTest : public ::testing::Test {
+protected:
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString three = kFixtures + "/three.kmd";
+    QTemporaryDir dir;
+};
+
+TEST_F(KmtoolTest, ListShowAndExport)
+{
+    Outcome list = Kmtool({"list", three}, "secret\n");
+    EXPECT_EQ(list.code, 0) << list.err.constData();
+    EXPECT_EQ(list.out, "bank\nCar\nBar\n");
+
+    Outcome show = Kmtool({"show", three, "BAR"}, "secret\n");
+    EXPECT_EQ(show.code, 0);
+    EXPECT_EQ(show.out, "Account: Bar\nUser Name: \nPassword: pint\nURL: http://bar.example\n"
+                        "Description: caf\xc3\xa9 au lait\n");
+
+    Outcome csv = Kmtool({"export", three}, "secret\n");
+    EXPECT_EQ(csv.code, 0);
+    EXPECT_EQ(csv.out, kThreeCsv);
+
+    Outcome json = Kmtool({"export", three, "--format", "json"}, "secret\n");
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out,
+              "[\n"
+              "  {\"account\": \"bank\", \"userName\": \"alice\", \"password\": \"S3cr3t!\", \"url\": "
+              "\"https://bank.example\", \"description\": \"current account\"},\n"
+              "  {\"account\": \"Car\", \"userName\": \"bob\", \"password\": \"vroom\", \"url\": \"\", "
+              "\"description\": \"\"},\n"
+              "  {\"account\": \"Bar\", \"userName\": \"\", \"password\": \"pint\", \"url\": "
+              "\"http://bar.example\", \"description\": \"caf\xc3\xa9 au lait\"}\n"
+              "]\n");
+}
+
+TEST_F(KmtoolTest, CsvQuotesWhatNeedsQuoting)
+{
+    AccountDocument doc;
+    doc.AddEntry({"a,b", "say \"hi\"", "plain", "", " lead"});
+    ASSERT_TRUE(DocumentCodec::WriteDocumentFile(Path("q.kmd"), doc, "abcd").ok());
+    Outcome csv = Kmtool({"export", Path("q.kmd")}, "abcd\n");
+    EXPECT_EQ(csv.out, "Account,User Name,Password,URL,Description\r\n"
+                       "\"a,b\",\"say \"\"hi\"\"\",plain,, lead\r\n");
+}
+
+struct ExitCase {
+    const char* label;
+    QStringList args;
+    QByteArray input;
+    int code;
+    QByteArray err; // the first line of standard error
+};
+
+TEST_F(KmtoolTest, ExitCodesAndMessages)
+{
+    const QString missing = Path("missing.kmd");
+    const QString malformed = kFixtures + "/damaged/count_not_a_number.kmd";
+    const ExitCase cases[] = {
+        {"wrong password", {"list", three}, "secreT\n", 1, "kmtool: wrong password"},
+        {"no password", {"list", three}, "", 2, "kmtool: no password given"},
+        {"missing file", {"list", missing}, "secret\n", 3, ("kmtool: Cannot open file " + missing).toUtf8()},
+        {"malformed", {"export", malformed}, "secret\n", 3, "kmtool: 'three' is not a valid integer value"},
+        {"not found", {"show", three, "ba"}, "secret\n", 4, "kmtool: no account matches 'ba'"},
+        {"no command", {}, "", 2, "kmtool: no command given"},
+        {"unknown command", {"frob"}, "", 2, "kmtool: unknown command 'frob'"},
+        {"list without file", {"list"}, "", 2, "kmtool: list takes one FILE"},
+        {"bad format", {"export", three, "--format", "xml"}, "", 2, "kmtool: unknown format 'xml'"},
+        {"length 3", {"generate", "--length", "3"}, "", 2, "kmtool: --length takes a number from 4 to 99"},
+        {"length 100", {"generate", "--length", "100"}, "", 2, "kmtool: --length takes a number from 4 to 99"},
+        {"length text", {"generate", "--length", "ten"}, "", 2, "kmtool: --length takes a number from 4 to 99"},
+        {"bad caps", {"generate", "--caps", "some"}, "", 2, "kmtool: --caps takes all, small, mix or none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome r = Kmtool(c.args, c.input);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.err.split('\n').first(), c.err);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+    }
+}
+
+TEST_F(KmtoolTest, HelpAndVersion)
+{
+    const Outcome help = Kmtool({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: kmtool COMMAND"));
+    const Outcome version = Kmtool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith("kmtool "));
+}
+
+TEST_F(KmtoolTest, ImportMakesADocumentThatExportsTheSame)
+{
+    WriteAll(Path("in.csv"), "\xef\xbb\xbf" + kThreeCsv); // with the BOM spreadsheets write
+    const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "n3w pass\nn3w pass\n");
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFileInfo(Path("new.kmd")).permissions() & others);
+    EXPECT_EQ(Kmtool({"export", Path("new.kmd")}, "n3w pass\n").out, kThreeCsv);
+}
+
+struct ImportRefusal {
+    const char* label;
+    QByteArray csv;
+    QByteArray err;
+};
+
+TEST_F(KmtoolTest, ImportRefusesBadRowsAndWritesNothing)
+{
+    const QByteArray header = "Account,User Name,Password,URL,Description\r\n";
+    const QString csv = Path("in.csv");
+    const ImportRefusal cases[] = {
+        {"duplicate", header + "mail,a,,,\r\nMail,b,,,\r\nmail,c,,,\r\n",
+         "kmtool: " + csv.toUtf8() + ", row 4: the account 'mail' is there already"},
+        {"empty name", header + "x,,,,\r\n,user,,,\r\n", "kmtool: " + csv.toUtf8() + ", row 3: the account name is empty"},
+        {"no single-byte form", header + "x,\xc4\x80,,,\r\n",
+         "kmtool: " + csv.toUtf8() + ", row 2: the User Name holds a character that a document cannot store"},
+        {"line break", header + "x,,,,\"two\nlines\"\r\n",
+         "kmtool: " + csv.toUtf8() + ", row 2: the Description holds a line break"},
+        {"wrong header", "Name,Password\r\nx,y\r\n",
+         "kmtool: " + csv.toUtf8() + " does not begin with the header Account,User Name,Password,URL,Description"},
+        {"short row", header + "x,y\r\n", "kmtool: " + csv.toUtf8() + ", row 2: 2 fields, not 5"},
+        {"open quote", header + "\"x,,,,\r\n", "kmtool: " + csv.toUtf8() + ", row 2: a quoted field that never ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteAll(csv, c.csv);
+        const Outcome r = Kmtool({"import", csv, Path("new.kmd")}, "abcd\nabcd\n");
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err.trimmed(), c.err);
+        EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+    }
+}
+
+TEST_F(KmtoolTest, ImportRefusesMoreThanADocumentHolds)
+{
+    QByteArray csv = "Account,User Name,Password,URL,Description\r\n";
+    for (int i = 0; i < 101; ++i)
+        csv += "acct" + QByteArray::number(i) + ",,,,\r\n";
+    WriteAll(Path("in.csv"), csv);
+    const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "abcd\nabcd\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err.trimmed(), "kmtool: " + Path("in.csv").toUtf8() + ", row 102: a document holds at most 100 accounts");
+}
+
+TEST_F(KmtoolTest, ImportKeepsAnExistingFileUnlessForced)
+{
+    WriteAll(Path("in.csv"), kThreeCsv);
+    WriteAll(Path("old.kmd"), "precious");
+    const Outcome refused = Kmtool({"import", Path("in.csv"), Path("old.kmd")}, "abcd\nabcd\n");
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_EQ(refused.err.trimmed(), "kmtool: " + Path("old.kmd").toUtf8() + " exists; add --force to replace it");
+    EXPECT_EQ(ReadAll(Path("old.kmd")), "precious");
+
+    const Outcome forced = Kmtool({"import", Path("in.csv"), Path("old.kmd"), "--force"}, "abcd\nabcd\n");
+    EXPECT_EQ(forced.code, 0);
+    EXPECT_EQ(Kmtool({"list", Path("old.kmd")}, "abcd\n").out, "bank\nCar\nBar\n");
+}
+
+TEST_F(KmtoolTest, NewPasswordRules)
+{
+    WriteAll(Path("in.csv"), kThreeCsv);
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"abc\nabc\n", "kmtool: You must enter at least four characters."},
+        {"abcd\nabce\n", "kmtool: the two new passwords differ"},
+        {"abcd\n", "kmtool: no password given"},
+    };
+    for (const auto& [input, err] : cases) {
+        const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, input);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.trimmed(), err);
+        EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+    }
+}
+
+TEST_F(KmtoolTest, PasswdRelocksAndRefusesWithoutWriting)
+{
+    const QString path = Path("p.kmd");
+    ASSERT_TRUE(QFile::copy(three, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = ReadAll(path);
+
+    EXPECT_EQ(Kmtool({"passwd", path}, "wrong\nabcd\nabcd\n").code, 1);
+    EXPECT_EQ(Kmtool({"passwd", path}, "secret\nab\nab\n").code, 2);
+    EXPECT_EQ(ReadAll(path), before);
+
+    const Outcome ok = Kmtool({"passwd", path}, "secret\nfresh pass\nfresh pass\n");
+    EXPECT_EQ(ok.code, 0) << ok.err.constData();
+    EXPECT_EQ(Kmtool({"list", path}, "secret\n").code, 1);
+    EXPECT_EQ(Kmtool({"list", path}, "fresh pass\n").out, "bank\nCar\nBar\n");
+}
+
+TEST_F(KmtoolTest, PasswordsAreSingleByteTexts)
+{
+    // A password typed as UTF-8 is stored in the document's single-byte form.
+    WriteAll(Path("in.csv"), kThreeCsv);
+    ASSERT_EQ(Kmtool({"import", Path("in.csv"), Path("e.kmd")}, "\xc3\xa7" "ava\n\xc3\xa7" "ava\n").code, 0);
+    EXPECT_TRUE(DocumentCodec::ReadDocumentFile(Path("e.kmd"), "\xe7" "ava").ok());
+}
+
+TEST_F(KmtoolTest, GenerateCountLengthAndClasses)
+{
+    const Outcome r = Kmtool({"generate", "--count", "5", "--length", "20", "--no-numbers", "--caps", "all"});
+    EXPECT_EQ(r.code, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 6); // five and the empty rest after the last line end
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(lines[i].size(), 20);
+        for (char c : lines[i])
+            EXPECT_TRUE(c >= 'A' && c <= 'Y') << c;
+    }
+    const Outcome digits = Kmtool({"generate", "--no-letters"});
+    EXPECT_EQ(digits.out.size(), 9);
+    for (char c : digits.out.trimmed())
+        EXPECT_TRUE(c >= '0' && c <= '9');
+}
+
+} // namespace
