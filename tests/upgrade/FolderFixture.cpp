@@ -26,17 +26,17 @@ unsigned PermissionsOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-void WriteFiles(const QString& folder, const FileSpecs& files)
+void WriteFiles(const QString& folder, const FileSetups& files)
 {
-    for (const auto& [name, spec] : files) {
+    for (const auto& [name, setup] : files) {
         const QString path = QDir(folder).filePath(name);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-        ASSERT_EQ(file.write(spec.bytes), spec.bytes.size());
+        ASSERT_EQ(file.write(setup.bytes), setup.bytes.size());
         file.close();
         const QByteArray native = QFile::encodeName(path);
-        ASSERT_EQ(::chmod(native.constData(), spec.permissions), 0);
-        const timespec times[2] = {{spec.modified, 0}, {spec.modified, 0}};
+        ASSERT_EQ(::chmod(native.constData(), setup.permissions), 0);
+        const timespec times[2] = {{setup.modified, 0}, {setup.modified, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
     }
 }
@@ -70,13 +70,13 @@ QString FolderFixture::Expand(QString text) const
     return text.replace(QStringLiteral("{F}"), install_);
 }
 
-FileSpecs StandardInstall()
+FileSetups StandardInstall()
 {
     return {{"Keymarsh", {"old program", InstalledTime, 0755}},
             {"HelpContents.hcs", {"old help", InstalledTime, 0644}}};
 }
 
-FileSpecs StandardPackage()
+FileSetups StandardPackage()
 {
     return {{"file1.dat", {"new program", PackageTime, 0644}},
             {"file2.dat", {"new help", PackageTime, 0644}}};
@@ -90,10 +90,10 @@ Contents Upgraded()
             {"HelpContents.hc_", "old help"}};
 }
 
-Contents ContentsOf(const FileSpecs& files)
+Contents ContentsOf(const FileSetups& files)
 {
     Contents contents;
-    for (const auto& [name, spec] : files)
-        contents[name] = spec.bytes;
+    for (const auto& [name, setup] : files)
+        contents[name] = setup.bytes;
     return contents;
 }

@@ -25,19 +25,19 @@ inline void PrintTo(const QByteArray& b, std::ostream* os)
 inline constexpr std::int64_t InstalledTime = 1'000'000'000;
 inline constexpr std::int64_t PackageTime = InstalledTime + 86'400;
 
-struct FileSpec {
+struct FileSetup {
     QByteArray bytes;
     std::int64_t modified = InstalledTime;
     unsigned permissions = 0644;
 };
 
-using FileSpecs = std::map<QString, FileSpec>;
+using FileSetups = std::map<QString, FileSetup>;
 using Contents = std::map<QString, QByteArray>;
 
 // Every entry of a folder, hidden ones included, with its bytes.
 Contents FolderContents(const QString& folder);
 unsigned PermissionsOf(const QString& path);
-void WriteFiles(const QString& folder, const FileSpecs& files);
+void WriteFiles(const QString& folder, const FileSetups& files);
 // Empties a folder but keeps it, so that it can stay the current folder.
 void EmptyFolder(const QString& folder);
 
@@ -58,7 +58,7 @@ protected:
 };
 
 // The usual starting point: an old program and help data, a newer package.
-FileSpecs StandardInstall();
-FileSpecs StandardPackage();
+FileSetups StandardInstall();
+FileSetups StandardPackage();
 Contents Upgraded();
-Contents ContentsOf(const FileSpecs& files);
+Contents ContentsOf(const FileSetups& files);

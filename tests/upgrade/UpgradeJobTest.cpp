@@ -19,14 +19,14 @@ const QString NotFound = QStringLiteral("Keymarsh not found");
 const QString NoPackage = QStringLiteral("Data package not found");
 const QString Already = QStringLiteral("Cannot upgrade. You already have Keymarsh 2000 V 5.0");
 
-FileSpecs With(FileSpecs files, const FileSpecs& more)
+FileSetups With(FileSetups files, const FileSetups& more)
 {
-    for (const auto& [name, spec] : more)
-        files[name] = spec;
+    for (const auto& [name, setup] : more)
+        files[name] = setup;
     return files;
 }
 
-FileSpecs Without(FileSpecs files, const QString& name)
+FileSetups Without(FileSetups files, const QString& name)
 {
     files.erase(name);
     return files;
@@ -47,8 +47,8 @@ Contents Without(Contents contents, const QString& name)
 
 struct JobCase {
     const char* name;
-    FileSpecs install;
-    FileSpecs package;
+    FileSetups install;
+    FileSetups package;
     QString folder; // "{F}" is the install folder
     Kind kind;
     QStringList texts;
@@ -83,13 +83,13 @@ TEST_P(UpgradeJobCases, EndsWithTheFolderAsExpected)
     EXPECT_EQ(FolderContents(package_), packageBefore);
 }
 
-const FileSpecs Install = StandardInstall();
-const FileSpecs Package = StandardPackage();
+const FileSetups Install = StandardInstall();
+const FileSetups Package = StandardPackage();
 const Contents Before = ContentsOf(StandardInstall());
 
-FileSpecs PackageAt(std::int64_t modified)
+FileSetups PackageAt(std::int64_t modified)
 {
-    FileSpecs p = StandardPackage();
+    FileSetups p = StandardPackage();
     p["file1.dat"].modified = modified;
     return p;
 }
@@ -194,7 +194,7 @@ TEST_F(UpgradeJobTest, NewFilesKeepThePermissionsOfTheOldOnes)
                          Case{0700, 0, false, 0644}}) {
         SCOPED_TRACE(c.program);
         EmptyFolder(install_);
-        FileSpecs install{{"Keymarsh", {"old program", InstalledTime, c.program}}};
+        FileSetups install{{"Keymarsh", {"old program", InstalledTime, c.program}}};
         if (c.hasHelp)
             install["HelpContents.hcs"] = {"old help", InstalledTime, c.help};
         WriteFiles(install_, install);
@@ -213,7 +213,7 @@ struct FaultCase {
     const char* name;
     std::function<void(FaultyFileOps&, const QString& folder)> inject;
     QStringList texts;
-    FileSpecs install = StandardInstall();
+    FileSetups install = StandardInstall();
     Contents after = ContentsOf(StandardInstall());
 };
 
@@ -246,7 +246,7 @@ TEST_P(FileWorkFaults, PutTheFolderBack)
 }
 
 using F = FaultyFileOps;
-const FileSpecs WithEarlier =
+const FileSetups WithEarlier =
     With(StandardInstall(), {{"Keymarsh.ex_", {"older program"}}, {"HelpContents.hc_", {"older help"}}});
 
 INSTANTIATE_TEST_SUITE_P(
