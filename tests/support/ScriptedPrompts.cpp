@@ -1,0 +1,222 @@
+#include "ScriptedPrompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* FamilyName(ScriptedPrompts::Family f)
+{
+    switch (f) {
+    case ScriptedPrompts::Family::Message: return "message";
+    case ScriptedPrompts::Family::Plain: return "plain";
+    case ScriptedPrompts::Family::GeneralError: return "generalError";
+    case ScriptedPrompts::Family::Input: return "input";
+    case ScriptedPrompts::Family::OpenFile: return "openFile";
+    case ScriptedPrompts::Family::SaveFile: return "saveFile";
+    case ScriptedPrompts::Family::Print: return "print";
+    case ScriptedPrompts::Family::Exec: return "exec";
+    }
+    return "?";
+}
+
+const char* ButtonName(PromptButton b)
+{
+    switch (b) {
+    case PromptButton::OK: return "OK";
+    case PromptButton::Cancel: return "Cancel";
+    case PromptButton::Yes: return "Yes";
+    case PromptButton::No: return "No";
+    case PromptButton::Abort: return "Abort";
+    case PromptButton::Retry: return "Retry";
+    case PromptButton::Ignore: return "Ignore";
+    }
+    return "?";
+}
+
+// Copies out the plain text, so no optional is moved from the queue.
+std::optional<QString> Pop(std::deque<std::optional<QString>>& queue)
+{
+    const bool has = queue.front().has_value();
+    const QString text = has ? *queue.front() : QString();
+    queue.pop_front();
+    if (!has)
+        return std::nullopt;
+    return text;
+}
+
+QString Visible(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& os, const ScriptedPrompts::Shown& s)
+{
+    os << FamilyName(s.family) << "{\"" << s.caption.toStdString() << "\", \"" << Visible(s.text).toStdString() << "\"";
+    for (PromptButton b : s.buttons)
+        os << ' ' << ButtonName(b);
+    return os << '}';
+}
+
+ScriptedPrompts::Shown ScriptedPrompts::Message(MessageKind kind, const QString& text,
+                                                const QList<PromptButton>& buttons)
+{
+    return {Family::Message, Caption(kind), text, buttons};
+}
+
+ScriptedPrompts::Shown ScriptedPrompts::Plain(const QString& caption, const QString& text)
+{
+    return {Family::Plain, caption, text, {}};
+}
+
+ScriptedPrompts::Shown ScriptedPrompts::GeneralError(const QString& text)
+{
+    return {Family::GeneralError, QString::fromLatin1(ProgramTitle), GeneralErrorText(text), {}};
+}
+
+void ScriptedPrompts::OnDialog(const QString& objectName, DialogScript script)
+{
+    scripts_[objectName] = std::move(script);
+}
+
+void ScriptedPrompts::OnceDialog(const QString& objectName, DialogScript script)
+{
+    onceScripts_[objectName].push_back(std::move(script));
+}
+
+PromptButton ScriptedPrompts::message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons)
+{
+    shown.push_back(Message(kind, text, buttons));
+    if (answers.empty()) {
+        ADD_FAILURE() << "unanswered message: " << shown.back();
+        if (buttons.contains(PromptButton::Cancel))
+            return PromptButton::Cancel;
+        if (buttons.contains(PromptButton::No))
+            return PromptButton::No;
+        return buttons.isEmpty() ? PromptButton::OK : buttons.front();
+    }
+    const PromptButton answer = answers.front();
+    answers.pop_front();
+    EXPECT_TRUE(buttons.contains(answer) || buttons.isEmpty()) << "answer not offered: " << shown.back();
+    return answer;
+}
+
+void ScriptedPrompts::plain(const QString& caption, const QString& text)
+{
+    shown.push_back(Plain(caption, text));
+}
+
+void ScriptedPrompts::generalError(const QString& text)
+{
+    shown.push_back(GeneralError(text));
+}
+
+std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt,
+                                              const QString&, bool)
+{
+    shown.push_back({Family::Input, caption, prompt, {}});
+    if (inputAnswers.empty()) {
+        ADD_FAILURE() << "unanswered input: " << shown.back();
+        return std::nullopt;
+    }
+    return Pop(inputAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::openFile(const FileDialogOptions& options)
+{
+    shown.push_back({Family::OpenFile, options.title, options.folder, {}});
+    fileDialogs.push_back(options);
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unanswered file dialog: " << shown.back();
+        return std::nullopt;
+    }
+    return Pop(fileAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::saveFile(const FileDialogOptions& options)
+{
+    shown.push_back({Family::SaveFile, options.title, options.folder, {}});
+    fileDialogs.push_back(options);
+    if (fileAnswers.empty()) {
+        ADD_FAILURE() << "unanswered file dialog: " << shown.back();
+        return std::nullopt;
+    }
+    return Pop(fileAnswers);
+}
+
+bool ScriptedPrompts::print(QPrinter&, QWidget*)
+{
+    shown.push_back({Family::Print, QStringLiteral("Print"), {}, {}});
+    if (printAnswers.empty()) {
+        ADD_FAILURE() << "unanswered print dialog";
+        return false;
+    }
+    const bool answer = printAnswers.front();
+    printAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedPrompts::exec(QDialog& dialog)
+{
+    shown.push_back({Family::Exec, dialog.windowTitle(), dialog.objectName(), {}});
+    DialogScript script;
+    auto once = onceScripts_.find(dialog.objectName());
+    if (once != onceScripts_.end() && !once->second.empty()) {
+        script = std::move(once->second.front());
+        once->second.pop_front();
+    } else if (auto it = scripts_.find(dialog.objectName()); it != scripts_.end()) {
+        script = it->second;
+    }
+    if (!script) {
+        ADD_FAILURE() << "unscripted dialog " << dialog.objectName().toStdString();
+        return QDialog::Rejected;
+    }
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QApplication::processEvents();
+    script(dialog);
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
+std::vector<ScriptedPrompts::Shown> ScriptedPrompts::take()
+{
+    std::vector<Shown> out;
+    out.swap(shown);
+    return out;
+}
+
+QLineEdit* FindEdit(QWidget& parent, const QString& name)
+{
+    auto* e = parent.findChild<QLineEdit*>(name);
+    EXPECT_NE(e, nullptr) << "no line edit " << name.toStdString();
+    return e;
+}
+
+QAbstractButton* FindButton(QWidget& parent, const QString& name)
+{
+    auto* b = parent.findChild<QAbstractButton*>(name);
+    EXPECT_NE(b, nullptr) << "no button " << name.toStdString();
+    return b;
+}
+
+void TypeInto(QWidget& parent, const QString& editName, const QString& text)
+{
+    if (QLineEdit* e = FindEdit(parent, editName)) {
+        e->clear();
+        e->insert(text);
+    }
+}
+
+void Click(QWidget& parent, const QString& buttonName)
+{
+    if (QAbstractButton* b = FindButton(parent, buttonName))
+        b->click();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QValidator>
+
+// Passwords are stored as single-byte text: a typed or pasted change with a
+// character that has no such form, or a line break, is refused as a whole.
+class PasswordValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};

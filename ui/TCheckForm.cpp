@@ -1,0 +1,84 @@
+#include "TCheckForm.h"
+
+#include "DocumentCodec.h"
+#include "PasswordValidator.h"
+#include "Prompts.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), path_(path)
+{
+    setObjectName(QStringLiteral("TCheckForm"));
+    setWindowTitle(QStringLiteral("Password Check"));
+    setFont(DesignFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(209, 83);
+
+    Label1 = new QLabel(QStringLiteral("Enter Document Password :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(8, 24, 193, 21);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setValidator(new PasswordValidator(Edit1));
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(40, 52, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(126, 52, 75, 25);
+    BitBtn2->setAutoDefault(false);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TCheckForm::CloseQ);
+    // Escape and the close box reject the dialog as Cancel does.
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Edit1->setFocus();
+}
+
+void TCheckForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Show();
+}
+
+void TCheckForm::Show()
+{
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TCheckForm::CloseQ()
+{
+    // The validator lets only storable characters in.
+    const QByteArray entered = FromScreenText(Edit1->text()).value_or(QByteArray());
+    DocumentCodec::ReadResult result = DocumentCodec::ReadDocumentFile(path_, entered);
+    switch (result.status) {
+    case DocumentCodec::Status::Ok:
+        document_ = std::move(result.document);
+        entered_ = entered;
+        accept();
+        return;
+    case DocumentCodec::Status::WrongPassword:
+        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please enter the password again."));
+        Edit1->setFocus();
+        return;
+    default:
+        prompts_.generalError(result.message);
+        Edit1->setFocus();
+        return;
+    }
+}

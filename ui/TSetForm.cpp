@@ -1,0 +1,92 @@
+#include "TSetForm.h"
+
+#include "PasswordValidator.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), saveStep_(std::move(saveStep))
+{
+    setObjectName(QStringLiteral("TSetForm"));
+    setWindowTitle(QStringLiteral("Set Password"));
+    setFont(DesignFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(281, 124);
+
+    SaveDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
+    SaveDialog1.defaultSuffix = QStringLiteral("kmd");
+    SaveDialog1.confirmOverwrite = true;
+
+    auto label = [this](const char* name, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("For security purpose, you have to lock your document"), 8, 8);
+    Label2 = label("Label2", QStringLiteral("Password"), 8, 36);
+    Label3 = label("Label3", QStringLiteral("Verify"), 8, 64);
+
+    auto edit = [this](const char* name, int y) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(64, y, 209, 21);
+        e->setEchoMode(QLineEdit::Password);
+        e->setValidator(new PasswordValidator(e));
+        return e;
+    };
+    Edit1 = edit("Edit1", 32);
+    Edit2 = edit("Edit2", 60);
+
+    Button1 = new QPushButton(QStringLiteral("&Save now"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(64, 92, 75, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("&Abort"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(150, 92, 75, 25);
+    Button2->setAutoDefault(false);
+
+    connect(Button1, &QPushButton::clicked, this, &TSetForm::CloseQ);
+    connect(Button2, &QPushButton::clicked, this, [this] { done(AbortResult); });
+}
+
+void TSetForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSetForm::FormShow()
+{
+    Edit1->clear();
+    Edit2->clear();
+    last_ = SaveOutcome::Aborted;
+    Edit1->setFocus();
+}
+
+void TSetForm::CloseQ()
+{
+    if (Edit1->text().size() < 4) {
+        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
+        return;
+    }
+    if (Edit2->text().isEmpty())
+        return;
+    if (Edit1->text() != Edit2->text()) {
+        prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify the password."));
+        return;
+    }
+    last_ = saveStep_(FromScreenText(Edit1->text()).value_or(QByteArray()));
+    // A write that failed keeps the dialog open for another try.
+    if (last_ == SaveOutcome::Failed)
+        return;
+    accept();
+}
