@@ -404,8 +404,20 @@ void SortGrid::keyPressEvent(QKeyEvent* e)
 void SortGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!quiet_ && current.isValid())
+    if (!quiet_ && current.isValid()) {
+        reported_ = true;
         emit cellSelected(current.row(), current.column());
+    }
+}
+
+void SortGrid::mousePressEvent(QMouseEvent* e)
+{
+    reported_ = false;
+    QTableView::mousePressEvent(e);
+    // A click on the cell the bar already stands on selects it all the same.
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (!reported_ && at.isValid() && e->button() == Qt::LeftButton)
+        emit cellSelected(at.row(), at.column());
 }
 
 bool SortGrid::eventFilter(QObject* watched, QEvent* e)

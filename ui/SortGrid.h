@@ -56,6 +56,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -64,6 +65,7 @@ private:
 
     SortGridModel* model_;
     bool quiet_ = false; // programmatic moves of the bar are no selection
+    bool reported_ = false;
     int pressedSection_ = -1;
     bool resizedSincePress_ = false;
 };

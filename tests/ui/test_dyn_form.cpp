@@ -1,0 +1,225 @@
+#include "TDynForm.h"
+
+#include "AccountDocument.h"
+#include "RecordingLaunchers.h"
+#include "ScriptedPrompts.h"
+#include "SortGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+AccountEntry Entry(const char* name, const char* user, const char* password, const char* url = "",
+                   const char* description = "")
+{
+    return {name, user, password, url, description};
+}
+
+struct ViewAll {
+    AccountDocument document;
+    ScriptedPrompts prompts;
+    RecordingBrowserLauncher browser;
+    std::unique_ptr<TDynForm> form;
+
+    explicit ViewAll(const QList<AccountEntry>& entries)
+    {
+        document.ReplaceEntries(entries);
+        document.FileName = "/home/u/mine.kmd";
+        form = std::make_unique<TDynForm>(document, prompts, browser);
+        form->SetUpViewAll();
+        form->show();
+    }
+    SortGrid& grid() { return *form->SortGrid1; }
+    QStringList Column(int column)
+    {
+        QStringList out;
+        for (int r = 0; r < grid().RowCount(); ++r)
+            out << grid().Cell(r, column);
+        return out;
+    }
+    void ClickHeader(int section, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QHeaderView* header = grid().horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(section) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), button, {}, at);
+    }
+    void ClickRow(int row)
+    {
+        const QRect cell = grid().visualRect(grid().model()->index(row, 0));
+        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+};
+
+const QList<AccountEntry> kThree = {
+    Entry("mail", "bob", "pw-mail", "https://mail.example"),
+    Entry("bank", "Alice", "pw-bank", ""),
+    Entry("shop", "carol", "pw-shop", "https://shop.example", "groceries"),
+};
+
+TEST(ViewAll, FillsHeaderAndOneRowPerAccountInDocumentOrder)
+{
+    ViewAll v(kThree);
+    EXPECT_EQ(v.form->windowTitle(), "/home/u/mine.kmd");
+    EXPECT_TRUE(v.form->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(v.form->Memo1->isVisible());
+    EXPECT_TRUE(v.form->Label1->isVisible());
+    EXPECT_EQ(v.form->Label1->text(),
+              "Best viewed on 800 x 600 pixels monitor - Click on a column header to sort");
+    ASSERT_EQ(v.grid().ColumnCount(), 5);
+    const QStringList headers = {"          Account", "          User Name", "          Password",
+                                 "          Web Site Address", "          Description"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(v.grid().HeaderText(c), headers[c]);
+    ASSERT_EQ(v.grid().RowCount(), 3);
+    EXPECT_EQ(v.Column(0), (QStringList{"  mail", "  bank", "  shop"}));
+    EXPECT_EQ(v.Column(2), (QStringList{"  pw-mail", "  pw-bank", "  pw-shop"}));
+    EXPECT_EQ(v.Column(3), (QStringList{"  https://mail.example", "  ", "  https://shop.example"}));
+    EXPECT_EQ(v.Column(4), (QStringList{"  ", "  ", "  groceries"}));
+    EXPECT_EQ(v.grid().columnWidth(0), 110);
+    EXPECT_EQ(v.grid().columnWidth(3), 200);
+    EXPECT_EQ(v.grid().verticalHeader()->defaultSectionSize(), 18);
+}
+
+TEST(ViewAll, LayoutFollowsTheWindowSize)
+{
+    ViewAll v(kThree);
+    v.form->resize(700, 500);
+    EXPECT_EQ(v.grid().geometry(), QRect(0, 0, 700 - 13, 500 - 13));
+    EXPECT_EQ(v.grid().columnWidth(4), 700);
+    EXPECT_EQ(v.form->Label1->y(), 500 - 16);
+}
+
+TEST(ViewAll, HeaderClicksSortTheGridNotTheDocument)
+{
+    ViewAll v(kThree);
+    v.ClickHeader(1);
+    EXPECT_EQ(v.Column(1), (QStringList{"  Alice", "  bob", "  carol"}));
+    v.ClickHeader(1, Qt::RightButton);
+    EXPECT_EQ(v.Column(1), (QStringList{"  carol", "  bob", "  Alice"}));
+    EXPECT_EQ(v.Column(0), (QStringList{"  shop", "  mail", "  bank"}));
+    EXPECT_EQ(v.document.Accounts(), (QList<QByteArray>{"mail", "bank", "shop"}));
+    EXPECT_FALSE(v.document.Modified);
+}
+
+TEST(ViewAll, HideThenSortThenUnhideShowsEachRowsOwnPassword)
+{
+    ViewAll v(kThree);
+    v.form->HidePassword1->trigger();
+    EXPECT_TRUE(v.form->HidePassword1->isChecked());
+    EXPECT_EQ(v.Column(2), (QStringList(3, "<invisible>")));
+    v.ClickHeader(0);
+    v.grid().InsertRow(1); // a row of no account is left alone
+    v.form->HidePassword1->trigger();
+    EXPECT_FALSE(v.form->HidePassword1->isChecked());
+    EXPECT_EQ(v.Column(0), (QStringList{"  bank", "", "  mail", "  shop"}));
+    EXPECT_EQ(v.Column(2), (QStringList{"  pw-bank", "", "  pw-mail", "  pw-shop"}));
+}
+
+TEST(ViewAll, HideFollowsAMovedPasswordColumn)
+{
+    ViewAll v(kThree);
+    v.grid().InsertColumn(0);
+    v.form->Hide();
+    EXPECT_EQ(v.Column(3), (QStringList(3, "<invisible>")));
+    EXPECT_EQ(v.Column(0), (QStringList(3, "")));
+}
+
+TEST(ViewAll, VisitBeforeAnySelectionDoesNothing)
+{
+    ViewAll v(kThree);
+    EXPECT_EQ(v.grid().CurrentRow(), 0); // the bar stands on mail, which has a URL
+    v.form->GotoURL1->trigger();
+    EXPECT_TRUE(v.browser.opened.isEmpty());
+    EXPECT_EQ(v.browser.foundQueries, 0);
+    EXPECT_TRUE(v.prompts.take().empty());
+}
+
+TEST(ViewAll, VisitOpensTheSelectedAccountsUrlAfterASort)
+{
+    ViewAll v(kThree);
+    v.ClickHeader(1); // Alice (bank), bob (mail), carol (shop)
+    v.ClickRow(2);
+    v.form->Visit();
+    EXPECT_EQ(v.browser.opened, (QStringList{"https://shop.example"}));
+    v.ClickRow(0); // bank: no URL, no message
+    v.form->Visit();
+    EXPECT_EQ(v.browser.opened.size(), 1);
+    v.grid().InsertRow(1);
+    v.grid().SetCurrentRow(1); // a row of no account
+    v.form->Visit();
+    EXPECT_EQ(v.browser.opened.size(), 1);
+    EXPECT_TRUE(v.prompts.take().empty());
+}
+
+TEST(ViewAll, VisitFailuresAreErrorBoxes)
+{
+    struct Case {
+        bool found, starts;
+        QString text;
+    };
+    for (const Case& c : {Case{false, true, "Default browser not found"},
+                          Case{true, false, "Unable to open default browser"}}) {
+        ViewAll v(kThree);
+        v.browser.found = c.found;
+        v.browser.starts = c.starts;
+        v.ClickRow(0);
+        v.form->Visit();
+        const auto shown = v.prompts.take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], ScriptedPrompts::Plain("ERROR", c.text));
+        EXPECT_TRUE(v.form->isVisible());
+    }
+}
+
+TEST(ViewAll, ShortcutsActWhileTheGridHasFocus)
+{
+    ViewAll v(kThree);
+    v.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.form.get()));
+    v.grid().setFocus();
+    QTest::keyClick(&v.grid(), Qt::Key_Down);
+    QTest::keyClick(&v.grid(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(v.grid().Cell(0, 2), "<invisible>");
+    QTest::keyClick(&v.grid(), Qt::Key_Up);
+    QTest::keyClick(&v.grid(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(v.browser.opened, (QStringList{"https://mail.example"}));
+}
+
+TEST(ViewAll, EmptyDocumentShowsOnlyTheHeader)
+{
+    ViewAll v({});
+    EXPECT_EQ(v.grid().RowCount(), 0);
+    v.ClickHeader(0);
+    v.form->Visit();
+    v.form->Hide();
+    EXPECT_EQ(v.grid().RowCount(), 0);
+    EXPECT_TRUE(v.prompts.take().empty());
+}
+
+TEST(Zoom, ShowsTheTextGivenInAFixedWindow)
+{
+    AccountDocument document;
+    ScriptedPrompts prompts;
+    RecordingBrowserLauncher browser;
+    for (const QString& text : {QString("a long description of the account"), QString()}) {
+        TDynForm form(document, prompts, browser);
+        form.SetUpZoom(text);
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Description");
+        EXPECT_EQ(form.size(), QSize(380, 380));
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());
+        EXPECT_EQ(form.Memo1->toPlainText(), text);
+        EXPECT_TRUE(form.Memo1->isReadOnly());
+        EXPECT_EQ(form.Memo1->geometry(), form.rect());
+        EXPECT_FALSE(form.SortGrid1->isVisible());
+        EXPECT_FALSE(form.Label1->isVisible());
+    }
+}
+
+} // namespace

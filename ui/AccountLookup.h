@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class AccountDocument;
+class BrowserLauncher;
+class IncrementalSearchBox;
+class Prompts;
+class QAction;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QWidget;
+struct Settings;
+
+// The main window's controls that finding and showing an account works on.
+struct LookupControls {
+    IncrementalSearchBox* Account = nullptr;
+    QLineEdit* edit2 = nullptr; // user name
+    QLineEdit* edit3 = nullptr; // password
+    QLineEdit* Edit4 = nullptr; // URL
+    QLineEdit* Edit5 = nullptr; // description
+    QToolButton* ToolButton8 = nullptr; // its caption holds the mask state
+    QAction* Hide1 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+// Finding an account by the search box, showing and masking its fields, the
+// hide countdown, copying the password, visiting the URL, the two sorts and
+// the two views. The main window's handlers of the same names forward here.
+class AccountLookup : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* Shown = "notdown";
+    static constexpr const char* Masked = "down";
+    static constexpr const char* NoSelection = "no selection";
+
+    AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
+                  BrowserLauncher& browser, int& selectedIndex, const LookupControls& controls,
+                  QWidget* window);
+
+    void AccountSearch();
+    void Hide_Show();
+    void Timer1Timer();
+    void CopytoClip();
+    void URL();
+    void SortbyAccount();
+    void SortbyName();
+    void ViewbyList();
+    void Zoom();
+
+    // Empties the search box (text and list) and the four fields, then fills
+    // the list with the account names in document order.
+    void RefreshLookup();
+
+    bool IsMasked() const;
+    int Countdown() const { return countdown_; }
+    static bool IsFieldMasked(const QLineEdit* field);
+    // One "*" per character; the text itself stays.
+    static void SetFieldMasked(QLineEdit* field, bool masked);
+
+private:
+    AccountDocument& document_;
+    const Settings& settings_;
+    Prompts& prompts_;
+    BrowserLauncher& browser_;
+    int& selectedIndex_;
+    LookupControls c_;
+    QWidget* window_;
+    int countdown_ = 0;
+};

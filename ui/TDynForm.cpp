@@ -1,0 +1,204 @@
+#include "TDynForm.h"
+
+#include "AccountDocument.h"
+#include "BrowserLauncher.h"
+#include "Prompts.h"
+#include "SortGrid.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int kMargin = 13;
+constexpr int kUrlColumn = 3;
+constexpr int kDescriptionColumn = 4;
+constexpr int kUrlColumnWidth = 200;
+
+const QString kBlanks10 = QStringLiteral("          ");
+const QString kBlanks2 = QStringLiteral("  ");
+
+} // namespace
+
+TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser,
+                   QWidget* parent)
+    : QDialog(parent), document_(document), prompts_(prompts), browser_(browser)
+{
+    setObjectName(QStringLiteral("TDynForm"));
+    setWindowTitle(QStringLiteral("Misc"));
+    QFont font = DesignFont();
+    font.setPixelSize(11);
+    setFont(font);
+    resize(406, 420);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    SortGrid1 = new SortGrid(this);
+    SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
+    connect(SortGrid1, &SortGrid::cellSelected, this, &TDynForm::SelectCell);
+
+    Label1 = new QLabel(
+        QStringLiteral("Best viewed on 800 x 600 pixels monitor - Click on a column header to sort"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont bold = font;
+    bold.setBold(true);
+    bold.setPixelSize(11);
+    Label1->setFont(bold);
+    Label1->setFixedHeight(13);
+    Label1->adjustSize();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    HidePassword1 = PopupMenu1->addAction(QStringLiteral("&Hide Password(s)"), this, &TDynForm::Hide);
+    HidePassword1->setObjectName(QStringLiteral("HidePassword1"));
+    HidePassword1->setCheckable(true);
+    HidePassword1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    GotoURL1 = PopupMenu1->addAction(QStringLiteral("Go to &Web Address"), this, &TDynForm::Visit);
+    GotoURL1->setObjectName(QStringLiteral("GotoURL1"));
+    GotoURL1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    // The shortcuts act while the grid has the focus.
+    for (QAction* action : {HidePassword1, GotoURL1}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        SortGrid1->addAction(action);
+    }
+    connect(SortGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(SortGrid1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TDynForm::SetUpZoom(const QString& description)
+{
+    role_ = Role::Zoom;
+    zoomText_ = description;
+    setWindowTitle(QStringLiteral("Description"));
+    setFixedSize(380, 380);
+    Memo1->setGeometry(rect());
+    SortGrid1->hide();
+}
+
+void TDynForm::SetUpViewAll()
+{
+    role_ = Role::ViewAll;
+    setWindowTitle(document_.FileName);
+    Memo1->hide();
+    // Maximised; without a window manager to honour the state, the size
+    // of the screen's free area stands in for it.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    SortGrid1->setGeometry(0, 0, width() - kMargin, height() - kMargin);
+}
+
+void TDynForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TDynForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    FormResize();
+}
+
+void TDynForm::FormShow()
+{
+    if (role_ == Role::Zoom) {
+        Memo1->setPlainText(zoomText_);
+        Label1->hide();
+        return;
+    }
+    if (role_ != Role::ViewAll)
+        return;
+    const QStringList headers = {kBlanks10 + QStringLiteral("Account"), kBlanks10 + QStringLiteral("User Name"),
+                                 QString::fromLatin1(PasswordHeader),
+                                 kBlanks10 + QStringLiteral("Web Site Address"),
+                                 kBlanks10 + QStringLiteral("Description")};
+    const int count = document_.EntryCount();
+    QList<QStringList> rows;
+    QList<int> tags;
+    rows.reserve(count);
+    tags.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        rows.append({kBlanks2 + ToScreenText(document_.Accounts()[i]),
+                     kBlanks2 + ToScreenText(document_.UserNames()[i]),
+                     kBlanks2 + ToScreenText(document_.Passwords()[i]),
+                     kBlanks2 + ToScreenText(document_.Urls()[i]),
+                     kBlanks2 + ToScreenText(document_.Descriptions()[i])});
+        tags.append(i);
+    }
+    SortGrid1->SetContent(headers, rows, tags);
+    SortGrid1->setColumnWidth(kUrlColumn, kUrlColumnWidth);
+    HidePassword1->setChecked(false);
+    passwordsHidden_ = false;
+    rowSelected_ = false;
+    Label1->show();
+    FormResize();
+}
+
+void TDynForm::FormResize()
+{
+    SortGrid1->setGeometry(0, 0, width() - kMargin, height() - kMargin);
+    if (SortGrid1->ColumnCount() > kDescriptionColumn)
+        SortGrid1->setColumnWidth(kDescriptionColumn, width());
+    Memo1->setGeometry(rect());
+    Label1->move(8, height() - 16);
+    Label1->raise();
+}
+
+void TDynForm::Hide()
+{
+    // The action checks itself when triggered; the state is ours either way.
+    const bool hide = !passwordsHidden_;
+    passwordsHidden_ = hide;
+    HidePassword1->setChecked(hide);
+    int column = -1;
+    for (int c = 0; c < SortGrid1->ColumnCount(); ++c)
+        if (SortGrid1->HeaderText(c) == QLatin1String(PasswordHeader))
+            column = c;
+    if (column < 0)
+        return;
+    for (int row = 0; row < SortGrid1->RowCount(); ++row) {
+        const int account = SortGrid1->RowTag(row);
+        if (account < 0 || account >= document_.EntryCount())
+            continue;
+        SortGrid1->SetCell(row, column, hide ? QString::fromLatin1(InvisiblePassword)
+                                             : kBlanks2 + ToScreenText(document_.Passwords()[account]));
+    }
+}
+
+void TDynForm::Visit()
+{
+    if (!rowSelected_)
+        return;
+    const int account = SortGrid1->RowTag(SortGrid1->CurrentRow());
+    if (account < 0 || account >= document_.EntryCount())
+        return;
+    const QString url = ToScreenText(document_.Urls()[account]);
+    if (url.isEmpty())
+        return;
+    if (!browser_.IsBrowserFound()) {
+        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Default browser not found"));
+        return;
+    }
+    if (!browser_.OpenAddress(url))
+        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Unable to open default browser"));
+}
+
+void TDynForm::SelectCell(int, int)
+{
+    rowSelected_ = true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class AccountDocument;
+class BrowserLauncher;
+class Prompts;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class SortGrid;
+
+// The read-only window of two roles: the zoom of one description, and the
+// view-all grid of every account. Made anew for each opening; it never
+// changes the document.
+class TDynForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser,
+             QWidget* parent = nullptr);
+
+    // The zoom of description, shown in full whatever the main window masks.
+    void SetUpZoom(const QString& description);
+    // The grid of every account, maximised, captioned with the file name.
+    void SetUpViewAll();
+
+    static constexpr const char* PasswordHeader = "          Password";
+    static constexpr const char* InvisiblePassword = "<invisible>";
+
+    QPlainTextEdit* Memo1;
+    SortGrid* SortGrid1;
+    QLabel* Label1;
+    QMenu* PopupMenu1;
+    QAction* HidePassword1;
+    QAction* GotoURL1;
+
+public slots:
+    void FormShow();
+    void FormResize();
+    void Hide();
+    void Visit();
+    void SelectCell(int row, int column);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    enum class Role { None, Zoom, ViewAll };
+
+    const AccountDocument& document_;
+    Prompts& prompts_;
+    BrowserLauncher& browser_;
+    Role role_ = Role::None;
+    QString zoomText_;
+    bool rowSelected_ = false;
+    bool passwordsHidden_ = false;
+};
