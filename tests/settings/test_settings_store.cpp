@@ -1,0 +1,270 @@
+#include "Fixtures.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QStringList kNames{"Backup Files", "Backup Folder", "Auto Hide", "Hide User Name", "Hide URL",
+                         "Hide Notes", "Letters", "Caps", "Numbers", "Font Size", "Font",
+                         "Print User Name", "Print Password", "Print URL", "Custom 1", "Custom 2", "Custom 3"};
+
+// Stores raw values the way another program (or a hand edit) would.
+void StoreRaw(const QString& folder, const QString& name, const QVariant& value)
+{
+    QSettings raw(StoreFileIn(folder), QSettings::IniFormat);
+    raw.setValue(QStringLiteral("Options/") + name, value);
+    raw.sync();
+}
+
+QVariant ReadRaw(const QString& folder, const QString& group, const QString& name)
+{
+    QSettings raw(StoreFileIn(folder), QSettings::IniFormat);
+    return raw.value(group + QLatin1Char('/') + name);
+}
+
+TEST(SettingsStore, EmptyStoreGivesEveryDefault)
+{
+    QTemporaryDir dir;
+    Settings s;
+    s.AutoHide = 99;
+    s.Font = QStringLiteral("changed");
+    auto store = StoreIn(dir.path());
+    ASSERT_TRUE(store->Read(s).ok());
+    EXPECT_EQ(s, Settings());
+    EXPECT_EQ(s.BackupFiles, 0);
+    EXPECT_EQ(s.AutoHide, 15);
+    EXPECT_EQ(s.Caps, 2);
+    EXPECT_EQ(s.Font, QStringLiteral("Ms Sans Serif"));
+    EXPECT_EQ(s.Custom2, QStringLiteral("User Name"));
+    EXPECT_EQ(store->ReadLastSavedFile(), QString());
+    // Reading never creates a key.
+    EXPECT_FALSE(QFile::exists(StoreFileIn(dir.path())));
+}
+
+TEST(SettingsStore, WriteStoresAllSeventeenValuesAsText)
+{
+    QTemporaryDir dir;
+    Settings s;
+    s.BackupFolder = QStringLiteral("/srv/backups, old");
+    s.HideUrl = false;
+    s.Caps = -1;
+    ASSERT_TRUE(StoreIn(dir.path())->Write(s).ok());
+
+    const QStringList expected{"0", "/srv/backups, old", "15", "1", "0", "1", "1", "-1", "1", "0",
+                               "Ms Sans Serif", "1", "1", "1", "Account", "User Name", "Password"};
+    ASSERT_EQ(Settings::ValueNames(), kNames);
+    for (int i = 0; i < kNames.size(); ++i) {
+        const QVariant v = ReadRaw(dir.path(), QStringLiteral("Options"), kNames[i]);
+        EXPECT_EQ(v.typeId(), QMetaType::QString) << kNames[i].toStdString();
+        EXPECT_EQ(v.toString(), expected[i]) << kNames[i].toStdString();
+    }
+    Settings back;
+    back.HideUrl = true;
+    ASSERT_TRUE(StoreIn(dir.path())->Read(back).ok());
+    EXPECT_EQ(back, s);
+}
+
+TEST(SettingsStore, IntegerTextForms)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"7", 7},       {"0x0A", 10},   {"0X0a", 10},    {"$1F", 31},       {"$ff", 255},
+        {"-3", -3},     {"+4", 4},      {"abc", 15},     {"", 15},          {"0x", 15},
+        {"$", 15},      {"12a", 15},    {"1.5", 15},     {"0", 0},          {"-0x10", -16},
+        {"2147483647", 2147483647},     {"2147483648", 15}, {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1}, {"0x100000000", 15}, {" 5", 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseStoredInteger(QString::fromLatin1(c.text), 15), c.expected) << c.text;
+}
+
+TEST(SettingsStore, StoredTextsReadBackByTheirForms)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* readBack; // as the next write stores it
+    };
+    const Case cases[] = {
+        {"Auto Hide", "0x0A", "10"},     {"Auto Hide", "abc", "15"},   {"Auto Hide", "7", "7"},
+        {"Hide URL", "2", "1"},          {"Hide URL", "0", "0"},       {"Hide URL", "yes", "1"},
+        {"Letters", "$0", "0"},          {"Backup Files", "5", "5"},   {"Caps", "9", "2"},
+        {"Caps", "-3", "-1"},            {"Caps", "-1", "-1"},         {"Font Size", "7", "3"},
+        {"Font Size", "1", "1"},         {"Font", "Arial", "Arial"},   {"Custom 1", "", ""},
+        {"Backup Folder", "/tmp/x/", "/tmp/x/"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        StoreRaw(dir.path(), QString::fromLatin1(c.name), QString::fromLatin1(c.stored));
+        Settings s;
+        ASSERT_TRUE(StoreIn(dir.path())->Read(s).ok()) << c.name;
+        EXPECT_EQ(s.ValueText(QString::fromLatin1(c.name)), QString::fromLatin1(c.readBack))
+            << c.name << " = " << c.stored;
+    }
+}
+
+TEST(SettingsStore, ValueNotStoredAsTextStopsTheRead)
+{
+    QTemporaryDir dir;
+    StoreRaw(dir.path(), QStringLiteral("Backup Files"), QStringLiteral("1"));
+    StoreRaw(dir.path(), QStringLiteral("Backup Folder"), QStringLiteral("/b"));
+    StoreRaw(dir.path(), QStringLiteral("Auto Hide"), QByteArray("\x01\x02", 2));
+    StoreRaw(dir.path(), QStringLiteral("Hide User Name"), QStringLiteral("1"));
+    Settings s;
+    s.HideUserName = false; // held before the read; stays, being after the stop
+    s.Font = QStringLiteral("Held");
+    const SettingsStore::Outcome outcome = StoreIn(dir.path())->Read(s);
+    EXPECT_EQ(outcome.message, QStringLiteral("Invalid data type for 'Auto Hide'"));
+    EXPECT_EQ(s.BackupFiles, 1);
+    EXPECT_EQ(s.BackupFolder, QStringLiteral("/b"));
+    EXPECT_EQ(s.AutoHide, 15);
+    EXPECT_FALSE(s.HideUserName);
+    EXPECT_EQ(s.Font, QStringLiteral("Held"));
+}
+
+TEST(SettingsStore, AListValueIsNotText)
+{
+    // A hand edit such as  Font=Arial, Bold  comes back as a list.
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path());
+    QFile f(StoreFileIn(dir.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Options]\nFont=Arial, Bold\nCustom%201=Name\n");
+    f.close();
+    Settings s;
+    EXPECT_EQ(StoreIn(dir.path())->Read(s).message, QStringLiteral("Invalid data type for 'Font'"));
+    EXPECT_EQ(s.Custom1, QStringLiteral("Account"));
+}
+
+TEST(SettingsStore, GarbageFileGivesDefaults)
+{
+    QTemporaryDir dir;
+    QFile f(StoreFileIn(dir.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x00\xff\xfe garbage [[[ ===\n[Options]\nAuto%20Hide=zz\nCaps=\n", 52);
+    f.close();
+    Settings s;
+    EXPECT_TRUE(StoreIn(dir.path())->Read(s).ok());
+    EXPECT_EQ(s.AutoHide, 15);
+    EXPECT_EQ(s.Caps, 2);
+}
+
+TEST(SettingsStore, RefusedWriteStopsAtTheValue)
+{
+    QTemporaryDir dir;
+    auto backend = std::make_unique<RefusingBackend>(MakeNativeSettingsBackend(StoreFileIn(dir.path())));
+    backend->refuseValue = QStringLiteral("Hide URL");
+    RefusingBackend* b = backend.get();
+    SettingsStore store(std::move(backend));
+    EXPECT_EQ(store.Write(Settings()).message, QStringLiteral("Failed to set data for 'Hide URL'"));
+    EXPECT_EQ(b->written, (QStringList{"Backup Files", "Backup Folder", "Auto Hide", "Hide User Name"}));
+}
+
+TEST(SettingsStore, RefusedKeyNamesTheKey)
+{
+    QTemporaryDir dir;
+    auto backend = std::make_unique<RefusingBackend>(MakeNativeSettingsBackend(StoreFileIn(dir.path())));
+    backend->refuseKey = SettingsStore::OptionsKey;
+    RefusingBackend* b = backend.get();
+    SettingsStore store(std::move(backend));
+    EXPECT_EQ(store.Write(Settings()).message,
+              QStringLiteral("Failed to create key \\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options"));
+    EXPECT_TRUE(b->written.isEmpty());
+    EXPECT_EQ(store.WriteLastSavedFile(QStringLiteral("/x.kmd")).ok(), true);
+    b->refuseKey = SettingsStore::LastSavedFileKey;
+    EXPECT_EQ(store.WriteLastSavedFile(QStringLiteral("/y.kmd")).message,
+              QStringLiteral("Failed to create key \\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Last Saved File"));
+    EXPECT_EQ(store.ReadLastSavedFile(), QStringLiteral("/x.kmd"));
+}
+
+TEST(SettingsStore, NativeStoreThatCannotBeWrittenReportsIt)
+{
+    // A store whose folder cannot exist: even root cannot make a folder
+    // beneath a plain file.
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath(QStringLiteral("plain")), "x");
+    SettingsStore store(MakeNativeSettingsBackend(dir.filePath(QStringLiteral("plain/Keymarsh 2000.conf"))));
+    EXPECT_EQ(store.Write(Settings()).message,
+              QStringLiteral("Failed to create key \\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options"));
+    EXPECT_FALSE(store.WriteLastSavedFile(QStringLiteral("/a.kmd")).ok());
+}
+
+TEST(SettingsStore, LastSavedFileRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = QStringLiteral("/home/u/My Files/é & co.kmd");
+    ASSERT_TRUE(StoreIn(dir.path())->WriteLastSavedFile(path).ok());
+    EXPECT_EQ(StoreIn(dir.path())->ReadLastSavedFile(), path);
+    const QVariant raw = ReadRaw(dir.path(), QStringLiteral("Last Saved File"), QStringLiteral("filename"));
+    EXPECT_EQ(raw.typeId(), QMetaType::QString);
+    EXPECT_EQ(raw.toString(), path);
+    QString opened;
+    EXPECT_TRUE(StoreIn(dir.path())->OpenLastSavedFile(opened));
+    EXPECT_EQ(opened, path);
+}
+
+TEST(SettingsStore, BackupFolderDefaultsToAWritableFolder)
+{
+    const QString folder = Settings::DefaultBackupFolder();
+    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')));
+    if (QFileInfo(Settings::ProgramFolder()).isWritable())
+        EXPECT_EQ(folder, Settings::ProgramFolder());
+    else
+        EXPECT_EQ(folder, Settings::BackupFallbackFolder());
+    EXPECT_TRUE(Settings::BackupFallbackFolder().endsWith(QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
+}
+
+// As root every file is writable; the refusal a user meets is seen as an
+// unprivileged user.
+TEST(SettingsStore, ReadOnlyStoreRefusesAnUnprivilegedWrite)
+{
+    if (qEnvironmentVariableIsSet("KEYMARSH_STORE_CHILD")) {
+        SettingsStore store(MakeNativeSettingsBackend(qEnvironmentVariable("KEYMARSH_STORE_CHILD")));
+        const SettingsStore::Outcome o = store.Write(Settings());
+        EXPECT_EQ(o.message, QStringLiteral("Failed to create key \\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options"));
+        return;
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const QString setpriv = QStringLiteral("/usr/bin/setpriv");
+    if (!QFile::exists(setpriv))
+        GTEST_SKIP() << "setpriv missing";
+    QTemporaryDir dir(QStringLiteral("/tmp/km-store-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString file = StoreFileIn(dir.path());
+    WriteBytes(file, "[Options]\nAuto%20Hide=5\n");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const QByteArray before = ReadBytes(file);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KEYMARSH_STORE_CHILD"), file);
+    env.insert(QStringLiteral("HOME"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                          "--gtest_filter=SettingsStore.ReadOnlyStoreRefusesAnUnprivilegedWrite"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    if (out.contains("error while loading") || out.contains("Permission denied"))
+        GTEST_SKIP() << "the test program is not reachable for an unprivileged user: " << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+} // namespace

@@ -1,0 +1,546 @@
+#include "Fixtures.h"
+#include "TMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using Shown = ScriptedPrompts::Shown;
+
+QAction* ActionNamed(TMainForm& form, const char* name)
+{
+    for (QAction* a : form.MenuActions())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    ADD_FAILURE() << "no menu item " << name;
+    return nullptr;
+}
+
+TEST(MainForm, InitialWindow)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Keymarsh 2000"));
+    EXPECT_EQ(f.centralWidget()->size(), QSize(314, 329));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(f.Account->currentText(), QStringLiteral("no selection"));
+    EXPECT_EQ(f.Account->count(), 0);
+    for (QLineEdit* e : {f.edit2, f.edit3, f.Edit4, f.Edit5}) {
+        EXPECT_TRUE(e->text().isEmpty());
+        EXPECT_TRUE(e->isReadOnly());
+    }
+    EXPECT_EQ(f.StatusText(), QString());
+    EXPECT_FALSE(f.StatusBar1->isSizeGripEnabled());
+    EXPECT_EQ(f.Document().EntryCount(), 0);
+    EXPECT_FALSE(f.Document().Modified);
+    EXPECT_EQ(f.unused1->text(), QStringLiteral("no file"));
+    EXPECT_FALSE(f.unused1->isEnabled());
+    EXPECT_EQ(f.SelectedIndex, 0);
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 1000);
+
+    struct Control {
+        const char* name;
+        QRect geometry;
+        const char* text;
+    };
+    const Control controls[] = {
+        {"Label2", QRect(8, 32, -1, -1), "Search account :"},
+        {"Label6", QRect(8, 48, -1, -1), "[Type the first few letters of account that you are looking for]"},
+        {"Account", QRect(8, 64, 265, 21), nullptr},
+        {"SpeedButton1", QRect(280, 62, 23, 22), nullptr},
+        {"GroupBox1", QRect(8, 88, 297, 217), nullptr},
+        {"Label3", QRect(8, 24, -1, -1), "User name or user ID"},
+        {"edit2", QRect(8, 40, 280, 21), nullptr},
+        {"Label4", QRect(8, 72, -1, -1), "Password"},
+        {"edit3", QRect(8, 88, 257, 21), nullptr},
+        {"SpeedButton4", QRect(264, 88, 25, 25), nullptr},
+        {"Label5", QRect(8, 120, -1, -1), "Web site"},
+        {"Edit4", QRect(8, 136, 257, 21), nullptr},
+        {"SpeedButton3", QRect(264, 136, 25, 25), nullptr},
+        {"Label1", QRect(8, 168, -1, -1), "Description"},
+        {"Edit5", QRect(8, 184, 257, 21), nullptr},
+        {"SpeedButton2", QRect(264, 184, 25, 25), nullptr},
+        {"StatusBar1", QRect(0, 310, 314, 19), nullptr},
+        {"ToolBar1", QRect(0, 0, 314, 26), nullptr},
+    };
+    for (const Control& c : controls) {
+        auto* w = f.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->pos(), c.geometry.topLeft()) << c.name;
+        if (c.geometry.width() > 0) {
+            EXPECT_EQ(w->size(), c.geometry.size()) << c.name;
+        }
+        if (c.text) {
+            EXPECT_EQ(static_cast<QLabel*>(w)->text(), QString::fromUtf8(c.text)) << c.name;
+        }
+    }
+    EXPECT_EQ(f.GroupBox1->title(), QStringLiteral("Result"));
+    EXPECT_EQ(f.SpeedButton1->toolTip(), QStringLiteral("View all accounts"));
+    EXPECT_EQ(f.SpeedButton4->toolTip(), QStringLiteral("Copy to clipboard"));
+    EXPECT_EQ(f.SpeedButton3->toolTip(), QStringLiteral("Visit"));
+    EXPECT_EQ(f.SpeedButton2->toolTip(), QStringLiteral("Zoom"));
+}
+
+TEST(MainForm, ToolBarLeftToRight)
+{
+    MainFormRig rig;
+    QStringList seen;
+    for (QAction* a : rig.form->ToolBar1->actions()) {
+        if (a->isSeparator()) {
+            seen << QStringLiteral("|");
+            continue;
+        }
+        auto* b = qobject_cast<QToolButton*>(rig.form->ToolBar1->widgetForAction(a));
+        ASSERT_NE(b, nullptr);
+        seen << b->objectName() + QLatin1Char('=') + b->toolTip();
+    }
+    EXPECT_EQ(seen, (QStringList{"ToolButton2=new", "ToolButton3=open", "ToolButton4=save", "ToolButton1=backup",
+                                 "ToolButton5=print", "|", "ToolButton7=account editor",
+                                 "ToolButton8=hide (mask) account", "|", "ToolButton10=change document password",
+                                 "ToolButton11=sort", "|", "ToolButton13=options", "ToolButton14=help index",
+                                 "ToolButton15=hide in safe tray"}));
+}
+
+TEST(MainForm, MenusInOrderWithTheirKeys)
+{
+    MainFormRig rig;
+    QStringList seen;
+    for (QAction* a : rig.form->MenuActions())
+        seen << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    const QStringList expected{
+        "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "&Close|",
+        "Always|", "Never|", "Ask me later|", "Chan&ge Document Password|Ctrl+G", "Pag&e Setup|",
+        "&Print|Ctrl+P", "E&xit|", "Open Account &Editor|Ctrl+E", "&Hide (mask) Account|Ctrl+H",
+        "&View All|Ctrl+V", "Sort by &Account|Ctrl+A", "Sort by &User Name|Ctrl+U",
+        "&Copy Password to Clipboard|Ctrl+C", "&Visit Current URL Address\tCtrl+V|",
+        "Hide Application in Safe &Tray|Ctrl+T", "View (&zoom) Description|Ctrl+Z", " 5 seconds|",
+        "10 seconds|", "15 seconds|", "&Custom|", "&Preferences|", "&Help Index|F1", "&About|",
+        "&Home Page|",
+        // the tool bar's drop-down menus
+        "&Always|", "&Never|", "&Ask me later|", "by Account|", "by User Name|", " 5 seconds|",
+        "10 seconds|", "15 seconds|", "Custom|", "&Options|"};
+    EXPECT_EQ(seen, expected);
+    QStringList titles;
+    for (QAction* a : rig.form->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Account", "&Sort", "&Tools", "&Options", "&Help"}));
+}
+
+TEST(MainForm, CheckMarksBeforeAnyRead)
+{
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    auto store = StoreIn(dir.path());
+    RecordingHelpLauncher help;
+    RecordingBrowserLauncher browser;
+    TMainForm f(prompts, *store, help, browser);
+    EXPECT_TRUE(f.Always1->isChecked());
+    EXPECT_TRUE(f.Always2->isChecked());
+    EXPECT_TRUE(f.N15seconds1->isChecked());
+    EXPECT_TRUE(f.N15->isChecked());
+    for (QAction* a : {f.Never1, f.Never2, f.Userinput1, f.Userinput2, f.N5seconds1, f.N5, f.N10seconds1, f.N10,
+                       f.Custom1, f.Custom2})
+        EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+}
+
+TEST(MainForm, CommandLine)
+{
+    const QString cwd = QStringLiteral("/home/u/docs");
+    struct Case {
+        QStringList args;
+        bool quiet;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{}, false, ""},
+        {{"@QUIET"}, true, ""},
+        {{"@quiet"}, true, ""},
+        {{"@QuIeT"}, true, ""},
+        {{"@QUIETLY"}, false, "/home/u/docs/QUIETLY"},
+        {{"@"}, false, ""},
+        {{"/quiet"}, false, ""},
+        {{"-@quiet"}, false, ""},
+        {{"mine.kmd"}, false, ""},
+        {{"@mine.kmd"}, false, "/home/u/docs/mine.kmd"},
+        {{"@../other/x.kmd"}, false, "/home/u/other/x.kmd"},
+        {{"@/abs/a.kmd", "@b.kmd"}, false, "/home/u/docs/b.kmd"},
+        {{"@a.kmd", "@quiet"}, true, "/home/u/docs/a.kmd"},
+        {{"@quiet", "@a.kmd", "/x", "-y"}, true, "/home/u/docs/a.kmd"},
+        {{"@My Files/a b.kmd"}, false, "/home/u/docs/My Files/a b.kmd"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest r = TMainForm::ParseCommandLine(c.args, cwd);
+        EXPECT_EQ(r.QuietStart, c.quiet) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.OpenAtStart, QString::fromUtf8(c.file)) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(MainForm, CommandLineReachesTheWindow)
+{
+    MainFormRig rig({"@QUIET", "@" + QDir::current().absoluteFilePath("x.kmd")});
+    EXPECT_TRUE(rig.form->StartMinimised());
+    EXPECT_EQ(rig.form->OpenAtStart(), QDir::current().absoluteFilePath("x.kmd"));
+    MainFormRig plain({"@a.kmd", "@b.kmd"});
+    EXPECT_FALSE(plain.form->StartMinimised());
+    EXPECT_EQ(plain.form->OpenAtStart(), QDir::current().absoluteFilePath("b.kmd"));
+}
+
+TEST(MainForm, FirstShowingOpensTheCommandLineFileOnce)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath("start.kmd");
+    WriteDocument(path, MakeDocument(3), "secret");
+    MainFormRig rig({"@" + path});
+    rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
+    rig.form->FormShow();
+    EXPECT_EQ(rig.form->Document().FileName, path);
+    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+    EXPECT_EQ(rig.form->OpenAtStart(), QString());
+    rig.prompts.take();
+    rig.form->FormShow(); // back from the tray: no second Password Check
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+TEST(MainForm, ShowingTheWindowRunsFormShow)
+{
+    MainFormRig rig;
+    QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
+    raw.setValue("Options/Auto Hide", "10");
+    raw.sync();
+    rig.form->show();
+    QTest::qWait(50);
+    EXPECT_EQ(rig.form->CurrentSettings().AutoHide, 10);
+    EXPECT_TRUE(rig.form->N10->isChecked());
+}
+
+TEST(MainForm, SettingsReadSetsMarksAndValues)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<const char*> checked; // of the fourteen marks
+    };
+    const Case cases[] = {
+        {"Auto Hide", "7", {"Always1", "Always2", "Custom1", "Custom2"}},
+        {"Auto Hide", "0x0A", {"Always1", "Always2", "N10seconds1", "N10"}},
+        {"Auto Hide", "abc", {"Always1", "Always2", "N15seconds1", "N15"}},
+        {"Auto Hide", "5", {"Always1", "Always2", "N5seconds1", "N5"}},
+        {"Backup Files", "1", {"Never1", "Never2", "N15seconds1", "N15"}},
+        {"Backup Files", "2", {"Userinput1", "Userinput2", "N15seconds1", "N15"}},
+        // an unknown choice changes no mark: "Always" stays from start-up
+        {"Backup Files", "5", {"Always1", "Always2", "N15seconds1", "N15"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        {
+            QSettings raw(StoreFileIn(dir.path()), QSettings::IniFormat);
+            raw.setValue(QStringLiteral("Options/") + c.name, QString::fromLatin1(c.stored));
+        }
+        auto store = StoreIn(dir.path());
+        RecordingHelpLauncher help;
+        RecordingBrowserLauncher browser;
+        TMainForm f(prompts, *store, help, browser);
+        f.SettingsRoutine("read");
+        QStringList checked;
+        for (QAction* a : {f.Always1, f.Never1, f.Userinput1, f.Always2, f.Never2, f.Userinput2, f.N5seconds1,
+                           f.N10seconds1, f.N15seconds1, f.Custom1, f.N5, f.N10, f.N15, f.Custom2})
+            if (a->isChecked())
+                checked << a->objectName();
+        QStringList expected;
+        for (const char* n : c.checked)
+            expected << QString::fromLatin1(n);
+        checked.sort();
+        expected.sort();
+        EXPECT_EQ(checked, expected) << c.name << "=" << c.stored;
+        EXPECT_TRUE(prompts.shown.empty());
+    }
+}
+
+TEST(MainForm, BackupFiveMakesNoCopyAndAsksNothing)
+{
+    MainFormRig rig;
+    rig.form->CurrentSettings().BackupFiles = 5;
+    const QString path = rig.Path("a.kmd");
+    WriteDocument(path, MakeDocument(2), "pass1");
+    ASSERT_TRUE(rig.Open(path, "pass1"));
+    rig.prompts.take();
+    rig.form->Save();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_FALSE(QFile::exists(rig.Path("backups/backup_of_a.kmd")));
+}
+
+TEST(MainForm, MenuHandlersMoveTheMarks)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    ActionNamed(f, "Never2")->trigger();
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, 1);
+    EXPECT_TRUE(f.Never1->isChecked() && f.Never2->isChecked());
+    EXPECT_FALSE(f.Always1->isChecked() || f.Always2->isChecked() || f.Userinput1->isChecked());
+    f.Userinput1->trigger();
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, 2);
+    EXPECT_TRUE(f.Userinput1->isChecked() && f.Userinput2->isChecked());
+    EXPECT_FALSE(f.Never1->isChecked() || f.Never2->isChecked());
+    // Triggering a checked item keeps it checked.
+    f.Userinput2->trigger();
+    EXPECT_TRUE(f.Userinput1->isChecked() && f.Userinput2->isChecked());
+
+    f.CurrentSettings().AutoHide = 7;
+    f.SettingsRoutine("write");
+    f.SettingsRoutine("read");
+    EXPECT_TRUE(f.Custom1->isChecked() && f.Custom2->isChecked());
+    f.N5->trigger();
+    EXPECT_EQ(f.CurrentSettings().AutoHide, 5);
+    EXPECT_TRUE(f.N5seconds1->isChecked() && f.N5->isChecked());
+    EXPECT_FALSE(f.Custom1->isChecked() || f.Custom2->isChecked() || f.N15->isChecked());
+    f.N10seconds1->trigger();
+    EXPECT_EQ(f.CurrentSettings().AutoHide, 10);
+    EXPECT_TRUE(f.N10seconds1->isChecked() && f.N10->isChecked());
+    EXPECT_FALSE(f.N5->isChecked() || f.N5seconds1->isChecked());
+}
+
+TEST(MainForm, ReadingAgainRestoresStoredValues)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    f.Hide10();
+    f.Never();
+    f.SettingsRoutine("read"); // back from the tray
+    EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
+    EXPECT_TRUE(f.N15->isChecked());
+    EXPECT_FALSE(f.N10->isChecked());
+    EXPECT_TRUE(f.Always1->isChecked());
+}
+
+TEST(MainForm, ReadShowsTheStoredLastFile)
+{
+    MainFormRig rig;
+    ASSERT_TRUE(rig.store->WriteLastSavedFile("/data/a&b.kmd").ok());
+    rig.form->SettingsRoutine("read");
+    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
+    EXPECT_EQ(rig.form->unused1->text(), QStringLiteral("/data/a&&b.kmd")); // "&" shown, not a mnemonic
+    EXPECT_TRUE(rig.form->unused1->isEnabled());
+    ASSERT_TRUE(rig.store->WriteLastSavedFile("").ok());
+    rig.form->SettingsRoutine("read");
+    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
+}
+
+TEST(MainForm, ReadErrorIsShownAndTheProgramGoesOn)
+{
+    MainFormRig rig;
+    {
+        QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
+        raw.setValue("Options/Hide Notes", QByteArray("\x01", 1));
+    }
+    rig.form->SettingsRoutine("read");
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Shown{ScriptedPrompts::Family::GeneralError, "Keymarsh 2000",
+                                                            "Invalid data type for 'Hide Notes'", {}}}));
+}
+
+TEST(MainForm, RefusedWriteIsShown)
+{
+    MainFormRig rig;
+    rig.backend->refuseValue = "Letters";
+    rig.form->SettingsRoutine("write");
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Shown{ScriptedPrompts::Family::GeneralError, "Keymarsh 2000",
+                                                            "Failed to set data for 'Letters'", {}}}));
+    rig.form->SettingsRoutine("other");
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+TEST(MainForm, CloseWritesSettingsAndClearsTheClipboard)
+{
+    MainFormRig rig;
+    QApplication::clipboard()->setText("a password");
+    rig.form->Hide5();
+    EXPECT_TRUE(rig.form->FormClose());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" "));
+    EXPECT_EQ(rig.form->edit2->text(), QStringLiteral(" "));
+    EXPECT_TRUE(rig.prompts.take().empty());
+    QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Options/Auto Hide").toString(), QStringLiteral("5"));
+    raw.beginGroup("Options");
+    EXPECT_EQ(raw.childKeys().size(), 17);
+}
+
+TEST(MainForm, CloseQuestionOnlyForAModifiedNonEmptyDocument)
+{
+    MainFormRig rig;
+    rig.form->Document().Modified = true; // empty: no question
+    EXPECT_TRUE(rig.form->FormClose());
+    EXPECT_TRUE(rig.prompts.take().empty());
+
+    rig.form->Document().AddEntry({"a", "b", "c", "d", "e"});
+    const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?",
+                                                    {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
+    rig.prompts.answers = {PromptButton::Cancel};
+    rig.form->Hide10();
+    EXPECT_FALSE(rig.form->FormClose());
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{question});
+    // The settings were stored all the same.
+    QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("Options/Auto Hide").toString(), QStringLiteral("10"));
+    EXPECT_EQ(rig.form->edit2->text(), QStringLiteral(" "));
+
+    rig.prompts.answers = {PromptButton::No};
+    EXPECT_TRUE(rig.form->FormClose());
+}
+
+TEST(MainForm, ExitThroughTheMenuClosesTheWindow)
+{
+    MainFormRig rig;
+    rig.form->show();
+    ActionNamed(*rig.form, "Exit1")->trigger();
+    EXPECT_FALSE(rig.form->isVisible());
+}
+
+TEST(MainForm, CloseBoxCancelledKeepsTheWindow)
+{
+    MainFormRig rig;
+    rig.form->show();
+    rig.form->Document().AddEntry({"a", "b", "c", "d", "e"});
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Cancel};
+    rig.form->close();
+    EXPECT_TRUE(rig.form->isVisible());
+}
+
+TEST(MainForm, MenuKeysWinOverTheFocusedBox)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    f.Account->setFocus();
+    f.Account->setEditText("typed text");
+    f.Account->lineEdit()->selectAll();
+    QApplication::clipboard()->setText("before");
+
+    struct Case {
+        QKeyCombination key;
+        const char* fires;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_C, "CopyPasswordtoClipboard1"},
+        {Qt::CTRL | Qt::Key_V, "ViewAll1"},
+        {Qt::CTRL | Qt::Key_A, "SortbyAccount1"},
+        {Qt::CTRL | Qt::Key_Z, "ViewzoomDescription1"},
+        {Qt::CTRL | Qt::Key_H, "HidemaskAccount1"},
+        {Qt::CTRL | Qt::Key_U, "SortbyUserName1"},
+        {Qt::CTRL | Qt::Key_E, "OpenAccountEditor1"},
+    };
+    for (const Case& c : cases) {
+        QSignalSpy fired(ActionNamed(f, c.fires), &QAction::triggered);
+        QSignalSpy visit(ActionNamed(f, "VisitCurrentURLAddress1"), &QAction::triggered);
+        QTest::keyClick(f.Account->lineEdit(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(fired.count(), 1) << c.fires;
+        EXPECT_EQ(visit.count(), 0) << c.fires;
+    }
+    // The box neither copied, pasted, selected nor undid anything.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(f.Account->currentText(), QStringLiteral("typed text"));
+}
+
+TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
+{
+    MainFormRig rig;
+    rig.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
+    rig.form->activateWindow();
+    rig.form->Account->setFocus();
+    QTest::keyClick(rig.form->Account->lineEdit(), Qt::Key_F1);
+    rig.form->ToolButton14->click();
+    ActionNamed(*rig.form, "HelpIndex1")->trigger();
+    EXPECT_EQ(rig.help.topics, (QStringList{"", "", ""}));
+}
+
+TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
+{
+    MainFormRig rig;
+    const char* later[] = {"New1", "ChangeDocumentPassword1", "PageSetup1", "Print1", "OpenAccountEditor1",
+                           "HidemaskAccount1", "ViewAll1", "SortbyAccount1", "SortbyUserName1",
+                           "CopyPasswordtoClipboard1", "VisitCurrentURLAddress1", "HideApplicationinSafeTray1",
+                           "ViewzoomDescription1", "Custom1", "Preferences1", "About1", "HomePage1",
+                           "byAccount1", "byUserName1", "Custom2", "Options2"};
+    for (const char* name : later)
+        ActionNamed(*rig.form, name)->trigger();
+    for (QToolButton* b : {rig.form->ToolButton2, rig.form->ToolButton5, rig.form->ToolButton7,
+                           rig.form->ToolButton8, rig.form->ToolButton10, rig.form->ToolButton15,
+                           rig.form->SpeedButton1, rig.form->SpeedButton2, rig.form->SpeedButton3,
+                           rig.form->SpeedButton4})
+        b->click();
+    rig.form->Timer1Timer();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+}
+
+TEST(MainForm, UnhandledFailureEndsInTheGeneralErrorBox)
+{
+    MainFormRig rig;
+    rig.form->RunCommand([] { throw std::runtime_error("Disk went away"); });
+    rig.form->RunCommand([] { throw std::runtime_error("Out of paper!"); });
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::GeneralError("Disk went away"),
+                                  ScriptedPrompts::GeneralError("Out of paper!")}));
+    EXPECT_EQ(Prompts::GeneralErrorText("Disk went away"), QStringLiteral("Disk went away."));
+}
+
+TEST(MainForm, GeneralErrorFullStopRule)
+{
+    struct Case {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Cannot open file /a/b.kmd", "Cannot open file /a/b.kmd."},
+        {"Error 42", "Error 42."},
+        {"Stop.", "Stop."},
+        {"Why?", "Why?."}, // "?" lies above "." in byte order
+        {"Bad (x)", "Bad (x)"},
+        {"Done!", "Done!"},
+        {"a-", "a-"},
+        {"Path /", "Path /."},
+        {"Caf\u00e9", "Caf\u00e9."},
+        {"\u041f\u0443\u0442\u044c", "\u041f\u0443\u0442\u044c."},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Prompts::GeneralErrorText(c.text), c.shown) << c.text.toStdString();
+}
+
+TEST(MainForm, ControlsCarryTheirDesignNames)
+{
+    MainFormRig rig;
+    for (const char* name : {"ToolBar1", "Label2", "Label6", "Account", "SpeedButton1", "GroupBox1", "Label3",
+                             "edit2", "Label4", "edit3", "SpeedButton4", "Label5", "Edit4", "SpeedButton3",
+                             "Label1", "Edit5", "SpeedButton2", "StatusBar1", "ToolButton1", "ToolButton15",
+                             "PopupMenu1", "PopupMenu2", "PopupMenu3", "MainMenu1"})
+        EXPECT_NE(rig.form->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(rig.form->objectName(), QStringLiteral("TMainForm"));
+}
+
+} // namespace
