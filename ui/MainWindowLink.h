@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What the account editor, the new-document wizard and their commands need of
+// the main window. The main window fills it; tests fill it with recorders.
+struct MainWindowLink {
+    // Text of the main window's search box `Account`.
+    std::function<QString()> LookupText;
+    // Index found by the last lookup, -1 when it found none.
+    std::function<int()> SelectedIndex;
+    // Sets the text of `StatusBar1`.
+    std::function<void(const QString&)> ShowStatus;
+    // Empties the search box (text and list) and the four result boxes.
+    std::function<void()> ClearLookup;
+    // ClearLookup, then the list refilled with the account names in order.
+    std::function<void()> RefreshLookup;
+    // The Options dialog on its "Password Generator" page.
+    std::function<void()> OpenPreferences;
+    // The help program on a topic.
+    std::function<void(const QString&)> OpenHelp;
+    // The Open command with the given title for its file dialog.
+    std::function<void(const QString&)> RunOpen;
+    // The "Set Password" dialog, modally; true when the document was saved.
+    std::function<bool()> ShowSetPassword;
+};

@@ -1,0 +1,459 @@
+#include "TEditForm.h"
+
+#include "FieldValidator.h"
+#include "GeneratorSpinBox.h"
+#include "IncrementalSearchBox.h"
+#include "PasswordGenerator.h"
+#include "Prompts.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kEditorCaption = QStringLiteral("Account Editor");
+const QString kPropertiesCaption = QStringLiteral("Account Properties");
+const QString kCreationCaption = QStringLiteral("Create New Database Entry Number ");
+const QString kNoName = QStringLiteral("Account does not exist. Please enter a name.");
+const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
+
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* Button(const char* name, const char* caption)
+{
+    auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
+    // Enter in a box must not press a button behind the user's back.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* FieldBox(const char* name)
+{
+    auto* box = Named(new QLineEdit, name);
+    InstallFieldValidator(box);
+    return box;
+}
+
+// A box drawn in the colour of the form rather than the window colour.
+void DrawInFormColour(QWidget* w, bool formColour)
+{
+    QPalette p = w->parentWidget() ? w->parentWidget()->palette() : w->palette();
+    if (formColour)
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+    w->setPalette(p);
+}
+
+std::optional<QByteArray> FieldBytes(const QString& text)
+{
+    const std::optional<QByteArray> bytes = FromScreenText(text);
+    if (!bytes || HasLineBreakOrNul(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
+                     MainWindowLink link, QWidget* parent)
+    : QDialog(parent)
+    , document_(document)
+    , settings_(settings)
+    , prompts_(prompts)
+    , link_(std::move(link))
+{
+    setObjectName(QStringLiteral("EditForm"));
+    setWindowTitle(kEditorCaption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFont(DesignFont());
+
+    Label1 = Named(new QLabel(QStringLiteral("Search account that you wish to edit")), "Label1");
+    Account = Named(new IncrementalSearchBox, "Account");
+    InstallFieldValidator(Account->lineEdit());
+    Label2 = Named(new QLabel(QStringLiteral("Enter new account")), "Label2");
+    Enter_acc = FieldBox("Enter_acc");
+    Enter_login = FieldBox("Enter_login");
+    Enter_passw = FieldBox("Enter_passw");
+    Enter_URL = FieldBox("Enter_URL");
+    Enter_Notes = FieldBox("Enter_Notes");
+
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(2);
+    auto addRow = [fields](QWidget* label, QWidget* box) {
+        fields->addWidget(label);
+        fields->addWidget(box);
+        fields->addSpacing(6);
+    };
+    addRow(Label1, Account);
+    addRow(Label2, Enter_acc);
+    addRow(Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"), Enter_login);
+    addRow(Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
+    addRow(Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"), Enter_URL);
+    addRow(Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
+    fields->addStretch();
+
+    Button1 = Button("Button1", "Create &new account");
+    Button3 = Button("Button3", "Create ne&xt entry");
+    Button7 = Button("Button7", "&Generate Password");
+    SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
+    Button8 = Button("Button8", "&Preferences");
+    Button2 = Button("Button2", "&Delete current account");
+    Button5 = Button("Button5", "&Edit account name");
+    Button4 = Button("Button4", "&Close");
+    Button6 = Button("Button6", "&Help");
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(16);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button3);
+    buttons->addSpacing(10);
+    buttons->addWidget(Button7);
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(Named(new QLabel(QStringLiteral("Maximum")), "Label7"));
+    lengthRow->addWidget(SpinEdit1);
+    buttons->addLayout(lengthRow);
+    buttons->addWidget(Button8);
+    buttons->addSpacing(10);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button5);
+    buttons->addStretch();
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button6);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Account->setMinimumWidth(280);
+
+    // Disabled boxes drop out of the tab chain, so the box of the mode at hand comes first.
+    setTabOrder(Account, Enter_acc);
+    setTabOrder(Enter_acc, Enter_login);
+    setTabOrder(Enter_login, Enter_passw);
+    setTabOrder(Enter_passw, Enter_URL);
+    setTabOrder(Enter_URL, Enter_Notes);
+
+    connect(Account, &IncrementalSearchBox::selected, this, &TEditForm::AccountSelect);
+    connect(Enter_login, &QLineEdit::textChanged, this,
+            [this](const QString& t) { FieldEdited(AccountField::UserName, t); });
+    connect(Enter_passw, &QLineEdit::textChanged, this,
+            [this](const QString& t) { FieldEdited(AccountField::Password, t); });
+    connect(Enter_URL, &QLineEdit::textChanged, this,
+            [this](const QString& t) { FieldEdited(AccountField::Url, t); });
+    connect(Enter_Notes, &QLineEdit::textChanged, this,
+            [this](const QString& t) { FieldEdited(AccountField::Description, t); });
+    connect(Button1, &QPushButton::clicked, this, &TEditForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TEditForm::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TEditForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TEditForm::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TEditForm::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TEditForm::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TEditForm::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TEditForm::Button8Click);
+
+    ApplyMode();
+}
+
+int TEditForm::EntryCount() const
+{
+    return document_.EntryCount() + int(pending_.size());
+}
+
+void TEditForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+    if (!opened_)
+        FormShow();
+}
+
+void TEditForm::FormShow()
+{
+    opened_ = true;
+    Account->ClearAll();
+    Account->FillItems(document_.Accounts());
+    const QString mainText = link_.LookupText ? link_.LookupText() : QString();
+    const int selected = link_.SelectedIndex ? link_.SelectedIndex() : -1;
+    if (!mainText.isEmpty() && selected != -1)
+        Account->setEditText(mainText);
+    else if (Account->count() > 0)
+        Account->setCurrentIndex(0);
+    Account->setFocus();
+    AccountSelect();
+}
+
+void TEditForm::AccountSelect()
+{
+    const QString text = Account->currentText();
+    if (text.isEmpty())
+        return;
+    const std::optional<QByteArray> name = FromScreenText(text);
+    const int found = name ? document_.FindAccount(*name) : -1;
+    if (found < 0) {
+        current_ = -1;
+        prompts_.plain(QStringLiteral("Error"), QStringLiteral("Search account not found."));
+        return;
+    }
+    current_ = found;
+    // Showing an account is no edit: the document stays as it was.
+    filling_ = true;
+    const AccountEntry entry = document_.GetEntry(found);
+    Enter_login->setText(ToScreenText(entry.UserName));
+    Enter_passw->setText(ToScreenText(entry.Password));
+    Enter_URL->setText(ToScreenText(entry.Url));
+    Enter_Notes->setText(ToScreenText(entry.Description));
+    filling_ = false;
+}
+
+void TEditForm::FieldEdited(AccountField field, const QString& text)
+{
+    if (filling_ || creation_ || current_ < 0 || current_ >= document_.EntryCount())
+        return;
+    const std::optional<QByteArray> bytes = FieldBytes(text);
+    if (!bytes)
+        return;
+    document_.SetField(current_, field, *bytes);
+    document_.Modified = true;
+}
+
+void TEditForm::ClearFieldBoxes()
+{
+    Enter_login->clear();
+    Enter_passw->clear();
+    Enter_URL->clear();
+    Enter_Notes->clear();
+}
+
+void TEditForm::ApplyMode()
+{
+    Button1->setText(creation_ ? QStringLiteral("&Cancel all new accounts") : QStringLiteral("Create &new account"));
+    Button4->setText(creation_ ? QStringLiteral("&Finish creating account") : QStringLiteral("&Close"));
+    Button3->setEnabled(creation_);
+    Button2->setEnabled(!creation_);
+    Button5->setEnabled(!creation_);
+    Label1->setEnabled(!creation_);
+    Label2->setEnabled(creation_);
+    Enter_acc->setEnabled(creation_);
+    Account->setEnabled(!creation_);
+    DrawInFormColour(Enter_acc, !creation_);
+    DrawInFormColour(Account, creation_);
+}
+
+// "Create &new account" / "&Cancel all new accounts"
+void TEditForm::Button1Click()
+{
+    if (creation_) {
+        // The typed texts stay; the account current before is current again.
+        LeaveCreation(currentBeforeCreation_);
+        return;
+    }
+    EnterCreation();
+}
+
+void TEditForm::EnterCreation()
+{
+    pending_.clear();
+    currentBeforeCreation_ = current_;
+    creation_ = true;
+    ApplyMode();
+    ClearFieldBoxes();
+    setWindowTitle(kCreationCaption + QString::number(EntryCount() + 1));
+    Enter_acc->setFocus();
+}
+
+void TEditForm::LeaveCreation(int current)
+{
+    pending_.clear();
+    creation_ = false;
+    current_ = current;
+    ApplyMode();
+    setWindowTitle(kPropertiesCaption);
+}
+
+void TEditForm::ShowLimit(const char* sentence)
+{
+    prompts_.message(MessageKind::Warning,
+                     QStringLiteral("Database Limit. You have entered %1 accounts.\r\n").arg(EntryCount())
+                         + QString::fromLatin1(sentence),
+                     {PromptButton::OK});
+}
+
+bool TEditForm::AddPending()
+{
+    if (EntryCount() >= AccountDocument::MaxEntries) {
+        ShowLimit("Please save this file. If you still have accounts, you may create a new file.");
+        return false;
+    }
+    if (Enter_acc->text().isEmpty()) {
+        prompts_.message(MessageKind::Warning, kNoName, {PromptButton::OK});
+        Enter_acc->setFocus();
+        return false;
+    }
+    const std::optional<QByteArray> name = FieldBytes(Enter_acc->text());
+    const bool pendingTwin = name && std::any_of(pending_.cbegin(), pending_.cend(),
+        [&](const AccountEntry& e) { return e.AccountName == *name; });
+    if (!name || document_.AccountExists(*name) || pendingTwin) {
+        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        Enter_acc->setFocus();
+        return false;
+    }
+    AccountEntry entry;
+    entry.AccountName = *name;
+    entry.UserName = FieldBytes(Enter_login->text()).value_or(QByteArray());
+    entry.Password = FieldBytes(Enter_passw->text()).value_or(QByteArray());
+    entry.Url = FieldBytes(Enter_URL->text()).value_or(QByteArray());
+    entry.Description = FieldBytes(Enter_Notes->text()).value_or(QByteArray());
+    setWindowTitle(kCreationCaption + QString::number(EntryCount() + 2));
+    pending_.append(entry);
+    Enter_acc->clear();
+    ClearFieldBoxes();
+    Enter_acc->setFocus();
+    return true;
+}
+
+// "Create ne&xt entry"
+void TEditForm::Button3Click()
+{
+    if (creation_)
+        AddPending();
+}
+
+// "&Finish creating account" / "&Close"
+void TEditForm::Button4Click()
+{
+    if (creation_)
+        FinishCreating();
+    else
+        accept();
+}
+
+void TEditForm::FinishCreating()
+{
+    const bool anyField = !Enter_login->text().isEmpty() || !Enter_passw->text().isEmpty()
+        || !Enter_URL->text().isEmpty() || !Enter_Notes->text().isEmpty();
+    if (EntryCount() >= AccountDocument::MaxEntries) {
+        ShowLimit("The last account will not be saved. You must create a new file.");
+    } else if (!Enter_acc->text().isEmpty()) {
+        if (!AddPending())
+            return;
+    } else if (anyField) {
+        if (prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exist.\r\nCancel this account ?"),
+                             {PromptButton::Yes, PromptButton::No})
+            != PromptButton::Yes)
+            return;
+    }
+    for (const AccountEntry& entry : std::as_const(pending_)) {
+        document_.AddEntry(entry);
+        Account->addItem(ToScreenText(entry.AccountName));
+    }
+    if (!pending_.isEmpty())
+        document_.Modified = true;
+    Account->setEditText(QString());
+    Enter_acc->clear();
+    ClearFieldBoxes();
+    LeaveCreation(-1);
+}
+
+// "&Delete current account"
+void TEditForm::Button2Click()
+{
+    if (creation_)
+        return;
+    const QString text = Account->currentText();
+    if (text.isEmpty()) {
+        prompts_.plain(QStringLiteral("Cannot delete"), QStringLiteral("Choose account that you wish to delete."));
+        return;
+    }
+    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete ") + text + QStringLiteral(" ?"),
+                         {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return;
+    current_ = -1;
+    const std::optional<QByteArray> name = FromScreenText(text);
+    const int found = name ? document_.FindAccount(*name) : -1;
+    if (found >= 0)
+        document_.DeleteEntry(found);
+    ClearFieldBoxes();
+    Account->ClearAll();
+    if (link_.ShowStatus)
+        link_.ShowStatus(QStringLiteral("Modified"));
+    document_.Modified = true;
+    Account->FillItems(document_.Accounts());
+}
+
+// "&Edit account name"
+void TEditForm::Button5Click()
+{
+    if (creation_)
+        return;
+    for (;;) {
+        const QString text = Account->currentText();
+        const std::optional<QByteArray> oldName = FromScreenText(text);
+        const int found = !text.isEmpty() && oldName ? document_.FindAccount(*oldName) : -1;
+        if (found < 0)
+            return;
+        current_ = found;
+        const std::optional<QString> value = prompts_.input(QStringLiteral("Edit '") + text + QStringLiteral("'"),
+                                                            QStringLiteral("Enter new account"), text);
+        if (!value)
+            return;
+        if (value->isEmpty()) {
+            prompts_.plain(QStringLiteral("Warning"), kNoName);
+            continue;
+        }
+        const std::optional<QByteArray> newName = FieldBytes(*value);
+        if (!newName) {
+            prompts_.plain(QStringLiteral("Warning"), FieldValidator::RefusalText(*value));
+            continue;
+        }
+        if (document_.AccountExists(*newName)) {
+            prompts_.plain(QStringLiteral("Warning"), kDuplicate);
+            continue;
+        }
+        document_.SetField(current_, AccountField::AccountName, *newName);
+        document_.Modified = true;
+        Account->FillItems(document_.Accounts());
+        Account->setEditText(ToScreenText(*newName));
+        return;
+    }
+}
+
+// "&Help"
+void TEditForm::Button6Click()
+{
+    if (link_.OpenHelp)
+        link_.OpenHelp(QStringLiteral("Account Editor"));
+}
+
+// "&Generate Password"
+void TEditForm::Button7Click()
+{
+    const int length = SpinEdit1->Length();
+    if (!Enter_passw->text().isEmpty()
+        && prompts_.message(MessageKind::Confirm, QStringLiteral("Password already exists. Replace with a new one ?"),
+                            {PromptButton::Yes, PromptButton::No})
+            != PromptButton::Yes)
+        return;
+    const QByteArray password = PasswordGenerator::Generate(length, settings_.Letters,
+                                                            CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+    Enter_passw->setText(ToScreenText(password));
+}
+
+// "&Preferences"
+void TEditForm::Button8Click()
+{
+    if (link_.OpenPreferences)
+        link_.OpenPreferences();
+}

@@ -1,0 +1,275 @@
+#include "TNewForm.h"
+
+#include "FieldValidator.h"
+#include "GeneratorSpinBox.h"
+#include "PasswordGenerator.h"
+#include "Prompts.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Create Database Entry Number ");
+const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
+const QString kCreated = QStringLiteral("New document created");
+
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* Button(const char* name, const char* caption, const char* hint)
+{
+    auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* EntryBox(const char* name)
+{
+    auto* box = Named(new QLineEdit, name);
+    InstallFieldValidator(box);
+    return box;
+}
+
+QByteArray Bytes(const QLineEdit* box)
+{
+    const std::optional<QByteArray> bytes = FromScreenText(box->text());
+    return bytes && !HasLineBreakOrNul(*bytes) ? *bytes : QByteArray();
+}
+
+} // namespace
+
+TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
+                   MainWindowLink link, QWidget* parent)
+    : QDialog(parent)
+    , document_(document)
+    , settings_(settings)
+    , prompts_(prompts)
+    , link_(std::move(link))
+{
+    setObjectName(QStringLiteral("NewForm"));
+    setWindowTitle(kCaption + QLatin1Char('1'));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFont(DesignFont());
+
+    Acc = EntryBox("Acc");
+    login = EntryBox("login");
+    password = EntryBox("password");
+    website = EntryBox("website");
+    Notes = EntryBox("Notes");
+
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(2);
+    auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
+        boxes->addWidget(Named(new QLabel(QString::fromLatin1(caption)), name));
+        boxes->addWidget(box);
+        boxes->addSpacing(6);
+    };
+    addRow("Label1", "Enter account of this database entry (required)", Acc);
+    addRow("Label2", "Enter user name or user ID of this account", login);
+    addRow("Label3", "Enter password of this account", password);
+    addRow("Label4", "Enter URL or web site address of this account", website);
+    addRow("Label5", "Enter description of this account", Notes);
+    boxes->addStretch();
+
+    Button1 = Button("Button1", "Create &next entry", "create next entry");
+    Button2 = Button("Button2", "&Finish", "finish and close this form");
+    Button3 = Button("Button3", "&Cancel", "cancel new document");
+    Button5 = Button("Button5", "&Generate pwd", "generate password");
+    SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
+    SpinEdit1->setToolTip(QStringLiteral("enter maximum length"));
+    Button6 = Button("Button6", "&Preferences", "click here for preferences");
+    Button4 = Button("Button4", "&Help", "help index");
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(16);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    buttons->addSpacing(10);
+    buttons->addWidget(Button5);
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(Named(new QLabel(QStringLiteral("Maximum")), "Label6"));
+    lengthRow->addWidget(SpinEdit1);
+    buttons->addLayout(lengthRow);
+    buttons->addWidget(Button6);
+    buttons->addStretch();
+    buttons->addWidget(Button4);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(boxes, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Acc->setMinimumWidth(280);
+
+    connect(Button1, &QPushButton::clicked, this, &TNewForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button5, &QPushButton::clicked, this, &TNewForm::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TNewForm::Button6Click);
+    connect(Button4, &QPushButton::clicked, this, &TNewForm::Button4Click);
+}
+
+void TNewForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+    if (!opened_)
+        FormShow();
+}
+
+void TNewForm::ShowStatus(const QString& text)
+{
+    if (link_.ShowStatus)
+        link_.ShowStatus(text);
+}
+
+void TNewForm::FormShow()
+{
+    opened_ = true;
+    count_ = 0;
+    ShowStatus(QStringLiteral(" "));
+    if (link_.ClearLookup)
+        link_.ClearLookup();
+    document_.ClearEntries();
+    Acc->setFocus();
+}
+
+void TNewForm::Append()
+{
+    setWindowTitle(kCaption + QString::number(count_ + 2));
+    document_.AddEntry({Bytes(Acc), Bytes(login), Bytes(password), Bytes(website), Bytes(Notes)});
+    ++count_;
+    for (QLineEdit* box : {Acc, login, password, website, Notes})
+        box->clear();
+    Acc->setFocus();
+}
+
+// "Create &next entry"
+void TNewForm::Button1Click()
+{
+    if (count_ >= AccountDocument::MaxEntries) {
+        prompts_.message(MessageKind::Warning,
+                         QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
+                                        "Please save this file. If you still have accounts, you may create a new file.")
+                             .arg(count_),
+                         {PromptButton::OK});
+        return;
+    }
+    if (Acc->text().isEmpty()) {
+        prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exists. Please enter a name."),
+                         {PromptButton::OK});
+        return;
+    }
+    if (document_.AccountExists(Bytes(Acc))) {
+        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        Acc->setFocus();
+        return;
+    }
+    Append();
+}
+
+void TNewForm::Created()
+{
+    ShowStatus(kCreated);
+    document_.Modified = true;
+    outcome_ = Outcome::Created;
+}
+
+bool TNewForm::Finish()
+{
+    const bool othersEmpty = login->text().isEmpty() && password->text().isEmpty()
+        && website->text().isEmpty() && Notes->text().isEmpty();
+    if (Acc->text().isEmpty() && othersEmpty) {
+        if (document_.EntryCount() > 0) {
+            Created();
+        } else {
+            ShowStatus(QString());
+            outcome_ = Outcome::NothingEntered;
+        }
+        return true;
+    }
+    if (Acc->text().isEmpty()) {
+        prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exist. Please enter a name."),
+                         {PromptButton::OK});
+        return false;
+    }
+    if (count_ >= AccountDocument::MaxEntries) {
+        prompts_.message(MessageKind::Warning,
+                         QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
+                                        "Your last account will not be saved")
+                             .arg(count_),
+                         {PromptButton::OK});
+        Created();
+        return true;
+    }
+    if (document_.AccountExists(Bytes(Acc))) {
+        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        Acc->setFocus();
+        return false;
+    }
+    Append();
+    Created();
+    return true;
+}
+
+bool TNewForm::Cancel()
+{
+    const bool warn = document_.EntryCount() > 0 && !Acc->text().isEmpty();
+    const PromptButton answer = warn
+        ? prompts_.message(MessageKind::Warning,
+                           QStringLiteral("You are about to cancel new document.\r"
+                                          "All new entries will be aborted. Are you sure ?"),
+                           {PromptButton::Yes, PromptButton::No})
+        : prompts_.message(MessageKind::Confirm, QStringLiteral("Cancel new document ?"),
+                           {PromptButton::Yes, PromptButton::No});
+    if (answer != PromptButton::Yes)
+        return false;
+    document_.ClearEntries();
+    document_.Modified = false;
+    ShowStatus(QStringLiteral("New document aborted"));
+    outcome_ = Outcome::Aborted;
+    return true;
+}
+
+void TNewForm::done(int result)
+{
+    const bool close = result == QDialog::Accepted ? Finish() : Cancel();
+    if (close)
+        QDialog::done(result);
+}
+
+// "&Generate pwd": replaces the box's text without asking.
+void TNewForm::Button5Click()
+{
+    const QByteArray generated = PasswordGenerator::Generate(SpinEdit1->Length(), settings_.Letters,
+                                                             CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+    password->setText(ToScreenText(generated));
+}
+
+// "&Preferences"
+void TNewForm::Button6Click()
+{
+    if (link_.OpenPreferences)
+        link_.OpenPreferences();
+}
+
+// "&Help"
+void TNewForm::Button4Click()
+{
+    if (link_.OpenHelp)
+        link_.OpenHelp(QStringLiteral("New Database Entry"));
+}

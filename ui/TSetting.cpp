@@ -1,0 +1,296 @@
+#include "TSetting.h"
+
+#include "WindowLook.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Whether folder lies in root (or is root), by whole path components.
+bool LiesIn(const QString& folder, const QString& root)
+{
+    if (root == QLatin1String("/"))
+        return folder.startsWith(QLatin1Char('/'));
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+TSetting::TSetting(Settings& settings, QWidget* parent)
+    : QDialog(parent)
+    , settings_(settings)
+{
+    setObjectName(QStringLiteral("Setting"));
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFont(DesignFont());
+
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+
+    // "Masking"
+    auto* masking = Named(new QWidget, "TabSheet1");
+    auto* maskingLayout = new QVBoxLayout(masking);
+    maskingLayout->addWidget(Named(new QLabel(QStringLiteral("Select the elements that you wish to mask")), "Label3"));
+    CheckBox1 = Named(new QCheckBox(QStringLiteral("User Name or User ID")), "CheckBox1");
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("Password")), "CheckBox2");
+    CheckBox2->setChecked(true);
+    CheckBox2->setEnabled(false);
+    CheckBox3 = Named(new QCheckBox(QStringLiteral("URL")), "CheckBox3");
+    CheckBox4 = Named(new QCheckBox(QStringLiteral("Description")), "CheckBox4");
+    maskingLayout->addWidget(CheckBox1);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(CheckBox2);
+    passwordRow->addWidget(Named(new QLabel(QStringLiteral("(this should always be masked)")), "Label5"));
+    passwordRow->addStretch();
+    maskingLayout->addLayout(passwordRow);
+    maskingLayout->addWidget(CheckBox3);
+    maskingLayout->addWidget(CheckBox4);
+    auto* timeRow = new QHBoxLayout;
+    timeRow->addWidget(Named(new QLabel(QStringLiteral("They will be hidden automatically in")), "Label1"));
+    time = Named(new QSpinBox, "time");
+    time->setRange(2, 60);
+    timeRow->addWidget(time);
+    timeRow->addWidget(Named(new QLabel(QStringLiteral("second(s)")), "Label4"));
+    timeRow->addStretch();
+    maskingLayout->addSpacing(8);
+    maskingLayout->addLayout(timeRow);
+    maskingLayout->addStretch();
+    PageControl1->addTab(masking, QStringLiteral("Masking"));
+
+    // "Backup Folder": the drive box offers the roots to start from, the tree
+    // is the folder list; its current folder is the one chosen.
+    auto* backup = Named(new QWidget, "TabSheet2");
+    auto* backupLayout = new QVBoxLayout(backup);
+    backupLayout->addWidget(Named(new QLabel(QStringLiteral("You can assign the backup folder")), "Label2"));
+    DriveComboBox1 = Named(new QComboBox, "DriveComboBox1");
+    for (const QString& root : DriveRoots())
+        DriveComboBox1->addItem(QDir::toNativeSeparators(root), root);
+    backupLayout->addWidget(DriveComboBox1);
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QStringLiteral("/"));
+    DirectoryListBox1 = Named(new QTreeView, "DirectoryListBox1");
+    DirectoryListBox1->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        DirectoryListBox1->hideColumn(column);
+    DirectoryListBox1->setHeaderHidden(true);
+    DirectoryListBox1->setMinimumHeight(170);
+    backupLayout->addWidget(DirectoryListBox1, 1);
+    FolderPath = Named(new QLineEdit, "FolderPath");
+    FolderPath->setReadOnly(true);
+    backupLayout->addWidget(FolderPath);
+    FolderMissing = Named(new QLabel(QStringLiteral("This folder does not exist any more.")), "FolderMissing");
+    FolderMissing->hide();
+    backupLayout->addWidget(FolderMissing);
+    PageControl1->addTab(backup, QStringLiteral("Backup Folder"));
+
+    // "Password Generator"
+    auto* generator = Named(new QWidget, "TabSheet3");
+    auto* generatorLayout = new QVBoxLayout(generator);
+    generatorLayout->addWidget(Named(new QLabel(QStringLiteral("Select the type of characters that will be generated")), "Label6"));
+    letters = Named(new QCheckBox(QStringLiteral("Letters (a,b,c...z)")), "letters");
+    generatorLayout->addWidget(letters);
+    caps = Named(new QGroupBox, "caps");
+    auto* capsLayout = new QHBoxLayout(caps);
+    capsItems_ = new QButtonGroup(this);
+    const char* capsNames[] = {"All caps", "Small caps", "Mix"};
+    for (int i = 0; i < Settings::CapsItems; ++i) {
+        auto* item = new QRadioButton(QString::fromLatin1(capsNames[i]));
+        item->setObjectName(QStringLiteral("caps%1").arg(i));
+        capsItems_->addButton(item, i);
+        capsLayout->addWidget(item);
+    }
+    generatorLayout->addWidget(caps);
+    numerics = Named(new QCheckBox(QStringLiteral("Numbers (0,1,2,...9)")), "numerics");
+    generatorLayout->addWidget(numerics);
+    generatorLayout->addStretch();
+    PageControl1->addTab(generator, QStringLiteral("Password Generator"));
+
+    OK = Named(new QPushButton(QStringLiteral("&OK")), "OK");
+    OK->setDefault(true);
+    Help = Named(new QPushButton(QStringLiteral("&Help")), "Help");
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(22);
+    buttons->addWidget(OK);
+    buttons->addWidget(Help);
+    buttons->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    PageControl1->setMinimumSize(400, 300);
+
+    connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Help, &QPushButton::clicked, this, &TSetting::ShowHelp);
+    connect(letters, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.Letters = on;
+        lettersClick();
+    });
+    connect(numerics, &QCheckBox::toggled, this, [this](bool on) { settings_.Numbers = on; });
+    connect(capsItems_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            settings_.Caps = id;
+    });
+    connect(DriveComboBox1, &QComboBox::activated, this, &TSetting::DriveChosen);
+    connect(DirectoryListBox1, &QTreeView::clicked, this, &TSetting::FolderClicked);
+    connect(DirectoryListBox1, &QTreeView::activated, this, &TSetting::FolderClicked);
+
+    SettingsRead();
+}
+
+QStringList TSetting::DriveRoots()
+{
+    QStringList roots{QStringLiteral("/")};
+    const QString home = QDir::homePath();
+    if (!roots.contains(home))
+        roots << home;
+    // Real volumes only: the pseudo file systems and files mounted into
+    // containers are no place for backups.
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady() || roots.contains(root))
+            continue;
+        if (!volume.device().startsWith("/dev/") || !QFileInfo(root).isDir())
+            continue;
+        if (root.startsWith(QLatin1String("/boot")) || root.startsWith(QLatin1String("/proc"))
+            || root.startsWith(QLatin1String("/sys")) || root.startsWith(QLatin1String("/dev")))
+            continue;
+        roots << root;
+    }
+    return roots;
+}
+
+void TSetting::SettingsRead()
+{
+    letters->setChecked(settings_.Letters);
+    lettersClick();
+    numerics->setChecked(settings_.Numbers);
+    const int item = ClampItemIndex(settings_.Caps, Settings::CapsItems);
+    if (item < 0) {
+        // An exclusive group cannot be emptied while exclusive.
+        capsItems_->setExclusive(false);
+        for (QAbstractButton* b : capsItems_->buttons())
+            b->setChecked(false);
+        capsItems_->setExclusive(true);
+    } else {
+        capsItems_->button(item)->setChecked(true);
+    }
+    settings_.Caps = item;
+}
+
+void TSetting::lettersClick()
+{
+    caps->setEnabled(letters->isChecked());
+}
+
+void TSetting::ShowHelp()
+{
+    if (openHelp_)
+        openHelp_(QStringLiteral("Preferences"));
+}
+
+void TSetting::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TSetting::FormShow()
+{
+    time->setValue(settings_.AutoHide);
+    CheckBox1->setChecked(settings_.HideUserName);
+    CheckBox2->setChecked(true);
+    CheckBox3->setChecked(settings_.HideUrl);
+    CheckBox4->setChecked(settings_.HideNotes);
+    ChooseFolder(settings_.BackupFolder);
+    PageControl1->setCurrentIndex(int(startPage_));
+    startPage_ = Page::PasswordGenerator;
+}
+
+TSetting::Page TSetting::CurrentPage() const
+{
+    return Page(PageControl1->currentIndex());
+}
+
+void TSetting::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        settings_.BackupFolder = currentFolder_;
+        settings_.AutoHide = time->value();
+        settings_.HideUserName = CheckBox1->isChecked();
+        settings_.HideUrl = CheckBox3->isChecked();
+        settings_.HideNotes = CheckBox4->isChecked();
+        emit HideTimeCustomised();
+    }
+    QDialog::done(result);
+}
+
+void TSetting::ChooseFolder(const QString& path)
+{
+    currentFolder_ = path;
+    ShowFolder();
+}
+
+void TSetting::DriveChosen(int item)
+{
+    if (item >= 0)
+        ChooseFolder(DriveComboBox1->itemData(item).toString());
+}
+
+void TSetting::FolderClicked()
+{
+    const QModelIndex index = DirectoryListBox1->currentIndex();
+    if (index.isValid())
+        ChooseFolder(folders_->filePath(index));
+}
+
+void TSetting::ShowFolder()
+{
+    FolderPath->setText(QDir::toNativeSeparators(currentFolder_));
+    // A folder that is gone stays the choice until the user picks another;
+    // the list shows the nearest folder that still exists.
+    QString shown = QDir::cleanPath(QDir(currentFolder_).absolutePath());
+    const bool missing = !QFileInfo(shown).isDir();
+    FolderMissing->setVisible(missing);
+    while (!QFileInfo(shown).isDir() && shown != QLatin1String("/"))
+        shown = QFileInfo(shown).absolutePath();
+    const QModelIndex index = folders_->index(shown);
+    if (index.isValid()) {
+        DirectoryListBox1->setCurrentIndex(index);
+        DirectoryListBox1->scrollTo(index);
+    }
+    int best = 0;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        const QString root = DriveComboBox1->itemData(i).toString();
+        if (LiesIn(shown, root) && root.size() >= DriveComboBox1->itemData(best).toString().size())
+            best = i;
+    }
+    DriveComboBox1->setCurrentIndex(best);
+}
