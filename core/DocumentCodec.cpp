@@ -7,8 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -17,91 +18,131 @@ namespace DocumentCodec {
 
 namespace {
 
-bool IsUnstorable(unsigned value)
+inline bool IsUnstorable(unsigned value)
 {
     return value == 0 || value == '\n' || value == '\r';
 }
 
-// Builds the plain text of a file while watching the key byte that each
-// position will get, so no byte is stored that would read back differently.
-class LineEncoder {
+// Uniform digits 0..8 drawn nineteen at a time from one 64-bit word, so a
+// large file costs few random bytes. Words at or above 13 * 9^19 are
+// rejected: below it every digit sequence is equally likely.
+class NineDigits {
 public:
-    LineEncoder(const QByteArray& key, qsizetype expectedSize) : key_(key)
+    unsigned Next()
     {
-        out_.reserve(expectedSize);
-        allowed_.resize(size_t(key_.size()));
-        for (qsizetype k = 0; k < key_.size(); ++k) {
-            auto& slot = allowed_[size_t(k)];
-            for (char d = '0'; d <= '8'; ++d)
-                if (!IsUnstorable((unsigned(uchar(d)) + uchar(key_[k])) & 0xFF))
-                    slot.digits[slot.count++] = d;
+        if (left_ == 0) {
+            constexpr std::uint64_t kPow = 1350851717672992089ull; // 9^19
+            constexpr std::uint64_t kLimit = kPow * 13;
+            std::uint64_t w;
+            do
+                w = random_.Next64();
+            while (w >= kLimit);
+            word_ = w % kPow;
+            left_ = 19;
         }
+        const unsigned d = unsigned(word_ % 9);
+        word_ /= 9;
+        --left_;
+        return d;
     }
-
-    bool AppendPadded(const QByteArray& text)
-    {
-        for (char c : text) {
-            if (!Survives(uchar(c)))
-                return false;
-            out_.append(c);
-            for (int i = 0; i < 3; ++i)
-                out_.append(Filler());
-        }
-        AppendLineEnd();
-        return true;
-    }
-
-    // A stored line keeps its filler digits, except one that the new key
-    // would turn into a line end; readers ignore filler, so it is redrawn.
-    bool AppendRepadded(const QByteArray& line)
-    {
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (Survives(uchar(c)))
-                out_.append(c);
-            else if (i % 4 != 0)
-                out_.append(Filler());
-            else
-                return false;
-        }
-        AppendLineEnd();
-        return true;
-    }
-
-    // Lines no reader looks at are kept as they are.
-    void AppendVerbatim(const QByteArray& line)
-    {
-        out_.append(line);
-        AppendLineEnd();
-    }
-
-    QByteArray Finish() { return EncipherText(out_, key_); }
 
 private:
-    struct Digits {
-        std::array<char, 9> digits{};
-        unsigned count = 0;
-    };
-
-    bool Survives(unsigned b) const
-    {
-        if (IsUnstorable(b))
-            return false;
-        return !IsUnstorable((b + uchar(key_[out_.size() % key_.size()])) & 0xFF);
-    }
-
-    char Filler()
-    {
-        const auto& slot = allowed_[size_t(out_.size() % key_.size())];
-        return slot.digits[random_.Below(slot.count)];
-    }
-
-    void AppendLineEnd() { out_.append("\r\n", 2); }
-
-    QByteArray key_;
-    QByteArray out_;
-    std::vector<Digits> allowed_;
     SecureRandom random_;
+    std::uint64_t word_ = 0;
+    int left_ = 0;
+};
+
+// Writes the enciphered file in one pass while watching the key byte each
+// position gets, so no byte is stored that would read back differently.
+// The buffer is sized up front: callers know every line's length.
+class CipherWriter {
+public:
+    CipherWriter(const QByteArray& key, qsizetype size)
+        : key_(reinterpret_cast<const std::uint8_t*>(key.constData())),
+          keyLength_(key.size()),
+          out_(size, Qt::Uninitialized)
+    {
+        // For each key byte, the filler digits that would turn into 0, LF or CR.
+        forbidden_.resize(size_t(keyLength_));
+        for (qsizetype k = 0; k < keyLength_; ++k)
+            for (unsigned d = 0; d < 9; ++d)
+                if (IsUnstorable(('0' + d + key_[k]) & 0xFF))
+                    forbidden_[size_t(k)] |= std::uint16_t(1u << d);
+        p_ = reinterpret_cast<std::uint8_t*>(out_.data());
+    }
+
+    // A text character; false when it cannot be stored here.
+    bool Data(std::uint8_t b)
+    {
+        const unsigned e = (b + key_[ki_]) & 0xFF;
+        if (IsUnstorable(b) || IsUnstorable(e))
+            return false;
+        Put(std::uint8_t(e));
+        return true;
+    }
+
+    void Filler()
+    {
+        const std::uint16_t forbidden = forbidden_[size_t(ki_)];
+        unsigned d;
+        do
+            d = digits_.Next();
+        while (forbidden & (1u << d));
+        Put(std::uint8_t(('0' + d + key_[ki_]) & 0xFF));
+    }
+
+    // A filler digit read from a file: kept, unless this key byte would turn
+    // it into a line end; readers ignore filler, so it is redrawn then.
+    void KeptFiller(std::uint8_t b)
+    {
+        if (!Data(b))
+            Filler();
+    }
+
+    // Bytes of a line no reader looks at, kept as they stand.
+    void Verbatim(std::uint8_t b) { Put(std::uint8_t(b + key_[ki_])); }
+
+    void LineEnd()
+    {
+        PutRaw('\r');
+        PutRaw('\n');
+    }
+
+    bool PaddedLine(const QByteArray& text)
+    {
+        for (char c : text) {
+            if (!Data(std::uint8_t(c)))
+                return false;
+            Filler();
+            Filler();
+            Filler();
+        }
+        LineEnd();
+        return true;
+    }
+
+    QByteArray Finish()
+    {
+        Q_ASSERT(p_ == reinterpret_cast<std::uint8_t*>(out_.data()) + out_.size());
+        return std::move(out_);
+    }
+
+private:
+    void Put(std::uint8_t e)
+    {
+        *p_++ = e;
+        if (++ki_ == keyLength_)
+            ki_ = 0;
+    }
+    void PutRaw(char c) { Put(std::uint8_t(c)); }
+
+    const std::uint8_t* key_;
+    qsizetype keyLength_;
+    qsizetype ki_ = 0;
+    QByteArray out_;
+    std::uint8_t* p_ = nullptr;
+    std::vector<std::uint16_t> forbidden_;
+    NineDigits digits_;
 };
 
 QString FieldRefusal(AccountField field, const QByteArray& accountName)
@@ -128,6 +169,14 @@ Result Failure(Status status, QString message)
     Result r;
     r.status = status;
     r.message = std::move(message);
+    return r;
+}
+
+template <typename R>
+R FailureAs(Status status, QString message)
+{
+    R r;
+    static_cast<Result&>(r) = Failure(status, std::move(message));
     return r;
 }
 
@@ -160,34 +209,146 @@ Result WriteBytes(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-struct Deciphered {
-    Result result;
-    QList<QByteArray> lines;
+struct ReadBytes {
+    QByteArray bytes;
+    bool ok = false;
 };
 
-// Reading steps shared by opening and re-locking: read, normalise the line
-// ends, decipher, and check the stored password.
-Deciphered ReadAndCheck(const QString& path, const QByteArray& password)
+ReadBytes ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    return {std::move(bytes), true};
+}
+
+Result CannotOpen(const QString& path)
+{
+    return Failure(Status::ReadFailure, QStringLiteral("Cannot open file %1").arg(path));
+}
+
+// Splitting and joining again with CR LF, skipped when the file already has
+// that form (the usual case): no zero byte, every LF right after a CR, as
+// many CRs as LFs (so no lone CR), and a line end at the very end.
+QByteArray NormaliseLineEnds(QByteArray raw)
+{
+    const char* p = raw.constData();
+    const size_t n = size_t(raw.size());
+    if (n == 0)
+        return raw;
+    bool clean = n >= 2 && p[n - 2] == '\r' && p[n - 1] == '\n' && !std::memchr(p, 0, n);
+    if (clean) {
+        size_t lineFeeds = 0;
+        for (const char* lf = p; (lf = static_cast<const char*>(std::memchr(lf, '\n', n - size_t(lf - p))));
+             ++lf, ++lineFeeds) {
+            if (lf == p || lf[-1] != '\r') {
+                clean = false;
+                break;
+            }
+        }
+        clean = clean && size_t(std::count(p, p + n, '\r')) == lineFeeds;
+    }
+    if (clean)
+        return raw;
+    return JoinLines(SplitLines(raw));
+}
+
+// Adds (sign +1) or subtracts (-1) the key bytes, CR and LF left as they are
+// but still taking their key byte. The key is laid out repeatedly in a block
+// so the inner loop has no index wrap and the compiler can vectorise it.
+void ApplyKey(QByteArray& text, const QByteArray& key, int sign)
+{
+    const qsizetype kl = key.size();
+    if (kl == 0 || text.isEmpty())
+        return;
+    const qsizetype n = text.size();
+    const qsizetype block = kl * ((qMin<qsizetype>(n, 4096) + kl - 1) / kl);
+    std::vector<std::uint8_t> stream(static_cast<size_t>(block));
+    for (qsizetype i = 0; i < kl; ++i)
+        stream[size_t(i)] = std::uint8_t(sign > 0 ? key[i] : -std::uint8_t(key[i]));
+    for (qsizetype filled = kl; filled < block; filled += kl)
+        std::memcpy(stream.data() + filled, stream.data(), size_t(kl));
+    auto* p = reinterpret_cast<std::uint8_t*>(text.data());
+    for (qsizetype at = 0; at < n; at += block) {
+        const qsizetype m = qMin(block, n - at);
+        std::uint8_t* q = p + at;
+        const std::uint8_t* k = stream.data();
+        for (qsizetype j = 0; j < m; ++j) {
+            const std::uint8_t c = q[j];
+            const auto keep = std::uint8_t(-std::uint8_t((c != '\r') & (c != '\n')));
+            q[j] = std::uint8_t(c + (k[j] & keep));
+        }
+    }
+}
+
+struct LineRef {
+    qsizetype start;
+    qsizetype length;
+};
+
+// Lines as offsets: a line ends at CR LF, a lone CR or an LF; a zero byte
+// ends the text. memchr does the scanning, lines being tens of bytes long.
+std::vector<LineRef> LineRefs(const QByteArray& text)
+{
+    std::vector<LineRef> lines;
+    const char* p = text.constData();
+    qsizetype n = text.size();
+    if (const void* zero = std::memchr(p, 0, size_t(n)))
+        n = static_cast<const char*>(zero) - p;
+    lines.reserve(size_t(n / 16));
+    qsizetype start = 0;
+    while (start < n) {
+        const char* from = p + start;
+        const size_t rest = size_t(n - start);
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', rest));
+        const size_t upto = cr ? size_t(cr - from) : rest;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', upto));
+        const char* end = lf ? lf : cr;
+        if (!end) {
+            lines.push_back({start, n - start});
+            break;
+        }
+        lines.push_back({start, end - from});
+        start = (end - p) + 1;
+        if (*end == '\r' && start < n && p[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+QByteArray Unpad(const QByteArray& text, LineRef line)
+{
+    QByteArray out((line.length + 3) / 4, Qt::Uninitialized);
+    const char* from = text.constData() + line.start;
+    char* to = out.data();
+    for (qsizetype i = 0; i < line.length; i += 4)
+        *to++ = from[i];
+    return out;
+}
+
+struct Deciphered {
+    Result result;
+    QByteArray text;
+    std::vector<LineRef> lines;
+};
+
+// Normalise the line ends, decipher, and check the stored password.
+Deciphered DecipherAndCheck(QByteArray raw, const QByteArray& password)
 {
     Deciphered d;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        d.result = Failure(Status::ReadFailure, QStringLiteral("Cannot open file %1").arg(path));
-        return d;
-    }
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        d.result = Failure(Status::ReadFailure, QStringLiteral("Cannot open file %1").arg(path));
-        return d;
-    }
     if (password.size() < 2) {
         d.result = Failure(Status::WrongPassword, {});
         return d;
     }
-    const QByteArray text = JoinLines(SplitLines(raw));
-    d.lines = SplitLines(DecipherText(text, DocumentKey(password)));
-    if (d.lines.isEmpty() || UnpadLine(d.lines.first()) != password) {
+    d.text = NormaliseLineEnds(std::move(raw));
+    ApplyKey(d.text, DocumentKey(password), -1);
+    d.lines = LineRefs(d.text);
+    if (d.lines.empty() || Unpad(d.text, d.lines.front()) != password) {
         d.lines.clear();
+        d.text.clear();
         d.result = Failure(Status::WrongPassword, {});
     }
     return d;
@@ -221,28 +382,28 @@ std::optional<int> ParseCount(const QByteArray& text)
     return int(value);
 }
 
+constexpr AccountField kSections[] = {AccountField::AccountName, AccountField::UserName,
+                                      AccountField::Password, AccountField::Url,
+                                      AccountField::Description};
+
 } // namespace
 
 QByteArray PadField(const QByteArray& text)
 {
-    SecureRandom random;
+    NineDigits digits;
     QByteArray out;
     out.reserve(text.size() * 4);
     for (char c : text) {
         out.append(c);
         for (int i = 0; i < 3; ++i)
-            out.append(char('0' + random.Below(9)));
+            out.append(char('0' + digits.Next()));
     }
     return out;
 }
 
 QByteArray UnpadLine(const QByteArray& line)
 {
-    QByteArray out;
-    out.reserve((line.size() + 3) / 4);
-    for (qsizetype i = 0; i < line.size(); i += 4)
-        out.append(line[i]);
-    return out;
+    return Unpad(line, {0, line.size()});
 }
 
 QByteArray DocumentKey(const QByteArray& password)
@@ -253,56 +414,22 @@ QByteArray DocumentKey(const QByteArray& password)
 QByteArray EncipherText(const QByteArray& text, const QByteArray& key)
 {
     QByteArray out(text);
-    if (key.isEmpty())
-        return out;
-    char* p = out.data();
-    const char* k = key.constData();
-    const qsizetype n = out.size(), kl = key.size();
-    for (qsizetype i = 0, ki = 0; i < n; ++i) {
-        if (p[i] != '\r' && p[i] != '\n')
-            p[i] = char(uchar(p[i]) + uchar(k[ki]));
-        if (++ki == kl)
-            ki = 0;
-    }
+    ApplyKey(out, key, +1);
     return out;
 }
 
 QByteArray DecipherText(const QByteArray& text, const QByteArray& key)
 {
     QByteArray out(text);
-    if (key.isEmpty())
-        return out;
-    char* p = out.data();
-    const char* k = key.constData();
-    const qsizetype n = out.size(), kl = key.size();
-    for (qsizetype i = 0, ki = 0; i < n; ++i) {
-        if (p[i] != '\r' && p[i] != '\n')
-            p[i] = char(uchar(p[i]) - uchar(k[ki]));
-        if (++ki == kl)
-            ki = 0;
-    }
+    ApplyKey(out, key, -1);
     return out;
 }
 
 QList<QByteArray> SplitLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
-    const char* p = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0, i = 0;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (c == '\0')
-            break;
-        if (c == '\r' || c == '\n') {
-            lines.append(QByteArray(p + start, i - start));
-            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (i > start)
-        lines.append(QByteArray(p + start, i - start));
+    for (const LineRef& l : LineRefs(bytes))
+        lines.append(bytes.mid(l.start, l.length));
     return lines;
 }
 
@@ -320,80 +447,100 @@ QByteArray JoinLines(const QList<QByteArray>& lines)
     return out;
 }
 
-Result WriteDocumentFile(const QString& path, const AccountDocument& document,
-                         const QByteArray& password)
+EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& password)
 {
     const QByteArray key = DocumentKey(password);
     if (key.isEmpty())
-        return Failure(Status::WriteFailure, PasswordRefusal());
+        return FailureAs<EncodeResult>(Status::WriteFailure, PasswordRefusal());
 
     const int n = document.EntryCount();
-    qsizetype textSize = password.size() * 4 + 64;
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description})
+    const QByteArray count = QByteArray::number(n);
+    qsizetype size = 4 * (password.size() + count.size()) + 4;
+    for (auto f : kSections)
         for (const auto& t : document.List(f))
-            textSize += t.size() * 4 + 2;
+            size += 4 * t.size() + 2;
 
-    LineEncoder encoder(key, textSize);
-    if (!encoder.AppendPadded(password))
-        return Failure(Status::WriteFailure, PasswordRefusal());
-    if (!encoder.AppendPadded(QByteArray::number(n)))
-        return Failure(Status::WriteFailure, CountRefusal());
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description}) {
+    CipherWriter writer(key, size);
+    if (!writer.PaddedLine(password))
+        return FailureAs<EncodeResult>(Status::WriteFailure, PasswordRefusal());
+    if (!writer.PaddedLine(count))
+        return FailureAs<EncodeResult>(Status::WriteFailure, CountRefusal());
+    for (auto f : kSections) {
         const auto& list = document.List(f);
         for (int i = 0; i < n; ++i)
-            if (!encoder.AppendPadded(list.at(i)))
-                return Failure(Status::WriteFailure, FieldRefusal(f, document.Accounts().at(i)));
+            if (!writer.PaddedLine(list.at(i)))
+                return FailureAs<EncodeResult>(Status::WriteFailure,
+                                               FieldRefusal(f, document.Accounts().at(i)));
     }
-    return WriteBytes(path, encoder.Finish());
+    EncodeResult r;
+    r.bytes = writer.Finish();
+    return r;
+}
+
+Result WriteDocumentFile(const QString& path, const AccountDocument& document,
+                         const QByteArray& password)
+{
+    const EncodeResult encoded = EncodeDocument(document, password);
+    if (!encoded.ok())
+        return encoded;
+    return WriteBytes(path, encoded.bytes);
+}
+
+ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword)
+{
+    const Deciphered d = DecipherAndCheck(std::move(fileBytes), enteredPassword);
+    if (!d.result.ok())
+        return FailureAs<ReadResult>(d.result.status, d.result.message);
+    const auto& lines = d.lines;
+    if (lines.size() < 2)
+        return FailureAs<ReadResult>(Status::Malformed, QStringLiteral("List index out of bounds (1)"));
+    const QByteArray countText = Unpad(d.text, lines[1]);
+    const std::optional<int> count = ParseCount(countText);
+    if (!count)
+        return FailureAs<ReadResult>(
+            Status::Malformed,
+            QStringLiteral("'%1' is not a valid integer value").arg(ToScreenText(countText)));
+    const std::int64_t n = *count > 0 ? *count : 0;
+    // Checked before anything is allocated for the entries.
+    if (std::int64_t(lines.size()) < 5 * n + 2)
+        return FailureAs<ReadResult>(
+            Status::Malformed, QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
+
+    ReadResult r;
+    r.document.Reserve(qsizetype(n));
+    const size_t m = size_t(n);
+    for (size_t i = 0; i < m; ++i) {
+        r.document.AddEntry({Unpad(d.text, lines[2 + i]), Unpad(d.text, lines[m + 2 + i]),
+                             Unpad(d.text, lines[2 * m + 2 + i]), Unpad(d.text, lines[3 * m + 2 + i]),
+                             Unpad(d.text, lines[4 * m + 2 + i])});
+    }
+    return r;
 }
 
 ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword)
 {
-    ReadResult r;
-    Deciphered d = ReadAndCheck(path, enteredPassword);
-    if (!d.result.ok()) {
-        static_cast<Result&>(r) = d.result;
-        return r;
-    }
-    const auto& lines = d.lines;
-    if (lines.size() < 2) {
-        static_cast<Result&>(r) = Failure(Status::Malformed, QStringLiteral("List index out of bounds (1)"));
-        return r;
-    }
-    const QByteArray countText = UnpadLine(lines.at(1));
-    const std::optional<int> count = ParseCount(countText);
-    if (!count) {
-        static_cast<Result&>(r) = Failure(
-            Status::Malformed,
-            QStringLiteral("'%1' is not a valid integer value").arg(ToScreenText(countText)));
-        return r;
-    }
-    const std::int64_t n = *count > 0 ? *count : 0;
-    // Checked before anything is allocated for the entries.
-    if (std::int64_t(lines.size()) < 5 * n + 2) {
-        static_cast<Result&>(r) = Failure(
-            Status::Malformed, QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
-        return r;
-    }
-    r.document.Reserve(qsizetype(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        r.document.AddEntry({UnpadLine(lines.at(2 + i)), UnpadLine(lines.at(n + 2 + i)),
-                             UnpadLine(lines.at(2 * n + 2 + i)), UnpadLine(lines.at(3 * n + 2 + i)),
-                             UnpadLine(lines.at(4 * n + 2 + i))});
-    }
-    return r;
+    ReadBytes file = ReadFile(path);
+    if (!file.ok)
+        return FailureAs<ReadResult>(Status::ReadFailure, CannotOpen(path).message);
+    return DecodeDocument(std::move(file.bytes), enteredPassword);
 }
 
 RelockFile::RelockFile(QString path) : path_(std::move(path)) {}
 
 Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
 {
-    Deciphered d = ReadAndCheck(path_, oldPassword);
-    checked_ = d.result.ok();
-    lines_ = std::move(d.lines);
-    return d.result;
+    checked_ = false;
+    lines_.clear();
+    ReadBytes file = ReadFile(path_);
+    if (!file.ok)
+        return CannotOpen(path_);
+    Deciphered d = DecipherAndCheck(std::move(file.bytes), oldPassword);
+    if (!d.result.ok())
+        return d.result;
+    for (const LineRef& l : d.lines)
+        lines_.append(d.text.mid(l.start, l.length));
+    checked_ = true;
+    return {};
 }
 
 Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
@@ -404,38 +551,42 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
     if (key.isEmpty())
         return Failure(Status::WriteFailure, PasswordRefusal());
 
-    qsizetype textSize = newPassword.size() * 4 + 2;
-    for (const auto& l : lines_)
-        textSize += l.size() + 2;
-    LineEncoder encoder(key, textSize);
-    if (!encoder.AppendPadded(newPassword))
+    qsizetype size = 4 * newPassword.size() + 2;
+    for (qsizetype i = 1; i < lines_.size(); ++i)
+        size += lines_[i].size() + 2;
+    CipherWriter writer(key, size);
+    if (!writer.PaddedLine(newPassword))
         return Failure(Status::WriteFailure, PasswordRefusal());
 
-    // Lines the reader uses are held to the same rule as a fresh write;
-    // anything after the descriptions, or after a count no reader accepts,
-    // is kept as it stands.
-    qsizetype dataEnd = 2;
-    qsizetype n = 0;
+    // Lines a reader uses are held to the same rule as a fresh write; lines
+    // after the descriptions, or after a count no reader accepts, stand as
+    // they are.
+    qsizetype n = 0, dataEnd = qMin<qsizetype>(lines_.size(), 2);
     if (lines_.size() > 1) {
-        const auto count = ParseCount(UnpadLine(lines_.at(1)));
+        const auto count = ParseCount(UnpadLine(lines_[1]));
         n = count && *count > 0 ? *count : 0;
         if (count)
             dataEnd = qMin<qsizetype>(lines_.size(), 5 * qint64(n) + 2);
     }
     for (qsizetype i = 1; i < lines_.size(); ++i) {
-        if (i >= dataEnd) {
-            encoder.AppendVerbatim(lines_.at(i));
-            continue;
+        const QByteArray& line = lines_[i];
+        for (qsizetype j = 0; j < line.size(); ++j) {
+            const auto b = std::uint8_t(line[j]);
+            if (i >= dataEnd) {
+                writer.Verbatim(b);
+            } else if (j % 4 != 0) {
+                writer.KeptFiller(b);
+            } else if (!writer.Data(b)) {
+                if (i == 1)
+                    return Failure(Status::WriteFailure, CountRefusal());
+                const qsizetype section = (i - 2) / n, entry = (i - 2) % n;
+                return Failure(Status::WriteFailure,
+                               FieldRefusal(kSections[section], UnpadLine(lines_[2 + entry])));
+            }
         }
-        if (encoder.AppendRepadded(lines_.at(i)))
-            continue;
-        if (i == 1)
-            return Failure(Status::WriteFailure, CountRefusal());
-        const qsizetype section = (i - 2) / n, entry = (i - 2) % n;
-        const auto field = static_cast<AccountField>(section);
-        return Failure(Status::WriteFailure, FieldRefusal(field, UnpadLine(lines_.at(2 + entry))));
+        writer.LineEnd();
     }
-    return WriteBytes(path_, encoder.Finish());
+    return WriteBytes(path_, writer.Finish());
 }
 
 Result RelockFile::Run(const QString& path, const QByteArray& oldPassword,

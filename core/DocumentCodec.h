@@ -34,6 +34,15 @@ struct ReadResult : Result {
     AccountDocument document; // filled only when ok()
 };
 
+// The file bytes of a document, or a refusal when some byte would encipher to
+// 0, CR or LF and so read back differently.
+struct EncodeResult : Result {
+    QByteArray bytes;
+};
+EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& password);
+// The reading steps after the file has been read.
+ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword);
+
 // Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
 // so read back differently. Replaces the file atomically; a new file is
 // readable by its owner only.

@@ -24,6 +24,16 @@ unsigned SecureRandom::Below(unsigned n)
     }
 }
 
+std::uint64_t SecureRandom::Next64()
+{
+    if (sizeof(buffer_) - used_ < sizeof(std::uint64_t))
+        Refill();
+    std::uint64_t v;
+    std::memcpy(&v, buffer_ + used_, sizeof v);
+    used_ += sizeof v;
+    return v;
+}
+
 std::uint8_t SecureRandom::NextByte()
 {
     if (used_ == sizeof(buffer_))

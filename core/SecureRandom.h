@@ -15,6 +15,7 @@ public:
 
     // A value in [0, n), n from 1 to 256, by rejection sampling: no modulo bias.
     unsigned Below(unsigned n);
+    std::uint64_t Next64();
 
 private:
     std::uint8_t NextByte();

@@ -1,0 +1,125 @@
+// Codec, sorting, lookup and generator timings. Run: build/bench/bench_core
+#include "AccountDocument.h"
+#include "DocumentCodec.h"
+#include "DocumentSorting.h"
+#include "PasswordGenerator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Entries shaped like real ones: short names, a URL, a sentence of notes.
+AccountDocument MakeDocument(int n)
+{
+    AccountDocument doc;
+    doc.Reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray k = QByteArray::number((i * 2654435761u) % 1000003u);
+        doc.AddEntry({"account " + k, "user" + QByteArray::number(i % 977), "pw-" + k + "-Xy7",
+                      "https://www.example" + k + ".com/login", "notes about account " + k});
+    }
+    return doc;
+}
+
+QTemporaryDir& Dir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString WrittenFile(int n)
+{
+    const QString path = Dir().filePath(QStringLiteral("doc%1.kmd").arg(n));
+    if (!QFile::exists(path))
+        DocumentCodec::WriteDocumentFile(path, MakeDocument(n), "bench password");
+    return path;
+}
+
+qint64 FileSize(int n)
+{
+    return QFile(WrittenFile(n)).size();
+}
+
+void BM_Write(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const AccountDocument doc = MakeDocument(n);
+    const QString path = Dir().filePath(QStringLiteral("w%1.kmd").arg(n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::WriteDocumentFile(path, doc, "bench password"));
+    state.SetBytesProcessed(state.iterations() * FileSize(n));
+}
+
+void BM_Read(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString path = WrittenFile(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::ReadDocumentFile(path, "bench password"));
+    state.SetBytesProcessed(state.iterations() * FileSize(n));
+}
+
+// The yardstick: copying as many bytes as the document file holds.
+void BM_Memcpy(benchmark::State& state)
+{
+    const auto size = size_t(FileSize(int(state.range(0))));
+    std::vector<char> from(size, 'x'), to(size);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(size));
+}
+
+void BM_SortbyAccount(benchmark::State& state)
+{
+    const AccountDocument original = MakeDocument(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        AccountDocument doc = original;
+        state.ResumeTiming();
+        DocumentSorting::SortbyAccount(doc);
+    }
+}
+
+void BM_SortbyName(benchmark::State& state)
+{
+    const AccountDocument original = MakeDocument(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        AccountDocument doc = original;
+        state.ResumeTiming();
+        DocumentSorting::SortbyName(doc);
+    }
+}
+
+void BM_FindAccountLast(benchmark::State& state)
+{
+    const AccountDocument doc = MakeDocument(int(state.range(0)));
+    const QByteArray wanted = doc.Accounts().last().toUpper();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.FindAccount(wanted));
+}
+
+void BM_Generate99(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PasswordGenerator::Generate(99, true, CapsMode::Mix, true));
+}
+
+} // namespace
+
+BENCHMARK(BM_Write)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortbyAccount)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortbyName)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAccountLast)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate99)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
