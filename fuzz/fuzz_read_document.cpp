@@ -1,0 +1,52 @@
+// Any bytes and any password must give a document, WrongPassword, Malformed
+// or a read failure: never a crash, a hang or a read out of bounds. A
+// document that reads and writes again must read back the same.
+//
+// Input: the password up to the first LF (at most 64 bytes), then the file.
+#include "DocumentCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const void* lf = std::memchr(bytes, '\n', size < 65 ? size : 65);
+    const std::size_t pwLength = lf ? std::size_t(static_cast<const char*>(lf) - bytes) : 0;
+    const std::size_t fileStart = lf ? pwLength + 1 : 0;
+    const QByteArray password(bytes, qsizetype(pwLength));
+    const QByteArray file(bytes + fileStart, qsizetype(size - fileStart));
+
+    using DocumentCodec::Status;
+    const DocumentCodec::ReadResult r = DocumentCodec::DecodeDocument(file, password);
+    switch (r.status) {
+    case Status::Ok: {
+        const AccountDocument& d = r.document;
+        const qsizetype n = d.EntryCount();
+        if (d.UserNames().size() != n || d.Passwords().size() != n || d.Urls().size() != n
+            || d.Descriptions().size() != n)
+            std::abort();
+        const DocumentCodec::EncodeResult again = DocumentCodec::EncodeDocument(d, password);
+        if (again.ok()) {
+            const DocumentCodec::ReadResult back = DocumentCodec::DecodeDocument(again.bytes, password);
+            if (!back.ok() || back.document.EntryCount() != n)
+                std::abort();
+            for (int i = 0; i < n; ++i)
+                if (!(back.document.GetEntry(i) == d.GetEntry(i)))
+                    std::abort();
+        }
+        break;
+    }
+    case Status::WrongPassword:
+    case Status::Malformed:
+        if (r.document.EntryCount() != 0)
+            std::abort();
+        break;
+    case Status::ReadFailure:
+    case Status::WriteFailure:
+        std::abort(); // decoding bytes in memory never fails to read
+    }
+    return 0;
+}
