@@ -1,8 +1,10 @@
 #include "TMainForm.h"
 
+#include "AccountLookup.h"
 #include "BrowserLauncher.h"
 #include "DocumentCodec.h"
 #include "HelpLauncher.h"
+#include "IncrementalSearchBox.h"
 #include "TCheckForm.h"
 #include "TextCompare.h"
 #include "WindowLook.h"
@@ -93,6 +95,9 @@ void TMainForm::FormCreate(const QStringList& arguments)
     connect(Timer1, &QTimer::timeout, this, [this] { RunCommand([this] { Timer1Timer(); }); });
     Timer1->start();
 
+    lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, SelectedIndex,
+                                {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1}, this);
+
     qApp->installEventFilter(this);
     Account->setFocus();
 }
@@ -177,7 +182,7 @@ void TMainForm::BuildMenus()
     account->setObjectName(QStringLiteral("Account1"));
     AddItem(account, "OpenAccountEditor1", QStringLiteral("Open Account &Editor"), &TMainForm::Edit,
             QKeySequence(Qt::CTRL | Qt::Key_E));
-    AddItem(account, "HidemaskAccount1", QStringLiteral("&Hide (mask) Account"), &TMainForm::Hide_Show,
+    Hide1 = AddItem(account, "HidemaskAccount1", QStringLiteral("&Hide (mask) Account"), &TMainForm::Hide_Show,
             QKeySequence(Qt::CTRL | Qt::Key_H));
     AddItem(account, "ViewAll1", QStringLiteral("&View All"), &TMainForm::ViewbyList, QKeySequence(Qt::CTRL | Qt::Key_V));
 
@@ -259,11 +264,10 @@ QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, int
     return button;
 }
 
-QComboBox* TMainForm::CreateAccountBox(QWidget* parent)
+IncrementalSearchBox* TMainForm::CreateAccountBox(QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = new IncrementalSearchBox(parent);
+    connect(box, &IncrementalSearchBox::selected, this, [this] { RunCommand([this] { AccountSearch(); }); });
     return box;
 }
 
@@ -868,16 +872,16 @@ void TMainForm::Change() {}
 void TMainForm::Setup() {}
 void TMainForm::PrintFile() {}
 void TMainForm::Edit() {}
-void TMainForm::Hide_Show() {}
-void TMainForm::ViewbyList() {}
-void TMainForm::SortbyAccount() {}
-void TMainForm::SortbyName() {}
-void TMainForm::CopytoClip() {}
-void TMainForm::URL() {}
+void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
+void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
+void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
+void TMainForm::SortbyName() { lookup_->SortbyName(); }
+void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
+void TMainForm::URL() { lookup_->URL(); }
 void TMainForm::TrayIcon() {}
-void TMainForm::Zoom() {}
+void TMainForm::Zoom() { lookup_->Zoom(); }
 void TMainForm::Tools() {}
 void TMainForm::About() {}
 void TMainForm::HomePage() {}
-void TMainForm::AccountSearch() {}
-void TMainForm::Timer1Timer() {}
+void TMainForm::AccountSearch() { lookup_->AccountSearch(); }
+void TMainForm::Timer1Timer() { lookup_->Timer1Timer(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "IncrementalSearchBox.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "TSetForm.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 
+class AccountLookup;
 class BrowserLauncher;
 class HelpLauncher;
 class QAction;
@@ -90,7 +92,7 @@ public:
         *ToolButton7, *ToolButton8, *ToolButton10, *ToolButton11, *ToolButton13,
         *ToolButton14, *ToolButton15;
     QLabel *Label2, *Label6, *Label3, *Label4, *Label5, *Label1;
-    QComboBox* Account;
+    IncrementalSearchBox* Account;
     QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
     QGroupBox* GroupBox1;
     QLineEdit *edit2, *edit3, *Edit4, *Edit5;
@@ -103,6 +105,9 @@ public:
     QAction *Always1, *Never1, *Userinput1, *Always2, *Never2, *Userinput2;
     QAction *N5seconds1, *N10seconds1, *N15seconds1, *Custom1, *N5, *N10, *N15, *Custom2;
     QAction* unused1;
+    QAction* Hide1; // "&Hide (mask) Account"
+    // Finding and showing accounts; the handlers of the same names forward to it.
+    AccountLookup& Lookup() { return *lookup_; }
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -158,7 +163,7 @@ private:
     void FormCreate(const QStringList& arguments);
     void BuildMenus();
     void BuildClientArea();
-    QComboBox* CreateAccountBox(QWidget* parent);
+    IncrementalSearchBox* CreateAccountBox(QWidget* parent);
     QAction* AddItem(QMenu* menu, const char* name, const QString& text,
                      void (TMainForm::*handler)(), const QKeySequence& shortcut = {});
     QToolButton* AddToolButton(const char* name, const QString& hint, int icon,
@@ -185,4 +190,5 @@ private:
     bool startMinimised_ = false;
     QString reopenCaption_;
     QList<QAction*> menuActions_;
+    AccountLookup* lookup_ = nullptr;
 };

@@ -439,6 +439,7 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
     f.Account->setEditText("typed text");
     f.Account->lineEdit()->selectAll();
     QApplication::clipboard()->setText("before");
+    rig.prompts.OnDialog("TDynForm", [](QDialog&) {}); // View All and Zoom close at once
 
     struct Case {
         QKeyCombination key;
@@ -456,13 +457,17 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
     for (const Case& c : cases) {
         QSignalSpy fired(ActionNamed(f, c.fires), &QAction::triggered);
         QSignalSpy visit(ActionNamed(f, "VisitCurrentURLAddress1"), &QAction::triggered);
+        // A closed View All or Zoom leaves no window active offscreen.
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(f.Account->lineEdit(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(fired.count(), 1) << c.fires;
         EXPECT_EQ(visit.count(), 0) << c.fires;
     }
-    // The box neither copied, pasted, selected nor undid anything.
+    // The box neither copied, pasted nor undid anything (the sorts emptied it;
+    // no account is shown, so the copy had no password to put there).
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-    EXPECT_EQ(f.Account->currentText(), QStringLiteral("typed text"));
+    EXPECT_EQ(f.Account->currentText(), QString());
 }
 
 TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
@@ -481,17 +486,15 @@ TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
 TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
 {
     MainFormRig rig;
+    // The lookup's commands (mask, sorts, copy, visit, View All, Zoom) have
+    // their own tests in test_lookup.cpp.
     const char* later[] = {"New1", "ChangeDocumentPassword1", "PageSetup1", "Print1", "OpenAccountEditor1",
-                           "HidemaskAccount1", "ViewAll1", "SortbyAccount1", "SortbyUserName1",
-                           "CopyPasswordtoClipboard1", "VisitCurrentURLAddress1", "HideApplicationinSafeTray1",
-                           "ViewzoomDescription1", "Custom1", "Preferences1", "About1", "HomePage1",
-                           "byAccount1", "byUserName1", "Custom2", "Options2"};
+                           "HideApplicationinSafeTray1", "Custom1", "Preferences1", "About1", "HomePage1",
+                           "Custom2", "Options2"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
     for (QToolButton* b : {rig.form->ToolButton2, rig.form->ToolButton5, rig.form->ToolButton7,
-                           rig.form->ToolButton8, rig.form->ToolButton10, rig.form->ToolButton15,
-                           rig.form->SpeedButton1, rig.form->SpeedButton2, rig.form->SpeedButton3,
-                           rig.form->SpeedButton4})
+                           rig.form->ToolButton10, rig.form->ToolButton15})
         b->click();
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());
