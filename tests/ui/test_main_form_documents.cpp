@@ -1,0 +1,767 @@
+#include "DocumentCodec.h"
+#include "Fixtures.h"
+#include "TCheckForm.h"
+#include "TMainForm.h"
+#include "TSetForm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <unistd.h>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Shown = ScriptedPrompts::Shown;
+using F = ScriptedPrompts::Family;
+
+const QList<PromptButton> kYesNoCancel{PromptButton::Yes, PromptButton::No, PromptButton::Cancel};
+const QList<PromptButton> kYesNo{PromptButton::Yes, PromptButton::No};
+const QString kSaved = QStringLiteral(
+    "Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening.");
+const QString kAskKnown = QStringLiteral(
+    "Click Yes if you have a backup file and you want to save it too, otherwise click No.\r\r\n"
+    "Notes : if you don't want to see this dialog again, you may change the backup file options.");
+const QString kAskNew = QStringLiteral(
+    "Create a backup file ?\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
+
+Shown Exec(const char* title, const char* name)
+{
+    return {F::Exec, QString::fromLatin1(title), QString::fromLatin1(name), {}};
+}
+
+struct DocState {
+    QList<AccountEntry> entries;
+    QString fileName;
+    QByteArray password;
+    bool modified;
+    bool loaded;
+    bool operator==(const DocState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const DocState& s)
+{
+    return os << s.entries.size() << " entries, \"" << s.fileName.toStdString() << "\", pw \""
+              << s.password.toStdString() << "\", modified " << s.modified << ", loaded " << s.loaded;
+}
+
+DocState StateOf(TMainForm& f)
+{
+    const AccountDocument& d = f.Document();
+    return {EntriesOf(d), d.FileName, d.DocumentPassword, d.Modified, d.DocumentLoaded};
+}
+
+// A document as the wizard leaves it: modified, no file, no known password.
+void MakeNewDocument(TMainForm& f, int n)
+{
+    const AccountDocument made = MakeDocument(n);
+    f.Document().ReplaceEntries(EntriesOf(made));
+    f.Document().Modified = true;
+}
+
+QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
+{
+    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    return EntriesOf(r.document);
+}
+
+class DocumentCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = rig.Path("mine.kmd");
+        WriteDocument(file, MakeDocument(3), "secret");
+    }
+    // Opens the fixture and forgets the boxes shown.
+    void OpenFixture()
+    {
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+    }
+    QString Backup(const QString& path) { return rig.Path("backups/backup_of_") + QFileInfo(path).fileName(); }
+
+    MainFormRig rig;
+    QString file;
+};
+
+TEST_F(DocumentCommands, PasswordCheckInstallsTheDocument)
+{
+    TMainForm& f = *rig.form;
+    f.Document().Modified = true;
+    f.edit2->setText("stale");
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(3)), file, "secret", false, true}));
+    EXPECT_EQ(f.StatusText(), file);
+    EXPECT_EQ(f.Account->count(), 3);
+    EXPECT_EQ(f.Account->itemText(0), QStringLiteral("Account 01"));
+    EXPECT_EQ(f.Account->itemText(2), QStringLiteral("Account 03"));
+    EXPECT_EQ(f.Account->currentText(), QString());
+    EXPECT_EQ(f.edit2->text(), QString());
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
+}
+
+TEST_F(DocumentCommands, WrongPasswordThreeTimesThenRight)
+{
+    std::vector<QString> kept;
+    rig.prompts.OnceDialog("TCheckForm", [&](QDialog& d) {
+        for (const char* wrong : {"nope", "Secret", "secre"}) {
+            TypeInto(d, "Edit1", wrong);
+            Click(d, "BitBtn1");
+            ASSERT_TRUE(d.isVisible());
+            kept.push_back(FindEdit(d, "Edit1")->text());
+        }
+        TypeInto(d, "Edit1", "secret");
+        Click(d, "BitBtn1");
+    });
+    ASSERT_TRUE(rig.form->RunPasswordCheck(file));
+    const Shown invalid = ScriptedPrompts::Plain("Invalid password", "Please enter the password again.");
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Exec("Password Check", "TCheckForm"), invalid, invalid, invalid}));
+    EXPECT_EQ(kept, (std::vector<QString>{"nope", "Secret", "secre"})); // the typed text stays
+    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+}
+
+TEST_F(DocumentCommands, CancelledCheckChangesNothing)
+{
+    OpenFixture();
+    const DocState before = StateOf(*rig.form);
+    const QString other = rig.Path("other.kmd");
+    WriteDocument(other, MakeDocument(1), "other1");
+    rig.prompts.OnceDialog("TCheckForm", [](QDialog& d) {
+        TypeInto(d, "Edit1", "other1");
+        Click(d, "BitBtn2");
+    });
+    EXPECT_FALSE(rig.form->RunPasswordCheck(other));
+    EXPECT_EQ(StateOf(*rig.form), before);
+    // A following save writes to the document's own file.
+    rig.prompts.take();
+    rig.form->Save();
+    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadBack(other, "other1"), EntriesOf(MakeDocument(1)));
+}
+
+TEST_F(DocumentCommands, CheckDialogLook)
+{
+    rig.prompts.OnceDialog("TCheckForm", [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Password Check"));
+        EXPECT_EQ(d.size(), QSize(209, 83));
+        auto* check = static_cast<TCheckForm*>(&d);
+        EXPECT_EQ(check->Label1->text(), QStringLiteral("Enter Document Password :"));
+        EXPECT_EQ(check->Edit1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(check->Edit1->text(), QString());
+        EXPECT_EQ(check->BitBtn1->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(check->BitBtn1->isDefault());
+        EXPECT_EQ(check->BitBtn2->text(), QStringLiteral("Cancel"));
+        // A character with no single-byte form cannot be typed.
+        check->Edit1->insert(QStringLiteral("ab\u20ac"));
+        check->Edit1->insert(QStringLiteral("\u0416"));
+        EXPECT_EQ(check->Edit1->text(), QStringLiteral("ab\u20ac"));
+    });
+    rig.form->RunPasswordCheck(file);
+}
+
+TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
+{
+    QDir(rig.dir.path()).mkdir("folder.kmd");
+    // Files that open under the password but whose contents are cut short or
+    // wrong.
+    const QByteArray key = DocumentCodec::DocumentKey("secret");
+    auto locked = [&](const QList<QByteArray>& fields) {
+        QList<QByteArray> lines;
+        for (const QByteArray& f : fields)
+            lines << DocumentCodec::PadField(f);
+        return DocumentCodec::EncipherText(DocumentCodec::JoinLines(lines), key);
+    };
+    WriteBytes(rig.Path("short.kmd"), locked({"secret", "3", "a"}));
+    WriteBytes(rig.Path("count.kmd"), locked({"secret", "x1"}));
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {rig.Path("missing.kmd"), "Cannot open file " + rig.Path("missing.kmd")},
+        {rig.Path("folder.kmd"), "Cannot open file " + rig.Path("folder.kmd")},
+        {rig.Path("short.kmd"), "List index out of bounds (3)"},
+        {rig.Path("count.kmd"), "'x1' is not a valid integer value"},
+    };
+    OpenFixture();
+    const DocState before = StateOf(*rig.form);
+    for (const Case& c : cases) {
+        bool stayedOpen = false;
+        rig.prompts.OnceDialog("TCheckForm", [&](QDialog& d) {
+            TypeInto(d, "Edit1", "secret");
+            Click(d, "BitBtn1");
+            stayedOpen = d.isVisible();
+            Click(d, "BitBtn2");
+        });
+        EXPECT_FALSE(rig.form->RunPasswordCheck(c.path)) << c.path.toStdString();
+        EXPECT_TRUE(stayedOpen) << c.path.toStdString();
+        const std::vector<Shown> shown = rig.prompts.take();
+        ASSERT_EQ(shown.size(), 2u) << c.path.toStdString();
+        EXPECT_EQ(shown[1].family, F::GeneralError);
+        EXPECT_EQ(shown[1].caption, QStringLiteral("Keymarsh 2000"));
+        EXPECT_EQ(shown[1].text, Prompts::GeneralErrorText(c.message));
+        EXPECT_EQ(StateOf(*rig.form), before) << c.path.toStdString();
+    }
+}
+
+TEST_F(DocumentCommands, SaveOfAnOpenedDocumentIsSilentWithBackup)
+{
+    OpenFixture();
+    rig.form->Save();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadBytes(Backup(file)), ReadBytes(file));
+    const auto unixBits = QFileDevice::Permissions(0x7077);
+    EXPECT_EQ(QFileInfo(Backup(file)).permissions() & unixBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFileInfo(file).permissions() & unixBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(rig.form->ReopenCaption(), file);
+    EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
+    EXPECT_EQ(rig.form->StatusText(), file);
+}
+
+TEST_F(DocumentCommands, BackupChoices)
+{
+    struct Case {
+        int choice;
+        std::vector<PromptButton> answers;
+        bool known;
+        std::vector<Shown> shown;
+        bool backup;
+    };
+    const Shown askKnown = ScriptedPrompts::Message(MessageKind::Confirm, kAskKnown, kYesNo);
+    const Shown askNew = ScriptedPrompts::Message(MessageKind::Confirm, kAskNew, kYesNo);
+    const Case cases[] = {
+        {0, {}, true, {}, true},
+        {1, {}, true, {}, false},
+        {2, {PromptButton::Yes}, true, {askKnown}, true},
+        {2, {PromptButton::No}, true, {askKnown}, false},
+        {2, {PromptButton::Yes}, false, {askNew}, true},
+        {7, {}, true, {}, false},
+        {-1, {}, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        MainFormRig r;
+        const QString path = r.Path("c.kmd");
+        r.form->CurrentSettings().BackupFiles = c.choice;
+        if (c.known) {
+            WriteDocument(path, MakeDocument(2), "pass1");
+            ASSERT_TRUE(r.Open(path, "pass1"));
+            r.prompts.take();
+            r.prompts.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_EQ(r.form->SaveWithPassword("pass1", false), SaveOutcome::Saved);
+        } else {
+            MakeNewDocument(*r.form, 2);
+            r.prompts.fileAnswers = {path};
+            r.prompts.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_EQ(r.form->SaveWithPassword("pass1", false), SaveOutcome::Saved);
+            std::vector<Shown> shown = r.prompts.take();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front().family, F::SaveFile);
+            EXPECT_EQ(shown.front().caption, QStringLiteral("Save Database File"));
+            shown.erase(shown.begin());
+            r.prompts.shown = shown;
+        }
+        EXPECT_EQ(r.prompts.take(), c.shown) << "choice " << c.choice;
+        EXPECT_EQ(QFile::exists(r.Path("backups/backup_of_c.kmd")), c.backup) << "choice " << c.choice;
+    }
+}
+
+TEST_F(DocumentCommands, NewDocumentSavesThroughSetPassword)
+{
+    TMainForm& f = *rig.form;
+    MakeNewDocument(f, 2);
+    const QString target = rig.Path("new.kmd");
+    rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
+    rig.prompts.fileAnswers = {target};
+    f.Save();
+    std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], Exec("Set Password", "TSetForm"));
+    EXPECT_EQ(shown[1].family, F::SaveFile);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Save Database File"));
+    EXPECT_EQ(shown[2], ScriptedPrompts::Plain("Confirmation", kSaved));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().filter, QStringLiteral("Keymarsh Document (*.kmd)"));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().defaultSuffix, QStringLiteral("kmd"));
+    EXPECT_TRUE(rig.prompts.fileDialogs.back().confirmOverwrite);
+    // The password locks the file but is not the document's.
+    EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(2)), target, "", false, false}));
+    EXPECT_EQ(ReadBack(target, "lock1"), EntriesOf(MakeDocument(2)));
+    EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_new.kmd")), ReadBytes(target));
+    EXPECT_EQ(f.StatusText(), target);
+
+    f.Save(); // nothing changed: nothing happens
+    EXPECT_TRUE(rig.prompts.take().empty());
+    f.Document().Modified = true;
+    rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); });
+    f.Save(); // changed again: the dialog once more
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Set Password", "TSetForm")});
+    EXPECT_TRUE(f.Document().Modified);
+}
+
+TEST_F(DocumentCommands, SetPasswordChecks)
+{
+    MakeNewDocument(*rig.form, 1);
+    std::vector<Shown> afterEach;
+    rig.prompts.OnceDialog("TSetForm", [&](QDialog& d) {
+        auto* form = static_cast<TSetForm*>(&d);
+        EXPECT_EQ(form->size(), QSize(281, 124));
+        EXPECT_EQ(form->Label1->text(), QStringLiteral("For security purpose, you have to lock your document"));
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("Password"));
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("Verify"));
+        EXPECT_EQ(form->Button1->text(), QStringLiteral("&Save now"));
+        EXPECT_EQ(form->Button2->text(), QStringLiteral("&Abort"));
+        EXPECT_EQ(form->Edit1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form->Edit2->echoMode(), QLineEdit::Password);
+        struct Try {
+            const char* p;
+            const char* v;
+        };
+        for (const Try& t : {Try{"abc", "abc"}, Try{"abcd", ""}, Try{"abcd", "abce"}, Try{"abcd", "ABCD"}}) {
+            TypeInto(d, "Edit1", t.p);
+            TypeInto(d, "Edit2", t.v);
+            Click(d, "Button1");
+            EXPECT_TRUE(d.isVisible()) << t.p << "/" << t.v;
+        }
+        Click(d, "Button2");
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), TSetForm::AbortResult);
+    });
+    EXPECT_EQ(rig.form->RunSetPassword(), SaveOutcome::Aborted);
+    const Shown notMatched = ScriptedPrompts::Plain("Not matched", "Please verify the password.");
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{Exec("Set Password", "TSetForm"),
+                                  ScriptedPrompts::Plain("Invalid password", "You must enter at least four characters."),
+                                  notMatched, notMatched}));
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->Document().FileName, QString());
+}
+
+TEST_F(DocumentCommands, SetPasswordBoxesAreEmptiedAtEachShowing)
+{
+    MakeNewDocument(*rig.form, 1);
+    rig.prompts.OnceDialog("TSetForm", [](QDialog& d) {
+        TypeInto(d, "Edit1", "first");
+        TypeInto(d, "Edit2", "first");
+        Click(d, "Button2");
+    });
+    rig.form->Save();
+    rig.prompts.OnceDialog("TSetForm", [](QDialog& d) {
+        EXPECT_EQ(FindEdit(d, "Edit1")->text(), QString());
+        EXPECT_EQ(FindEdit(d, "Edit2")->text(), QString());
+        EXPECT_TRUE(FindEdit(d, "Edit1")->hasFocus() || !d.isActiveWindow());
+    });
+    rig.form->Save();
+}
+
+TEST_F(DocumentCommands, FileChoiceCancelledAbortsTheSave)
+{
+    MakeNewDocument(*rig.form, 1);
+    rig.form->Document().Modified = false; // the save step sets it again
+    rig.form->Document().Modified = true;
+    bool closed = false;
+    rig.prompts.OnceDialog("TSetForm", [&](QDialog& d) {
+        SetPassword("lock1", "lock1")(d);
+        closed = !d.isVisible();
+    });
+    rig.prompts.fileAnswers = {std::nullopt};
+    rig.form->Save();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Save aborted"));
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->Document().FileName, QString());
+}
+
+TEST_F(DocumentCommands, WriteFailureKeepsSetPasswordOpen)
+{
+    MakeNewDocument(*rig.form, 1);
+    const QString target = rig.Path("no/such/folder/x.kmd");
+    bool stayed = false;
+    rig.prompts.OnceDialog("TSetForm", [&](QDialog& d) {
+        SetPassword("lock1", "lock1")(d);
+        stayed = d.isVisible();
+        Click(d, "Button2");
+    });
+    rig.prompts.fileAnswers = {target};
+    rig.form->Save();
+    EXPECT_TRUE(stayed);
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2], ScriptedPrompts::GeneralError("Cannot create file " + target));
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->Document().FileName, QString());
+    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("no file"));
+}
+
+TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
+{
+    OpenFixture();
+    rig.form->CurrentSettings().BackupFolder = rig.Path("gone");
+    rig.form->Document().Modified = true;
+    rig.form->Save();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
+    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
+    EXPECT_TRUE(rig.form->Document().Modified);
+}
+
+TEST_F(DocumentCommands, BackupPathJoinsWithASlash)
+{
+    EXPECT_EQ(TMainForm::BackupPathFor("/b", "/docs/x.kmd"), QStringLiteral("/b/backup_of_x.kmd"));
+    EXPECT_EQ(TMainForm::BackupPathFor("/b/", "/docs/x.kmd"), QStringLiteral("/b//backup_of_x.kmd"));
+    OpenFixture();
+    rig.form->CurrentSettings().BackupFolder = rig.Path("backups") + "/";
+    rig.form->Save();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_mine.kmd")), ReadBytes(file));
+}
+
+TEST_F(DocumentCommands, SaveAsAnotherPathAndDeleteTheOld)
+{
+    OpenFixture();
+    WriteBytes(rig.Path("backup_of_mine.kmd"), "old copy beside the file");
+    WriteBytes(rig.Path("backups/backup_of_mine.kmd"), "kept");
+    const QString target = rig.Path("renamed.kmd");
+    rig.prompts.fileAnswers = {target};
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.form->SaveAs();
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].family, F::SaveFile);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Save As..."));
+    EXPECT_EQ(shown[1], ScriptedPrompts::Message(MessageKind::Confirm, "Delete old file '" + file + "' ?", kYesNo));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(rig.Path("backup_of_mine.kmd")));
+    EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_mine.kmd")), QByteArray("kept"));
+    EXPECT_EQ(ReadBack(target, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_renamed.kmd")), ReadBytes(target));
+    EXPECT_EQ(StateOf(*rig.form), (DocState{EntriesOf(MakeDocument(3)), target, "secret", false, true}));
+}
+
+TEST_F(DocumentCommands, SaveAsKeepingTheOld)
+{
+    OpenFixture();
+    rig.prompts.fileAnswers = {rig.Path("copy.kmd")};
+    rig.prompts.answers = {PromptButton::No};
+    rig.form->SaveAs();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(rig.Path("copy.kmd")));
+}
+
+TEST_F(DocumentCommands, SaveAsToTheSameFileOffersNoDeletion)
+{
+    OpenFixture();
+    for (const QString& same : {file, rig.Path("./mine.kmd"), rig.Path("backups/../mine.kmd")}) {
+        rig.prompts.fileAnswers = {same};
+        rig.form->SaveAs();
+        const std::vector<Shown> shown = rig.prompts.take();
+        ASSERT_EQ(shown.size(), 1u) << same.toStdString();
+        EXPECT_TRUE(QFile::exists(file));
+    }
+}
+
+TEST_F(DocumentCommands, SaveAsCancelledOrFailing)
+{
+    OpenFixture();
+    rig.prompts.fileAnswers = {std::nullopt};
+    rig.form->SaveAs();
+    EXPECT_EQ(rig.form->Document().FileName, file);
+    const QString bad = rig.Path("missing/dir/x.kmd");
+    rig.prompts.take();
+    rig.prompts.fileAnswers = {bad};
+    rig.form->SaveAs();
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot create file " + bad));
+    EXPECT_EQ(rig.form->Document().FileName, bad); // the chosen path stays, as designed
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(DocumentCommands, SaveAsWithoutKnownPasswordRunsSetPassword)
+{
+    MakeNewDocument(*rig.form, 1);
+    rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); });
+    rig.form->SaveAs();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Set Password", "TSetForm")});
+}
+
+TEST_F(DocumentCommands, EmptyDocumentCommandsDoNothing)
+{
+    rig.form->Document().FileName = "/kept.kmd";
+    rig.form->Document().DocumentPassword = "kept";
+    rig.form->Document().Modified = true;
+    rig.form->Save();
+    rig.form->SaveAs();
+    rig.form->CloseFile();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(rig.form->Document().FileName, QStringLiteral("/kept.kmd"));
+    EXPECT_EQ(rig.form->Document().DocumentPassword, QByteArray("kept"));
+}
+
+TEST_F(DocumentCommands, CloseAsksAndClears)
+{
+    OpenFixture();
+    rig.prompts.answers = {PromptButton::No};
+    rig.form->CloseFile();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, "Close " + file + " ?", kYesNo)});
+    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.form->CloseFile();
+    EXPECT_EQ(StateOf(*rig.form), (DocState{{}, "", "", false, true}));
+    EXPECT_EQ(rig.form->Account->count(), 0);
+    EXPECT_EQ(rig.form->StatusText(), QString());
+}
+
+TEST_F(DocumentCommands, CloseOfADocumentWithoutFileName)
+{
+    MakeNewDocument(*rig.form, 1);
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
+    rig.form->CloseFile();
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, "Close  ?", kYesNo),
+                                  ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?",
+                                                           kYesNoCancel)}));
+    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+}
+
+TEST_F(DocumentCommands, CloseModifiedYesThenCancelKeepsTheChanges)
+{
+    OpenFixture();
+    rig.form->Document().SetField(0, AccountField::UserName, "changed");
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::Cancel};
+    rig.form->CloseFile();
+    EXPECT_EQ(rig.form->Document().GetEntry(0).UserName, QByteArray("changed"));
+    EXPECT_TRUE(rig.form->Document().Modified);
+}
+
+TEST_F(DocumentCommands, CloseModifiedSavesThenCloses)
+{
+    OpenFixture();
+    rig.form->Document().SetField(0, AccountField::UserName, "changed");
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::Yes};
+    rig.form->CloseFile();
+    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+    EXPECT_EQ(ReadBack(file, "secret").at(0).UserName, QByteArray("changed"));
+}
+
+// Where the user said Yes to saving but no save happened, the command stops
+// and the changes stay.
+TEST_F(DocumentCommands, NoLostChanges)
+{
+    enum class How { SetPasswordAborted, FileChoiceCancelled, WriteFails };
+    enum class Command { CloseProgram, Close, Open, Reopen };
+    for (Command command : {Command::CloseProgram, Command::Close, Command::Open, Command::Reopen}) {
+        for (How how : {How::SetPasswordAborted, How::FileChoiceCancelled, How::WriteFails}) {
+            MainFormRig r;
+            const QString last = r.Path("last.kmd");
+            WriteDocument(last, MakeDocument(1), "last1");
+            ASSERT_TRUE(r.store->WriteLastSavedFile(last).ok());
+            r.form->SettingsRoutine("read");
+            MakeNewDocument(*r.form, 2);
+            const DocState before = StateOf(*r.form);
+
+            if (how == How::SetPasswordAborted) {
+                r.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); });
+            } else {
+                r.prompts.OnceDialog("TSetForm", [](QDialog& d) {
+                    SetPassword("lock1", "lock1")(d);
+                    if (d.isVisible())
+                        Click(d, "Button2"); // the write failed: give up
+                });
+                if (how == How::FileChoiceCancelled)
+                    r.prompts.fileAnswers = {std::nullopt};
+                else
+                    r.prompts.fileAnswers = {r.Path("nowhere/x.kmd")};
+            }
+            if (command == Command::Close)
+                r.prompts.answers = {PromptButton::Yes, PromptButton::Yes};
+            else
+                r.prompts.answers = {PromptButton::Yes};
+
+            bool mayClose = true;
+            switch (command) {
+            case Command::CloseProgram: mayClose = r.form->FormClose(); break;
+            case Command::Close: r.form->CloseFile(); break;
+            case Command::Open: r.form->open(); break;
+            case Command::Reopen: r.form->LastSavedFile(); break;
+            }
+            const int c = int(command), h = int(how);
+            if (command == Command::CloseProgram) {
+                EXPECT_FALSE(mayClose) << h;
+            }
+            EXPECT_EQ(StateOf(*r.form).entries, before.entries) << c << "/" << h;
+            EXPECT_TRUE(r.form->Document().Modified) << c << "/" << h;
+            // Neither a file dialog for opening nor a Password Check followed.
+            for (const Shown& s : r.prompts.take()) {
+                EXPECT_NE(s.family, F::OpenFile) << c << "/" << h;
+                EXPECT_NE(s.text, QStringLiteral("TCheckForm")) << c << "/" << h;
+            }
+            EXPECT_TRUE(r.prompts.answers.empty()) << c << "/" << h;
+        }
+    }
+}
+
+TEST_F(DocumentCommands, OpenAsksBeforeReplacingAModifiedDocument)
+{
+    OpenFixture();
+    rig.form->Document().Modified = true;
+    rig.form->SetStatus("something");
+    const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before opening ?", kYesNoCancel);
+
+    rig.prompts.answers = {PromptButton::Cancel};
+    rig.form->open();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{question});
+    EXPECT_EQ(rig.form->StatusText(), QString());
+
+    const QString other = rig.Path("other.kmd");
+    WriteDocument(other, MakeDocument(5), "other1");
+    rig.prompts.answers = {PromptButton::No};
+    rig.prompts.fileAnswers = {other};
+    rig.prompts.OnceDialog("TCheckForm", EnterPassword("other1"));
+    rig.form->open();
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], question);
+    EXPECT_EQ(shown[1].family, F::OpenFile);
+    EXPECT_EQ(shown[1].caption, QStringLiteral("Open"));
+    EXPECT_EQ(shown[1].text, TMainForm::OpenFolder());
+    EXPECT_EQ(rig.form->Document().FileName, other);
+    EXPECT_EQ(rig.form->Document().EntryCount(), 5);
+
+    // "Yes" saves first, then opens.
+    rig.form->Document().SetField(0, AccountField::Password, "newpass");
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.fileAnswers = {file};
+    rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
+    rig.form->open();
+    EXPECT_EQ(ReadBack(other, "other1").at(0).Password, QByteArray("newpass"));
+    EXPECT_EQ(rig.form->Document().FileName, file);
+}
+
+TEST_F(DocumentCommands, OpenCancelledClearsLoadedOnly)
+{
+    OpenFixture();
+    const DocState before = StateOf(*rig.form);
+    rig.prompts.fileAnswers = {std::nullopt};
+    rig.form->OpenWithTitle("Select file that you wish to edit...");
+    DocState expected = before;
+    expected.loaded = false;
+    EXPECT_EQ(StateOf(*rig.form), expected);
+    EXPECT_EQ(rig.prompts.take().at(0).caption, QStringLiteral("Select file that you wish to edit..."));
+    EXPECT_EQ(rig.form->OpenDialog1.title, QStringLiteral("Open"));
+}
+
+TEST_F(DocumentCommands, ReopenTheLastSavedFile)
+{
+    TMainForm& f = *rig.form;
+    f.LastSavedFile(); // "no file": nothing
+    EXPECT_TRUE(rig.prompts.take().empty());
+    OpenFixture();
+    f.Save();
+    rig.prompts.answers = {PromptButton::Yes};
+    f.CloseFile();
+    rig.prompts.take();
+    ASSERT_TRUE(rig.form->unused1->isEnabled());
+    rig.prompts.answers.clear();
+    rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
+    f.unused1->trigger();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
+    EXPECT_EQ(f.Document().FileName, file);
+
+    f.Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Cancel};
+    f.LastSavedFile();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Confirm, "Save document before opening ?", kYesNoCancel)});
+}
+
+TEST_F(DocumentCommands, ReopenWhenTheStoreCannotBeOpened)
+{
+    OpenFixture();
+    rig.form->Save();
+    rig.backend->refuseOpen = true;
+    rig.prompts.answers = {PromptButton::OK};
+    rig.form->LastSavedFile();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Warning, "Cannot open " + file, {PromptButton::OK})});
+}
+
+TEST_F(DocumentCommands, ReopenOfAFileThatIsGone)
+{
+    OpenFixture();
+    rig.form->Save();
+    QFile::remove(file);
+    rig.prompts.OnceDialog("TCheckForm", [](QDialog& d) {
+        EnterPassword("secret")(d);
+        Click(d, "BitBtn2");
+    });
+    rig.form->LastSavedFile();
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot open file " + file));
+}
+
+TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
+{
+    OpenFixture();
+    rig.form->Document().SetField(1, AccountField::Url, "https://changed.example");
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes};
+    EXPECT_TRUE(rig.form->FormClose());
+    EXPECT_EQ(ReadBack(file, "secret").at(1).Url, QByteArray("https://changed.example"));
+}
+
+// A full disk: the save fails with its message, and the file on disk is the
+// one from before, whole.
+TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
+{
+    QTemporaryDir mountPoint;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{mountPoint.path()};
+
+    const QString small = mountPoint.path() + "/doc.kmd";
+    WriteDocument(small, MakeDocument(1), "secret");
+    const QByteArray before = ReadBytes(small);
+    // Fill the disk to the last few bytes.
+    {
+        QFile filler(mountPoint.path() + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    ASSERT_TRUE(rig.Open(small, "secret"));
+    rig.prompts.take();
+    AccountDocument big = MakeDocument(100);
+    rig.form->Document().ReplaceEntries(EntriesOf(big));
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes};
+    EXPECT_FALSE(rig.form->FormClose()); // the save failed: the program stays
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot create file " + small));
+    EXPECT_EQ(ReadBytes(small), before);
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->Document().EntryCount(), 100);
+}
+
+} // namespace
