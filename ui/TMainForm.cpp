@@ -3,9 +3,12 @@
 #include "AccountLookup.h"
 #include "BrowserLauncher.h"
 #include "DocumentCodec.h"
+#include "EditCommands.h"
 #include "HelpLauncher.h"
+#include "MainWindowLink.h"
 #include "IncrementalSearchBox.h"
 #include "TCheckForm.h"
+#include "TSetting.h"
 #include "TextCompare.h"
 #include "WindowLook.h"
 
@@ -623,6 +626,42 @@ bool TMainForm::RunPasswordCheck(const QString& path)
     return true;
 }
 
+TSetting& TMainForm::Setting()
+{
+    // Standing: made at its first use from the settings held, then kept in
+    // step with every read.
+    if (!setting_) {
+        setting_ = new TSetting(settings_, this);
+        setting_->SetHelp([this](const QString& topic) { help_.OpenHelp(topic); });
+        connect(this, &TMainForm::SettingsRead, setting_, &TSetting::SettingsRead);
+        connect(setting_, &TSetting::HideTimeCustomised, this, [this] {
+            for (QAction* preset : {N5seconds1, N5, N10seconds1, N10, N15seconds1, N15})
+                preset->setChecked(false);
+            Custom1->setChecked(true);
+            Custom2->setChecked(true);
+        });
+    }
+    return *setting_;
+}
+
+MainWindowLink TMainForm::DialogLink()
+{
+    MainWindowLink link;
+    link.LookupText = [this] { return Account->currentText(); };
+    link.SelectedIndex = [this] { return SelectedIndex; };
+    link.ShowStatus = [this](const QString& text) { SetStatus(text); };
+    link.ClearLookup = [this] { ClearLookup(); };
+    link.RefreshLookup = [this] {
+        ClearLookup();
+        Account->FillItems(document_.Accounts());
+    };
+    link.OpenPreferences = [this] { Tools(); };
+    link.OpenHelp = [this](const QString& topic) { help_.OpenHelp(topic); };
+    link.RunOpen = [this](const QString& title) { OpenWithTitle(title); };
+    link.ShowSetPassword = [this] { return RunSetPassword() == SaveOutcome::Saved; };
+    return link;
+}
+
 TSetForm& TMainForm::SetForm()
 {
     // Standing: made at its first use, kept to the end.
@@ -866,12 +905,25 @@ void TMainForm::ExecuteHelp()
 }
 
 // Later commands: bound now, filled in by their own windows.
-void TMainForm::CustomHideSetting() {}
-void TMainForm::New() {}
+void TMainForm::CustomHideSetting()
+{
+    Setting().SetStartPage(TSetting::Page::Masking);
+    prompts_.exec(Setting());
+}
+
+void TMainForm::New()
+{
+    RunNewCommand(document_, settings_, prompts_, DialogLink(), this);
+}
+
 void TMainForm::Change() {}
 void TMainForm::Setup() {}
 void TMainForm::PrintFile() {}
-void TMainForm::Edit() {}
+void TMainForm::Edit()
+{
+    RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this);
+}
+
 void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
 void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
 void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
@@ -880,7 +932,12 @@ void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
 void TMainForm::URL() { lookup_->URL(); }
 void TMainForm::TrayIcon() {}
 void TMainForm::Zoom() { lookup_->Zoom(); }
-void TMainForm::Tools() {}
+void TMainForm::Tools()
+{
+    Setting().SetStartPage(TSetting::Page::PasswordGenerator);
+    prompts_.exec(Setting());
+}
+
 void TMainForm::About() {}
 void TMainForm::HomePage() {}
 void TMainForm::AccountSearch() { lookup_->AccountSearch(); }

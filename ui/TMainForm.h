@@ -12,6 +12,8 @@
 #include <functional>
 
 class AccountLookup;
+class TSetting;
+struct MainWindowLink;
 class BrowserLauncher;
 class HelpLauncher;
 class QAction;
@@ -52,6 +54,8 @@ public:
     HelpLauncher& Help() { return help_; }
     BrowserLauncher& GoToWeb1() { return browser_; }
     TSetForm& SetForm();
+    // The standing "Options" dialog.
+    TSetting& Setting();
     QString StatusText() const;
     void SetStatus(const QString& text);
     // The Reopen entry's caption: "no file" or the last saved path.
@@ -172,6 +176,8 @@ private:
     void ShowHidingTime(int seconds);
     void SetReopenEntry(const QString& path);
     void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
+    // What the account editor and the wizard reach of this window.
+    MainWindowLink DialogLink();
     void ClearLookup();
     // "Save document before ...?": true when the command may go on.
     bool OfferSave(const QString& question);
@@ -185,6 +191,7 @@ private:
     AccountDocument document_;
     Settings settings_;
     TSetForm* setForm_ = nullptr;
+    TSetting* setting_ = nullptr;
     QString openAtStart_;
     bool quietStart_ = false;
     bool startMinimised_ = false;
