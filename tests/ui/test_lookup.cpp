@@ -1,0 +1,373 @@
+#include "AccountLookup.h"
+#include "Fixtures.h"
+#include "SortGrid.h"
+#include "TDynForm.h"
+#include "TMainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+using Shown = ScriptedPrompts::Shown;
+
+QAction* ActionNamed(TMainForm& f, const char* name)
+{
+    return f.findChild<QAction*>(QLatin1String(name));
+}
+
+// A main window with a document of three accounts opened from a file.
+struct Lookup {
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+
+    explicit Lookup(const QList<AccountEntry>& entries = {
+                        {"Car", "carl", "car-pw", "https://car.example", "the car"},
+                        {"bank", "bruce", "s3cret!", "https://bank.example", "savings and more"},
+                        {"Bar", "barry", "bar-pw", "", "drinks"},
+                    })
+    {
+        AccountDocument document;
+        document.ReplaceEntries(entries);
+        WriteDocument(rig.Path("mine.kmd"), document, "letmein");
+        EXPECT_TRUE(rig.Open(rig.Path("mine.kmd"), "letmein"));
+        rig.prompts.take();
+        f.Timer1->stop(); // ticks come from the test only
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Account->setFocus();
+    }
+    void Type(const QString& text) { QTest::keyClicks(f.Account, text); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(f.Account, key, mods); }
+    QStringList Fields() const
+    {
+        return {f.edit2->text(), f.edit3->text(), f.Edit4->text(), f.Edit5->text()};
+    }
+    QList<bool> MaskedFields() const
+    {
+        QList<bool> out;
+        for (const QLineEdit* e : {f.edit2, f.edit3, f.Edit4, f.Edit5})
+            out << AccountLookup::IsFieldMasked(e);
+        return out;
+    }
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            f.Timer1Timer();
+    }
+};
+
+const QList<bool> kAllShown = {false, false, false, false};
+const QList<bool> kAllMasked = {true, true, true, true};
+
+TEST(Lookup, TypingFirstLettersShowsTheAccountAndCtrlCCopiesItsPassword)
+{
+    Lookup l;
+    l.Type("ba");
+    EXPECT_EQ(l.f.Account->currentText(), "bank");
+    EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
+    EXPECT_EQ(l.f.SelectedIndex, 1);
+    l.Key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "s3cret!");
+    EXPECT_EQ(data->data("x-kde-passwordManagerHint"), "secret");
+    EXPECT_TRUE(l.rig.prompts.take().empty());
+}
+
+TEST(Lookup, MaskShowsOneStarPerCharacterAndKeepsTheText)
+{
+    Lookup l;
+    l.f.CurrentSettings().HideUserName = false;
+    l.f.CurrentSettings().HideUrl = true;
+    l.f.CurrentSettings().HideNotes = false;
+    l.Type("ba");
+    ASSERT_EQ(l.f.ToolButton8->text(), "notdown");
+    l.f.Hide_Show();
+    EXPECT_EQ(l.f.ToolButton8->text(), "down");
+    EXPECT_TRUE(l.f.ToolButton8->isChecked());
+    EXPECT_TRUE(l.f.Hide1->isChecked());
+    EXPECT_EQ(l.MaskedFields(), (QList<bool>{false, true, true, false}));
+    EXPECT_EQ(l.f.edit3->displayText(), "*******");
+    EXPECT_EQ(l.f.Edit4->displayText(), QString(20, '*'));
+    EXPECT_EQ(l.f.edit3->text(), "s3cret!");
+    // Choices changed later leave masked fields alone.
+    l.f.CurrentSettings().HideUserName = true;
+    EXPECT_FALSE(AccountLookup::IsFieldMasked(l.f.edit2));
+    l.f.Hide_Show();
+    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+    EXPECT_FALSE(l.f.ToolButton8->isChecked());
+    EXPECT_FALSE(l.f.Hide1->isChecked());
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+}
+
+TEST(Lookup, ToolButtonAndMenuToggleTheMask)
+{
+    Lookup l;
+    l.Type("ba");
+    l.f.ToolButton8->click();
+    EXPECT_EQ(l.f.ToolButton8->text(), "down");
+    EXPECT_TRUE(l.f.ToolButton8->isChecked());
+    l.Key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+    EXPECT_FALSE(l.f.ToolButton8->isChecked());
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+}
+
+struct CountdownRow {
+    int hidingTime;
+    int ticksBeforeMask; // -1: never masks
+};
+
+class Countdown : public ::testing::TestWithParam<CountdownRow> {};
+
+TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
+{
+    const CountdownRow row = GetParam();
+    Lookup l;
+    l.f.CurrentSettings().AutoHide = row.hidingTime;
+    l.Type("ba");
+    if (row.ticksBeforeMask < 0) {
+        l.Ticks(40);
+        EXPECT_EQ(l.MaskedFields(), kAllShown);
+        EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+        return;
+    }
+    if (row.ticksBeforeMask > 0) {
+        EXPECT_TRUE(l.f.Timer1->isActive());
+        l.Ticks(row.ticksBeforeMask - 1);
+        EXPECT_EQ(l.MaskedFields(), kAllShown) << "one tick early";
+        l.Ticks(1);
+    }
+    EXPECT_EQ(l.MaskedFields(), kAllMasked);
+    EXPECT_EQ(l.f.ToolButton8->text(), "down");
+    EXPECT_FALSE(l.f.Timer1->isActive());
+    // The countdown has ended: unmasking by hand stays unmasked.
+    l.f.Hide_Show();
+    l.Ticks(40);
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(HidingTimes, Countdown,
+                         ::testing::Values(CountdownRow{15, 14}, CountdownRow{10, 9}, CountdownRow{2, 1},
+                                           CountdownRow{1, 0}, CountdownRow{0, -1}, CountdownRow{-5, -1}));
+
+TEST(Lookup, BeforeAnyLookupTicksDoNothing)
+{
+    Lookup l;
+    l.Ticks(100);
+    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+}
+
+TEST(Lookup, MaskingByHandDuringTheCountdownStaysMaskedAtZero)
+{
+    Lookup l;
+    l.f.CurrentSettings().AutoHide = 5;
+    l.Type("ba");
+    l.Ticks(2);
+    l.f.Hide_Show();
+    l.Ticks(2);
+    EXPECT_EQ(l.f.ToolButton8->text(), "down");
+    EXPECT_FALSE(l.f.Timer1->isActive());
+    EXPECT_EQ(l.MaskedFields(), kAllMasked);
+}
+
+TEST(Lookup, ALookupWhileMaskedShowsTheFieldsAndRestartsTheCountdown)
+{
+    Lookup l;
+    l.f.CurrentSettings().AutoHide = 3;
+    l.Type("ba");
+    l.Ticks(2);
+    ASSERT_EQ(l.f.ToolButton8->text(), "down");
+    l.Key(Qt::Key_Down); // Bar
+    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+    EXPECT_EQ(l.Fields(), (QStringList{"barry", "bar-pw", "", "drinks"}));
+    EXPECT_TRUE(l.f.Timer1->isActive());
+    l.Ticks(2);
+    EXPECT_EQ(l.MaskedFields(), kAllMasked);
+}
+
+TEST(Lookup, EscapeWhileMaskedUnmasksEmptiesTheBoxAndStartsNoCountdown)
+{
+    Lookup l;
+    l.f.CurrentSettings().AutoHide = 3;
+    l.Type("ba");
+    l.Ticks(2);
+    ASSERT_EQ(l.f.ToolButton8->text(), "down");
+    l.Key(Qt::Key_Escape);
+    EXPECT_EQ(l.f.Account->currentText(), "");
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+    EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
+    EXPECT_FALSE(l.f.Timer1->isActive());
+    l.Ticks(10);
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+    EXPECT_TRUE(l.rig.prompts.take().empty());
+}
+
+TEST(Lookup, UnknownNameWarnsExceptNoSelection)
+{
+    Lookup l;
+    l.Type("ba");
+    l.Type("x"); // begins no account: no lookup, no warning
+    EXPECT_TRUE(l.rig.prompts.take().empty());
+    EXPECT_EQ(l.f.SelectedIndex, 1);
+    l.rig.prompts.answers.push_back(PromptButton::OK);
+    l.f.AccountSearch();
+    EXPECT_EQ(l.rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Warning, "Search account 'bax' not found.",
+                                                           {PromptButton::OK})}));
+    EXPECT_EQ(l.f.SelectedIndex, -1);
+    EXPECT_EQ(l.Fields()[0], "bruce"); // the fields keep what they showed
+    l.f.Account->setEditText("no selection");
+    l.f.AccountSearch();
+    EXPECT_TRUE(l.rig.prompts.take().empty());
+    EXPECT_EQ(l.f.SelectedIndex, -1);
+}
+
+TEST(Lookup, NamesDifferingInCaseShowTheUpperOne)
+{
+    Lookup l({{"Mail", "first", "pw1", "", ""}, {"mail", "second", "pw2", "", ""}});
+    l.Key(Qt::Key_Down);
+    l.Key(Qt::Key_Down);
+    EXPECT_EQ(l.f.Account->currentText(), "mail");
+    EXPECT_EQ(l.Fields()[0], "first");
+    EXPECT_EQ(l.f.SelectedIndex, 0);
+}
+
+TEST(Lookup, CopyWhileMaskedCopiesInFullAndMasksAgain)
+{
+    Lookup l;
+    l.Type("ba");
+    l.f.Hide_Show();
+    l.f.CopytoClip();
+    EXPECT_EQ(QApplication::clipboard()->text(), "s3cret!");
+    EXPECT_TRUE(AccountLookup::IsFieldMasked(l.f.edit3));
+    EXPECT_EQ(l.f.edit3->selectedText(), "s3cret!");
+}
+
+TEST(Lookup, VisitOpensTheUrlOrSaysWhyNot)
+{
+    struct Case {
+        QString url;
+        bool found, starts;
+        QStringList opened;
+        QString error;
+    };
+    const Case cases[] = {
+        {"https://bank.example", true, true, {"https://bank.example"}, ""},
+        {"   ", true, true, {"   "}, ""}, // blanks are text: the browser gets them
+        {"", true, true, {}, "Web site not accessible"},
+        {"https://bank.example", false, true, {}, "Default browser not found"},
+        {"https://bank.example", true, false, {"https://bank.example"}, "Unable to visit current site address"},
+    };
+    for (const Case& c : cases) {
+        Lookup l;
+        l.rig.browser.found = c.found;
+        l.rig.browser.starts = c.starts;
+        l.Type("ba");
+        l.f.Edit4->setText(c.url);
+        l.f.SpeedButton3->click();
+        EXPECT_EQ(l.rig.browser.opened, c.opened) << c.url.toStdString();
+        const std::vector<Shown> expected = c.error.isEmpty()
+            ? std::vector<Shown>{}
+            : std::vector<Shown>{ScriptedPrompts::Plain("ERROR", c.error)};
+        EXPECT_EQ(l.rig.prompts.take(), expected) << c.url.toStdString();
+    }
+}
+
+TEST(Lookup, SortsRefreshTheBoxAndLeaveModifiedAlone)
+{
+    struct Case {
+        const char* how;
+        QStringList order;
+    };
+    for (const Case& c : {Case{"SortbyAccount1", {"bank", "Bar", "Car"}}, Case{"SortbyUserName1", {"Bar", "bank", "Car"}},
+                          Case{"byAccount1", {"bank", "Bar", "Car"}}, Case{"byUserName1", {"Bar", "bank", "Car"}}}) {
+        Lookup l;
+        l.Type("ba");
+        l.f.Hide_Show();
+        ActionNamed(l.f, c.how)->trigger();
+        EXPECT_EQ(l.f.Account->currentText(), "") << c.how;
+        EXPECT_EQ(l.Fields(), (QStringList{"", "", "", ""})) << c.how;
+        QStringList items;
+        for (int i = 0; i < l.f.Account->count(); ++i)
+            items << l.f.Account->itemText(i);
+        EXPECT_EQ(items, c.order) << c.how;
+        EXPECT_FALSE(l.f.Document().Modified);
+        EXPECT_EQ(l.f.ToolButton8->text(), "down"); // mask state and SelectedIndex stay
+        EXPECT_EQ(l.f.SelectedIndex, 1);
+        // Looking the account up again shows the same fields.
+        l.f.setFocus();
+        l.f.Account->setFocus();
+        l.Type("ban");
+        EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
+        // Nothing to save: closing asks nothing.
+        EXPECT_TRUE(l.f.FormClose());
+        for (const Shown& s : l.rig.prompts.take())
+            EXPECT_NE(s.family, ScriptedPrompts::Family::Message) << s;
+    }
+}
+
+TEST(Lookup, CtrlAAndCtrlUSortFromTheKeyboard)
+{
+    Lookup l;
+    l.Key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(l.f.Document().Accounts(), (QList<QByteArray>{"Bar", "bank", "Car"}));
+    l.Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(l.f.Document().Accounts(), (QList<QByteArray>{"bank", "Bar", "Car"}));
+}
+
+TEST(Lookup, CtrlVOpensViewAllFilledFromTheDocument)
+{
+    Lookup l;
+    QStringList names;
+    QString title;
+    l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
+        auto& form = static_cast<TDynForm&>(d);
+        title = form.windowTitle();
+        for (int r = 0; r < form.SortGrid1->RowCount(); ++r)
+            names << form.SortGrid1->Cell(r, 0);
+        // Hidden passwords leave no trace in the next opening.
+        form.HidePassword1->trigger();
+    });
+    l.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(title, l.rig.Path("mine.kmd"));
+    EXPECT_EQ(names, (QStringList{"  Car", "  bank", "  Bar"}));
+    EXPECT_TRUE(l.rig.browser.opened.isEmpty());
+
+    QString password;
+    l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
+        password = static_cast<TDynForm&>(d).SortGrid1->Cell(1, 2);
+    });
+    l.f.SpeedButton1->click();
+    EXPECT_EQ(password, "  s3cret!");
+}
+
+TEST(Lookup, ZoomShowsTheDescriptionInClearEvenWhenMasked)
+{
+    Lookup l;
+    QStringList seen;
+    l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
+        seen << d.windowTitle() + "|" + static_cast<TDynForm&>(d).Memo1->toPlainText();
+    });
+    l.f.Zoom(); // nothing on display
+    l.Type("ba");
+    l.f.Hide_Show();
+    ASSERT_TRUE(AccountLookup::IsFieldMasked(l.f.Edit5));
+    l.f.activateWindow(); // offscreen, a closed dialog leaves no window active
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.f));
+    l.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(seen, (QStringList{"Description|", "Description|savings and more"}));
+}
+
+} // namespace
