@@ -10,17 +10,18 @@ QString HelpLauncher::Parameter(const QString& topic)
     return topic.isEmpty() ? QString() : QLatin1Char('@') + topic;
 }
 
-QString HelpLauncher::ProgramPath()
+QString HelpLauncher::ProgramPath(const QString& folder)
 {
-    return Settings::ProgramFolder() + QLatin1Char('/') + QLatin1String(ProgramName);
+    return (folder.isEmpty() ? Settings::ProgramFolder() : folder) + QLatin1Char('/') + QLatin1String(ProgramName);
 }
 
 void ProcessHelpLauncher::OpenHelp(const QString& topic)
 {
-    const QString program = ProgramPath();
+    const QString folder = folder_.isEmpty() ? Settings::ProgramFolder() : folder_;
+    const QString program = ProgramPath(folder);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable())
         return;
     // Started directly, never through a shell: the topic is one argument.
-    QProcess::startDetached(program, {Parameter(topic)}, Settings::ProgramFolder());
+    QProcess::startDetached(program, {Parameter(topic)}, folder);
 }
