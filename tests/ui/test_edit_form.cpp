@@ -624,3 +624,114 @@ TEST(FieldValidatorText, SingleByteCharactersPassOthersAreNamed)
 }
 
 } // namespace
+
+// ---- through the main window ----
+
+#include "Fixtures.h"
+#include "TMainForm.h"
+#include "TSetting.h"
+
+namespace {
+
+TEST(MainWindowEdit, AnEmptyDocumentAsksForAFileUnderItsOwnTitle)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    rig.prompts.fileAnswers = {std::nullopt};
+    f.Edit();
+    const Shows shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].family, ScriptedPrompts::Family::OpenFile);
+    EXPECT_EQ(shown[0].caption, "Select file that you wish to edit...");
+    EXPECT_EQ(f.OpenDialog1.title, "Open");
+    EXPECT_FALSE(f.Document().DocumentLoaded);
+
+    const QString file = rig.Path("mine.kmd");
+    WriteDocument(file, MakeDocument(2), "secret");
+    rig.prompts.fileAnswers = {file};
+    rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
+    bool editorShown = false;
+    rig.prompts.OnceDialog("EditForm", [&](QDialog& d) {
+        editorShown = true;
+        EXPECT_EQ(FindEdit(d, "Enter_login")->text(), "user01");
+    });
+    f.Edit();
+    EXPECT_TRUE(editorShown);
+}
+
+TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const QString file = rig.Path("mine.kmd");
+    WriteDocument(file, MakeDocument(3), "secret");
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    f.Account->setEditText("Account 02");
+    f.SelectedIndex = 1;
+    f.edit2->setText("user02");
+    f.edit3->setText("pass02");
+    rig.prompts.take();
+    rig.prompts.answers = {Yes};
+    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+        // The editor starts on the main window's account.
+        EXPECT_EQ(FindEdit(d, "Enter_login")->text(), "user02");
+        Click(d, "Button2");
+        Click(d, "Button4");
+    });
+    f.Edit();
+    EXPECT_EQ(f.Document().Accounts(), (QList<QByteArray>{"Account 01", "Account 03"}));
+    EXPECT_EQ(f.StatusText(), "Modified");
+    EXPECT_EQ(f.Account->count(), 2);
+    EXPECT_EQ(f.Account->itemText(1), "Account 03");
+    EXPECT_EQ(f.Account->currentText(), "");
+    for (QLineEdit* box : {f.edit2, f.edit3, f.Edit4, f.Edit5})
+        EXPECT_EQ(box->text(), "");
+    EXPECT_TRUE(f.Document().Modified);
+}
+
+TEST(MainWindowEdit, LookingAtAccountsLeavesNothingToSave)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const QString file = rig.Path("mine.kmd");
+    WriteDocument(file, MakeDocument(3), "secret");
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    rig.prompts.take();
+    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+        auto& editor = static_cast<TEditForm&>(d);
+        for (const char* name : {"Account 02", "Account 03", "Account 01"}) {
+            d.findChild<IncrementalSearchBox*>("Account")->setEditText(name);
+            editor.AccountSelect();
+        }
+    });
+    f.Edit();
+    EXPECT_FALSE(f.Document().Modified);
+    EXPECT_TRUE(f.FormClose());
+    // Only the exec of the editor: no "Save document before closing ?".
+    EXPECT_EQ(rig.prompts.take().size(), 1u);
+}
+
+TEST(MainWindowEdit, PreferencesFromTheEditorOpenTheGeneratorPage)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    f.Document().AddEntry(Entry("Mail"));
+    QList<TSetting::Page> pages;
+    rig.prompts.OnDialog("Setting", [&](QDialog& d) {
+        pages << static_cast<TSetting&>(d).CurrentPage();
+        // Untick "Letters": the next generation uses digits only.
+        FindButton(d, "letters")->click();
+        FindButton(d, "numerics")->setChecked(true);
+    });
+    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+        Click(d, "Button8");
+        FindEdit(d, "Enter_passw")->clear();
+        Click(d, "Button7");
+        EXPECT_TRUE(QRegularExpression("^[0-9]{8}$").match(FindEdit(d, "Enter_passw")->text()).hasMatch());
+    });
+    f.Edit();
+    EXPECT_EQ(pages, QList{TSetting::Page::PasswordGenerator});
+    EXPECT_FALSE(f.CurrentSettings().Letters);
+}
+
+} // namespace

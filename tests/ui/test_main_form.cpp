@@ -440,6 +440,7 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
     f.Account->lineEdit()->selectAll();
     QApplication::clipboard()->setText("before");
     rig.prompts.OnDialog("TDynForm", [](QDialog&) {}); // View All and Zoom close at once
+    rig.prompts.fileAnswers = {std::nullopt}; // Ctrl+E on an empty document asks for a file first
 
     struct Case {
         QKeyCombination key;
@@ -487,14 +488,14 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
 {
     MainFormRig rig;
     // The lookup's commands (mask, sorts, copy, visit, View All, Zoom) have
-    // their own tests in test_lookup.cpp.
-    const char* later[] = {"New1", "ChangeDocumentPassword1", "PageSetup1", "Print1", "OpenAccountEditor1",
-                           "HideApplicationinSafeTray1", "Custom1", "Preferences1", "About1", "HomePage1",
-                           "Custom2", "Options2"};
+    // their own tests in test_lookup.cpp; New, the account editor and the
+    // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
+    // test_setting.cpp.
+    const char* later[] = {"ChangeDocumentPassword1", "PageSetup1", "Print1",
+                           "HideApplicationinSafeTray1", "About1", "HomePage1"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
-    for (QToolButton* b : {rig.form->ToolButton2, rig.form->ToolButton5, rig.form->ToolButton7,
-                           rig.form->ToolButton10, rig.form->ToolButton15})
+    for (QToolButton* b : {rig.form->ToolButton5, rig.form->ToolButton10, rig.form->ToolButton15})
         b->click();
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());

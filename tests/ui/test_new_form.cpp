@@ -2,6 +2,7 @@
 #include "LinkRecorder.h"
 #include "ScriptedPrompts.h"
 #include "TNewForm.h"
+#include "TSetting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -361,6 +362,85 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
     EXPECT_EQ(prompts.take(), Shows{wizard});
     EXPECT_TRUE(doc.Modified); // nothing entered: the flag is left alone
     EXPECT_EQ(link.status, (QStringList{" ", ""}));
+}
+
+} // namespace
+
+// ---- through the main window ----
+
+#include "DocumentCodec.h"
+#include "Fixtures.h"
+#include "TMainForm.h"
+
+namespace {
+
+TEST(MainWindowNew, FromNothingToASavedFile)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    rig.prompts.OnceDialog("NewForm", [](QDialog& d) {
+        // The main window is emptied the moment the wizard is up.
+        auto& main = static_cast<TMainForm&>(*d.parentWidget());
+        EXPECT_EQ(main.StatusText(), " ");
+        EXPECT_EQ(main.Account->count(), 0);
+        for (const char* name : {"Mail", "Bank", "Car"}) {
+            TypeInto(d, "Acc", name);
+            TypeInto(d, "login", QString::fromLatin1(name).toLower());
+            Click(d, "Button1");
+        }
+        Click(d, "Button2");
+    });
+    f.New();
+    EXPECT_EQ(f.StatusText(), "New document created");
+    EXPECT_EQ(f.Account->count(), 3);
+    EXPECT_EQ(f.Account->itemText(2), "Car");
+    EXPECT_TRUE(f.Document().Modified);
+    EXPECT_TRUE(f.Document().DocumentPassword.isEmpty());
+
+    const QString target = rig.Path("first.kmd");
+    rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
+    rig.prompts.fileAnswers = {target};
+    f.Save();
+    const DocumentCodec::ReadResult read = DocumentCodec::ReadDocumentFile(target, "lock1");
+    ASSERT_TRUE(read.ok()) << read.message.toStdString();
+    EXPECT_EQ(read.document.Accounts(), (QList<QByteArray>{"Mail", "Bank", "Car"}));
+    EXPECT_EQ(read.document.UserNames(), (QList<QByteArray>{"mail", "bank", "car"}));
+}
+
+TEST(MainWindowNew, AnAbortedSaveKeepsTheChangedDocument)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const QString file = rig.Path("mine.kmd");
+    WriteDocument(file, MakeDocument(3), "secret");
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    f.Document().SetField(0, AccountField::Password, "changed");
+    f.Document().Modified = true;
+    rig.prompts.take();
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); }); // "&Abort"
+    f.New();
+    EXPECT_EQ(rig.prompts.take(),
+              (Shows{ScriptedPrompts::Message(MessageKind::Confirm, "Save document before creating ?",
+                                              {Yes, No, PromptButton::Cancel}),
+                     Shown{ScriptedPrompts::Family::Exec, "Set Password", "TSetForm", {}}}));
+    EXPECT_EQ(f.Document().EntryCount(), 3);
+    EXPECT_EQ(f.Document().GetEntry(0).Password, "changed");
+    EXPECT_TRUE(f.Document().Modified);
+    EXPECT_EQ(f.Document().DocumentPassword, "secret");
+}
+
+TEST(MainWindowNew, ThePreferencesButtonOpensTheGeneratorPage)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    QList<TSetting::Page> pages;
+    rig.prompts.OnDialog("Setting", [&](QDialog& d) { pages << static_cast<TSetting&>(d).CurrentPage(); });
+    f.CustomHideSetting(); // another page first: the wizard still gets its own
+    rig.prompts.OnceDialog("NewForm", [](QDialog& d) { Click(d, "Button6"); });
+    rig.prompts.answers = {Yes};
+    f.New();
+    EXPECT_EQ(pages, (QList{TSetting::Page::Masking, TSetting::Page::PasswordGenerator}));
 }
 
 } // namespace

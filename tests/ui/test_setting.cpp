@@ -265,3 +265,54 @@ TEST_F(SettingTest, HelpOpensThePreferencesTopic)
 }
 
 } // namespace
+
+// ---- through the main window ----
+
+#include "Fixtures.h"
+#include "TMainForm.h"
+
+#include <QAction>
+
+namespace {
+
+TEST(MainWindowOptions, OkTicksCustomInBothHidingTimeMenus)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    ASSERT_TRUE(f.N15seconds1->isChecked());
+    rig.prompts.OnceDialog("Setting", [](QDialog& d) {
+        EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::Masking);
+        Click(d, "OK"); // nothing changed, 15 seconds still in force
+    });
+    f.CustomHideSetting();
+    for (QAction* preset : {f.N5seconds1, f.N5, f.N10seconds1, f.N10, f.N15seconds1, f.N15})
+        EXPECT_FALSE(preset->isChecked()) << preset->text().toStdString();
+    EXPECT_TRUE(f.Custom1->isChecked());
+    EXPECT_TRUE(f.Custom2->isChecked());
+    EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
+
+    rig.prompts.OnceDialog("Setting", [](QDialog& d) {
+        EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::PasswordGenerator);
+    });
+    f.Tools();
+    EXPECT_TRUE(rig.prompts.take().size() == 2u);
+}
+
+TEST(MainWindowOptions, ReadingTheSettingsSetsTheGeneratorControls)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    TSetting& options = f.Setting();
+    auto* caps = options.findChild<QGroupBox*>("caps");
+    EXPECT_TRUE(caps->isEnabled());
+    Settings stored = f.CurrentSettings();
+    stored.Letters = false;
+    stored.Caps = 0;
+    ASSERT_TRUE(rig.store->Write(stored).ok());
+    f.SettingsRoutine("read");
+    EXPECT_FALSE(options.findChild<QCheckBox*>("letters")->isChecked());
+    EXPECT_FALSE(caps->isEnabled());
+    EXPECT_TRUE(options.findChild<QRadioButton*>("caps0")->isChecked());
+}
+
+} // namespace
