@@ -86,6 +86,7 @@ void TDynForm::SetUpZoom(const QString& description)
     setFixedSize(380, 380);
     Memo1->setGeometry(rect());
     SortGrid1->hide();
+    CentreOnScreen(this);
 }
 
 void TDynForm::SetUpViewAll()

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Starts Keymarsh under its own Xvfb on a document, types the first letters
+# of an account, copies its password with Ctrl+C, masks the fields and copies
+# again, and reads the clipboard from outside each time. KM_E2E_SHOTS=folder
+# keeps screenshots.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+
+if [[ -z "${KM_E2E_INNER:-}" ]]; then
+  export KM_E2E_INNER=1
+  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/$1.png" || true; }
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Waits until the clipboard holds $1.
+await_clipboard() {
+  for _ in $(seq 50); do
+    [[ "$(clipboard)" == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/docs" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Options]\nAuto%%20Hide=15\n' > "$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+
+doc=$work/docs/lookup.kmd
+"$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
+
+unset QT_QPA_PLATFORM
+"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
+pid=$!
+
+check=$(timeout 20 xdotool search --sync --name '^Password Check$' | head -n1) || fail "no Password Check"
+sleep 0.3
+xdotool windowfocus --sync "$check"
+xdotool type --delay 20 'open sesame'
+xdotool key Return
+main=$(timeout 20 xdotool search --sync --name '^Keymarsh 2000$' | head -n1) || fail "no main window"
+for _ in $(seq 50); do
+  xdotool search --name '^Password Check$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+sleep 0.3
+
+echo -n "before" | xclip -selection clipboard
+xdotool windowfocus --sync "$main"
+# "account 007" completes to the account of that name.
+xdotool type --delay 30 'account 007'
+sleep 0.3
+shot lookup_shown
+xdotool key ctrl+c
+# The fixture's passwords end in e-acute (byte 0xE9), which reaches the clipboard as UTF-8.
+expected=$'pass007\u00e9'
+await_clipboard "$expected" || fail "clipboard holds '$(clipboard)', not the password"
+targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
+grep -qx 'x-kde-passwordManagerHint' <<<"$targets" || fail "no password-manager hint on the clipboard"
+[[ "$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)" == secret ]] || fail "hint is not 'secret'"
+
+# Masked, the copy still carries the password in full.
+echo -n "between" | xclip -selection clipboard
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+h
+sleep 0.2
+shot lookup_masked
+xdotool key ctrl+c
+await_clipboard "$expected" || fail "masked copy gave '$(clipboard)'"
+
+# Quit through the File menu.
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+wait "$pid" || fail "Keymarsh exited with $?"
+pid=
+echo "e2e: lookup by first letters; Ctrl+C put the password on the clipboard, shown and masked"
