@@ -65,6 +65,27 @@ void BM_Read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileSize(n));
 }
 
+// The codec alone, without the file system: what the ratio to memcpy is about.
+void BM_Encode(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const AccountDocument doc = MakeDocument(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::EncodeDocument(doc, "bench password"));
+    state.SetBytesProcessed(state.iterations() * FileSize(n));
+}
+
+void BM_Decode(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QFile f(WrittenFile(n));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::DecodeDocument(bytes, "bench password"));
+    state.SetBytesProcessed(state.iterations() * FileSize(n));
+}
+
 // The yardstick: copying as many bytes as the document file holds.
 void BM_Memcpy(benchmark::State& state)
 {
@@ -117,6 +138,8 @@ void BM_Generate99(benchmark::State& state)
 
 BENCHMARK(BM_Write)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Encode)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortbyAccount)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortbyName)->Arg(100000)->Unit(benchmark::kMillisecond);
