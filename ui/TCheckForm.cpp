@@ -29,6 +29,7 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 24, 193, 21);
     Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
     Edit1->setValidator(new PasswordValidator(Edit1));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);

@@ -38,6 +38,7 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
         e->setObjectName(QLatin1String(name));
         e->setGeometry(64, y, 209, 21);
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
         e->setValidator(new PasswordValidator(e));
         return e;
     };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include <unistd.h>
 #include <QProcess>
@@ -155,6 +156,7 @@ TEST_F(DocumentCommands, CheckDialogLook)
         auto* check = static_cast<TCheckForm*>(&d);
         EXPECT_EQ(check->Label1->text(), QStringLiteral("Enter Document Password :"));
         EXPECT_EQ(check->Edit1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(check->Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, check->Edit1), '*');
         EXPECT_EQ(check->Edit1->text(), QString());
         EXPECT_EQ(check->BitBtn1->text(), QStringLiteral("OK"));
         EXPECT_TRUE(check->BitBtn1->isDefault());
@@ -320,6 +322,7 @@ TEST_F(DocumentCommands, SetPasswordChecks)
         EXPECT_EQ(form->Button2->text(), QStringLiteral("&Abort"));
         EXPECT_EQ(form->Edit1->echoMode(), QLineEdit::Password);
         EXPECT_EQ(form->Edit2->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(form->Edit2->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, form->Edit2), '*');
         struct Try {
             const char* p;
             const char* v;

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts Keymarsh under its own Xvfb with a document on its command line,
+# types the password, saves with Ctrl+S, quits through the File menu, and
+# checks the files from outside. KM_E2E_SHOTS=folder keeps screenshots.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+
+if [[ -z "${KM_E2E_INNER:-}" ]]; then
+  export KM_E2E_INNER=1
+  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/$1.png" || true; }
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+conf="$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/backups" > "$conf"
+
+doc=$work/docs/e2e.kmd
+"$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
+
+cd "$work/docs"
+unset QT_QPA_PLATFORM
+"$keymarsh" @e2e.kmd > "$work/keymarsh.log" 2>&1 &
+pid=$!
+
+check=$(timeout 20 xdotool search --sync --name '^Password Check$' | head -n1) || fail "no Password Check"
+sleep 0.3
+shot password_check
+xdotool windowfocus --sync "$check"
+xdotool type --delay 20 'open sesame'
+xdotool key Return
+
+main=$(timeout 20 xdotool search --sync --name '^Keymarsh 2000$' | head -n1) || fail "no main window"
+for _ in $(seq 50); do
+  xdotool search --name '^Password Check$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --name '^Password Check$' >/dev/null 2>&1 && fail "Password Check still open"
+sleep 0.3
+shot main_window
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+s
+for _ in $(seq 50); do
+  [[ -f "$work/backups/backup_of_e2e.kmd" ]] && break
+  sleep 0.1
+done
+[[ -f "$work/backups/backup_of_e2e.kmd" ]] || fail "no backup after Ctrl+S"
+
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+shot file_menu
+xdotool key x
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  shot still_running
+  fail "Keymarsh did not quit"
+fi
+wait "$pid" || fail "Keymarsh exited with $?"
+pid=
+
+"$fixture" check "$doc" "open sesame" 12 || fail "document does not read back equal"
+cmp "$doc" "$work/backups/backup_of_e2e.kmd" || fail "backup differs from the document"
+[[ $(stat -c %a "$doc") == 600 ]] || fail "document file is not owner-only"
+
+names=("Backup Files" "Backup Folder" "Auto Hide" "Hide User Name" "Hide URL" "Hide Notes" "Letters" "Caps"
+       "Numbers" "Font Size" "Font" "Print User Name" "Print Password" "Print URL" "Custom 1" "Custom 2" "Custom 3")
+options=$(awk '/^\[/{section=$0; next} section=="[Options]"' "$conf")
+for n in "${names[@]}"; do
+  key=${n// /%20}
+  grep -q "^$key=" <<<"$options" || fail "settings lack '$n'"
+done
+[[ $(grep -c '=' <<<"$options") -eq 17 ]] || fail "settings hold other than seventeen values"
+grep -qx 'Backup%20Files=0' <<<"$options" || fail "Backup Files not 0"
+grep -qx 'Auto%20Hide=15' <<<"$options" || fail "Auto Hide not 15"
+grep -qx "filename=$doc" "$conf" || fail "last saved file not recorded"
+echo "e2e: opened, saved with backup, quit; files check out"
