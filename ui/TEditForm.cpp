@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEditorCaption = QStringLiteral("Account Editor");
@@ -112,6 +114,17 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     Button5 = Button("Button5", "&Edit account name");
     Button4 = Button("Button4", "&Close");
     Button6 = Button("Button6", "&Help");
+
+    // The two buttons whose captions change by mode keep one width, so the
+    // window keeps its size.
+    for (auto [button, other] : {std::pair{Button1, "&Cancel all new accounts"},
+                                 std::pair{Button4, "&Finish creating account"}}) {
+        const QString own = button->text();
+        button->setText(QString::fromLatin1(other));
+        const int width = button->sizeHint().width();
+        button->setText(own);
+        button->setMinimumWidth(std::max(width, button->sizeHint().width()));
+    }
 
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(16);

@@ -284,7 +284,7 @@ void TSetting::ShowFolder()
     const QModelIndex index = folders_->index(shown);
     if (index.isValid()) {
         DirectoryListBox1->setCurrentIndex(index);
-        DirectoryListBox1->scrollTo(index);
+        DirectoryListBox1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     int best = 0;
     for (int i = 0; i < DriveComboBox1->count(); ++i) {
