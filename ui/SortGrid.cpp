@@ -314,24 +314,25 @@ void SortGrid::SortByColumn(int column, bool ascending)
     QList<int> order(count);
     std::iota(order.begin(), order.end(), 0);
 
-    const ColumnKind kind = KindOfColumn(column);
-    if (kind == ColumnKind::Text) {
+    // The kind test reads every cell once; the values it read are the keys.
+    QList<double> values(count);
+    auto readAll = [&](bool (*reads)(const QString&, double*)) {
+        for (int i = 0; i < count; ++i)
+            if (!reads(rows[i].cells.value(column), &values[i]))
+                return false;
+        return true;
+    };
+    if (readAll(&ReadsAsNumber) || readAll(&ReadsAsDateTime) || readAll(&ReadsAsTime)) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? values[a] < values[b] : values[b] < values[a];
+        });
+    } else {
         QStringList keys;
         keys.reserve(count);
         for (const auto& row : rows)
             keys.append(TextKey(row.cells.value(column)));
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             // Character codes, not the locale: QString's operator< compares UTF-16 units.
-            return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
-        });
-    } else {
-        auto read = kind == ColumnKind::Number ? &ReadsAsNumber
-            : kind == ColumnKind::DateTime     ? &ReadsAsDateTime
-                                               : &ReadsAsTime;
-        QList<double> keys(count);
-        for (int i = 0; i < count; ++i)
-            read(rows[i].cells.value(column), &keys[i]);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
         });
     }
