@@ -106,6 +106,10 @@ bool TForm1::FormClose()
     }
     for (const QString& text : outcome.texts)
         prompts_.GeneralError(text);
-    // The result stays OK: closing again runs the upgrade again.
+    // The result stays OK: closing again runs the upgrade again. The folder
+    // has been put back, so after a second failure the tool may end.
+    if (failedBefore_)
+        return true;
+    failedBefore_ = true;
     return false;
 }

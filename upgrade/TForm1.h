@@ -35,6 +35,9 @@ private:
     UpgradePrompts& prompts_;
     FileOps& files_;
     Result result_ = Result::Unset;
+    // A failed upgrade keeps the window open for one more try; a second
+    // failure in a row lets it close, so a lasting fault cannot trap the user.
+    bool failedBefore_ = false;
 
     QLabel* Label1;
     QLineEdit* Edit1;

@@ -237,6 +237,26 @@ TEST_F(TForm1Test, FailedFileWorkKeepsTheWindowForAnotherTry)
     EXPECT_EQ(FolderContents(install_), Upgraded());
 }
 
+// A fault that lasts does not trap the user: the second failed close ends the
+// tool, with the folder as it was.
+TEST_F(TForm1Test, SecondFailureInARowLetsTheWindowClose)
+{
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, StandardPackage());
+    ShowForm();
+    Edit1()->setText(install_);
+    files_.failCreate << "file1.dat.kmupgrade";
+    const Shown error{MessageKind::Error, "kmupgrade",
+                      "Cannot create file " + install_ + "/file1.dat.kmupgrade."};
+
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_TRUE(form_.close());
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_EQ(prompts_.shown, (std::vector<Shown>{error, error}));
+    EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+}
+
 TEST(GeneralErrorText, AddsAFullStopAfterCharactersAboveIt)
 {
     struct Case {
