@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The first use, as a user goes through it: Keymarsh starts with no document,
+# Ctrl+N opens the wizard, three entries are typed with "Create next entry",
+# Finish, Ctrl+S, a new password twice in Set Password, a file name in the save
+# dialog, the confirmation accepted. Then kmtool opens the file from outside
+# with that password and lists the three accounts. KM_E2E_SHOTS=folder keeps
+# screenshots.
+set -euo pipefail
+keymarsh=$(realpath "$1")
+kmtool=$(realpath "$2")
+
+if [[ -z "${KM_E2E_INNER:-}" ]]; then
+  export KM_E2E_INNER=1
+  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  exit 1
+}
+shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/first_use_$1.png" || true; }
+# Waits for a window whose whole title is $1 and prints its id.
+window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n1; }
+# Waits until no window has the title $1.
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/backups" \
+  > "$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+
+cd "$work/docs"
+unset QT_QPA_PLATFORM
+"$keymarsh" > "$work/keymarsh.log" 2>&1 &
+pid=$!
+
+main=$(window 'Keymarsh 2000') || fail "no main window"
+sleep 0.5
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+n
+wizard=$(window 'Create Database Entry Number 1') || fail "Ctrl+N opened no wizard"
+sleep 0.3
+xdotool windowfocus --sync "$wizard"
+n=1
+for account in Mail Bank Car; do
+  xdotool type --delay 15 "$account"
+  xdotool key Tab
+  xdotool type --delay 15 "user-$account"
+  xdotool key Tab
+  xdotool type --delay 15 "pw-$account"
+  xdotool key alt+n # "Create &next entry"
+  n=$((n + 1))
+  window "Create Database Entry Number $n" >/dev/null || fail "entry $account not taken"
+done
+shot wizard
+xdotool key alt+f # "&Finish"
+gone 'Create Database Entry Number [0-9]*' || fail "the wizard stays open"
+sleep 0.3
+shot created
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+s
+lock=$(window 'Set Password') || fail "Ctrl+S opened no Set Password"
+sleep 0.3
+xdotool windowfocus --sync "$lock"
+xdotool type --delay 15 'first lock'
+xdotool key Tab
+xdotool type --delay 15 'first lock'
+xdotool key alt+s # "&Save now"
+save=$(window 'Save Database File') || fail "no save dialog"
+sleep 0.5
+xdotool windowfocus --sync "$save"
+xdotool type --delay 15 "$work/docs/first"
+shot save_dialog
+xdotool key Return
+confirm=$(window 'Confirmation') || fail "no confirmation"
+sleep 0.3
+shot confirmation
+xdotool windowfocus --sync "$confirm"
+xdotool key Return
+gone 'Confirmation' || fail "the confirmation stays"
+
+doc=$work/docs/first.kmd
+[[ -f "$doc" ]] || fail "no $doc"
+listed=$(printf 'first lock\n' | "$kmtool" list "$doc") || fail "kmtool cannot open the file with its password"
+[[ "$listed" == $'Mail\nBank\nCar' ]] || fail "the file holds '$listed'"
+if printf 'wrong one\n' | "$kmtool" list "$doc" >/dev/null 2>&1; then
+  fail "the file opens with a wrong password"
+fi
+printf 'first lock\n' | "$kmtool" show "$doc" bank | grep -q 'pw-Bank' || fail "Bank lost its password"
+cmp "$doc" "$work/backups/backup_of_first.kmd" || fail "backup differs from the document"
+
+# Saved: the program quits without asking.
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+wait "$pid" || fail "Keymarsh exited with $?"
+pid=
+echo "first use: ok"
