@@ -10,6 +10,7 @@
 #include "TCheckForm.h"
 #include "TSetting.h"
 #include "TextCompare.h"
+#include "ToolIcons.h"
 #include "WindowLook.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -251,14 +254,35 @@ void TMainForm::BuildMenus()
         a->setCheckable(true);
 }
 
-QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, int icon,
+namespace {
+
+// A drop-down tool button drawn without the menu arrow: 23 pixels hold the
+// image only. (A style sheet would do the same at a price paid at start-up.)
+class DropDownButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
+
+QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, ToolIcon icon,
                                       void (TMainForm::*handler)())
 {
-    auto* button = new QToolButton(ToolBar1);
+    auto* button = handler ? new QToolButton(ToolBar1) : new DropDownButton(ToolBar1);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+    button->setIcon(MakeToolIcon(icon));
     button->setFixedSize(23, 22);
     button->setFocusPolicy(Qt::NoFocus);
     if (handler)
@@ -291,36 +315,33 @@ void TMainForm::BuildClientArea()
     ToolBar1->layout()->setSpacing(0);
     ToolBar1->layout()->setContentsMargins(0, 2, 0, 2);
 
-    ToolButton2 = AddToolButton("ToolButton2", QStringLiteral("new"), QStyle::SP_FileIcon, &TMainForm::New);
-    ToolButton3 = AddToolButton("ToolButton3", QStringLiteral("open"), QStyle::SP_DialogOpenButton, &TMainForm::open);
-    ToolButton4 = AddToolButton("ToolButton4", QStringLiteral("save"), QStyle::SP_DialogSaveButton, &TMainForm::Save);
-    ToolButton1 = AddToolButton("ToolButton1", QStringLiteral("backup"), QStyle::SP_DriveHDIcon, nullptr);
+    ToolButton2 = AddToolButton("ToolButton2", QStringLiteral("new"), ToolIcon::New, &TMainForm::New);
+    ToolButton3 = AddToolButton("ToolButton3", QStringLiteral("open"), ToolIcon::Open, &TMainForm::open);
+    ToolButton4 = AddToolButton("ToolButton4", QStringLiteral("save"), ToolIcon::Save, &TMainForm::Save);
+    ToolButton1 = AddToolButton("ToolButton1", QStringLiteral("backup"), ToolIcon::Backup, nullptr);
     ToolButton1->setMenu(PopupMenu1);
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), QStyle::SP_FileDialogDetailedView,
+    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print,
                                 &TMainForm::PrintFile);
     ToolBar1->addSeparator();
-    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), QStyle::SP_FileDialogContentsView,
+    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor,
                                 &TMainForm::Edit);
-    ToolButton8 = AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), QStyle::SP_DialogNoButton,
+    ToolButton8 = AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask,
                                 &TMainForm::Hide_Show);
     ToolBar1->addSeparator();
     ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"),
-                                 QStyle::SP_BrowserReload, &TMainForm::Change);
-    ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), QStyle::SP_ArrowDown, nullptr);
+                                 ToolIcon::ChangePassword, &TMainForm::Change);
+    ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
     ToolButton11->setPopupMode(QToolButton::InstantPopup);
     ToolBar1->addSeparator();
-    ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), QStyle::SP_FileDialogListView, nullptr);
+    ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), ToolIcon::Options, nullptr);
     ToolButton13->setMenu(PopupMenu3);
     ToolButton13->setPopupMode(QToolButton::InstantPopup);
-    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), QStyle::SP_DialogHelpButton,
+    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help,
                                  &TMainForm::ExecuteHelp);
-    ToolButton15 = AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), QStyle::SP_TitleBarMinButton,
+    ToolButton15 = AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray,
                                  &TMainForm::TrayIcon);
-    // Drop-down buttons show no arrow: 23 pixels hold the image only.
-    for (QToolButton* b : {ToolButton1, ToolButton11, ToolButton13})
-        b->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, parent);
@@ -329,12 +350,12 @@ void TMainForm::BuildClientArea()
         l->adjustSize();
         return l;
     };
-    auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, int icon,
+    auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon,
                               QRect geometry, void (TMainForm::*handler)()) {
         auto* b = new QToolButton(parent);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
-        b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon)));
+        b->setIcon(MakeToolIcon(icon));
         b->setGeometry(geometry);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
@@ -355,7 +376,7 @@ void TMainForm::BuildClientArea()
     Account->setGeometry(8, 64, 265, 21);
     Account->setEditText(kNoSelection);
     SpeedButton1 = imageButton(client, "SpeedButton1", QStringLiteral("View all accounts"),
-                               QStyle::SP_FileDialogDetailedView, QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
+                               ToolIcon::ViewAll, QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Result"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -365,14 +386,14 @@ void TMainForm::BuildClientArea()
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
     edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
     SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"),
-                               QStyle::SP_FileLinkIcon, QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
+                               ToolIcon::Copy, QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
     Label5 = label(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
-    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), QStyle::SP_ArrowRight,
+    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), ToolIcon::Visit,
                                QRect(264, 136, 25, 25), &TMainForm::URL);
     Label1 = label(GroupBox1, "Label1", QStringLiteral("Description"), 8, 168);
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
-    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), QStyle::SP_FileDialogInfoView,
+    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), ToolIcon::Zoom,
                                QRect(264, 184, 25, 25), &TMainForm::Zoom);
 
     StatusBar1 = new QStatusBar(client);

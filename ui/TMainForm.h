@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "Settings.h"
 #include "TSetForm.h"
+#include "ToolIcons.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -170,7 +171,7 @@ private:
     IncrementalSearchBox* CreateAccountBox(QWidget* parent);
     QAction* AddItem(QMenu* menu, const char* name, const QString& text,
                      void (TMainForm::*handler)(), const QKeySequence& shortcut = {});
-    QToolButton* AddToolButton(const char* name, const QString& hint, int icon,
+    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon,
                                void (TMainForm::*handler)());
     void ShowBackupChoice(int choice);
     void ShowHidingTime(int seconds);

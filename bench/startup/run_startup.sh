@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Start-up and memory of Keymarsh against a bare Qt window, medians of RUNS
+# runs each, in one Xvfb session.   run_startup.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=${2:-9}
+if [[ -z "${KM_BENCH_INNER:-}" ]]; then
+  export KM_BENCH_INNER=1
+  exec timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+probe=$build/bench/startup/startup_probe
+bare=$build/bench/startup/bare_window
+keymarsh=$build/ui/Keymarsh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+"$probe" --write-document "$work/hundred.kmd" 100
+
+median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+measure() { # name title program args...
+  local name=$1; shift
+  "$probe" "$@" >/dev/null # warm the file cache
+  : > "$work/$name"
+  for _ in $(seq "$runs"); do "$probe" "$@" >> "$work/$name"; done
+  echo "$(cut -d' ' -f1 "$work/$name" | median) $(cut -d' ' -f2 "$work/$name" | median)"
+}
+
+read -r bare_ms bare_kb < <(measure bare "Bare Window" "$bare")
+read -r label_ms label_kb < <(measure label "Bare Window" "$bare" --label)
+read -r empty_ms empty_kb < <(measure empty "Keymarsh 2000" "$keymarsh")
+read -r doc_ms doc_kb < <(measure doc "Password Check" "$keymarsh" "@$work/hundred.kmd")
+
+printf '%-34s %9s %9s %8s %8s\n' "program ($runs runs, medians)" "start ms" "RSS MB" "start x" "RSS x"
+row() { awk -v n="$1" -v ms="$2" -v kb="$3" -v bms="$bare_ms" -v bkb="$bare_kb" \
+  'BEGIN {printf "%-34s %9.1f %9.1f %8.2f %8.2f\n", n, ms, kb/1024, ms/bms, kb/bkb}'; }
+row "bare Qt window" "$bare_ms" "$bare_kb"
+row "bare Qt window with one label" "$label_ms" "$label_kb"
+row "Keymarsh, empty" "$empty_ms" "$empty_kb"
+row "Keymarsh, 100 entries (to check)" "$doc_ms" "$doc_kb"
+echo "against the window with one label:"
+bare_ms=$label_ms bare_kb=$label_kb
+row "Keymarsh, empty" "$empty_ms" "$empty_kb"
+row "Keymarsh, 100 entries (to check)" "$doc_ms" "$doc_kb"
