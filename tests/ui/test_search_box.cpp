@@ -111,7 +111,7 @@ TEST_P(SearchBoxKeys, ShowsSearchesAndFires)
 const QList<QByteArray> kCarBankBar = Names({"Car", "bank", "Bar"});
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, SearchBoxKeys,
+    SearchBoxSteps, SearchBoxKeys,
     ::testing::Values(
         Row{"FirstMatchInListOrder", kCarBankBar, "ba", "bank", "nk", "ba", 1, 2, 2},
         Row{"NextLetterReplacesCompletion", kCarBankBar, "bar", "Bar", "", "bar", 2, 3, 3},

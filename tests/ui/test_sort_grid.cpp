@@ -85,7 +85,7 @@ TEST_P(SortGridOrder, SortsStably)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SortGridOrder,
+    SortGridCases, SortGridOrder,
     ::testing::Values(
         SortRow{"TextIgnoresCaseAsc", {"  bob", "  Alice", "  carol"}, true, {1, 0, 2}},
         SortRow{"TextIgnoresCaseDesc", {"  bob", "  Alice", "  carol"}, false, {2, 0, 1}},
