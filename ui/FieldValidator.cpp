@@ -43,3 +43,11 @@ FieldValidator* InstallFieldValidator(QLineEdit* edit)
     });
     return validator;
 }
+
+QLineEdit* NewFieldBox(const char* name)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(QString::fromLatin1(name));
+    InstallFieldValidator(box);
+    return box;
+}

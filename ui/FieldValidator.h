@@ -26,3 +26,6 @@ signals:
 
 // Gives edit a FieldValidator and shows each refusal beside it at once.
 FieldValidator* InstallFieldValidator(QLineEdit* edit);
+
+// A line edit with its design name and a FieldValidator installed.
+QLineEdit* NewFieldBox(const char* name);

@@ -25,26 +25,12 @@ const QString kCreationCaption = QStringLiteral("Create New Database Entry Numbe
 const QString kNoName = QStringLiteral("Account does not exist. Please enter a name.");
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
 
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QPushButton* Button(const char* name, const char* caption)
 {
     auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
     // Enter in a box must not press a button behind the user's back.
     b->setAutoDefault(false);
     return b;
-}
-
-QLineEdit* FieldBox(const char* name)
-{
-    auto* box = Named(new QLineEdit, name);
-    InstallFieldValidator(box);
-    return box;
 }
 
 // A box drawn in the colour of the form rather than the window colour.
@@ -84,11 +70,11 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     Account = Named(new IncrementalSearchBox, "Account");
     InstallFieldValidator(Account->lineEdit());
     Label2 = Named(new QLabel(QStringLiteral("Enter new account")), "Label2");
-    Enter_acc = FieldBox("Enter_acc");
-    Enter_login = FieldBox("Enter_login");
-    Enter_passw = FieldBox("Enter_passw");
-    Enter_URL = FieldBox("Enter_URL");
-    Enter_Notes = FieldBox("Enter_Notes");
+    Enter_acc = NewFieldBox("Enter_acc");
+    Enter_login = NewFieldBox("Enter_login");
+    Enter_passw = NewFieldBox("Enter_passw");
+    Enter_URL = NewFieldBox("Enter_URL");
+    Enter_Notes = NewFieldBox("Enter_Notes");
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(2);

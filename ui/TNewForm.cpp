@@ -20,26 +20,12 @@ const QString kCaption = QStringLiteral("Create Database Entry Number ");
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
 const QString kCreated = QStringLiteral("New document created");
 
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QPushButton* Button(const char* name, const char* caption, const char* hint)
 {
     auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
     b->setToolTip(QString::fromLatin1(hint));
     b->setAutoDefault(false);
     return b;
-}
-
-QLineEdit* EntryBox(const char* name)
-{
-    auto* box = Named(new QLineEdit, name);
-    InstallFieldValidator(box);
-    return box;
 }
 
 QByteArray Bytes(const QLineEdit* box)
@@ -64,11 +50,11 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     setModal(true);
     setFont(DesignFont());
 
-    Acc = EntryBox("Acc");
-    login = EntryBox("login");
-    password = EntryBox("password");
-    website = EntryBox("website");
-    Notes = EntryBox("Notes");
+    Acc = NewFieldBox("Acc");
+    login = NewFieldBox("login");
+    password = NewFieldBox("password");
+    website = NewFieldBox("website");
+    Notes = NewFieldBox("Notes");
 
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);

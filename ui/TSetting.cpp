@@ -23,13 +23,6 @@
 
 namespace {
 
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // Whether folder lies in root (or is root), by whole path components.
 bool LiesIn(const QString& folder, const QString& root)
 {

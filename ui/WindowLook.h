@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
@@ -10,3 +11,11 @@ QFont DesignFont();
 
 // Places a top-level window in the middle of its screen.
 void CentreOnScreen(QWidget* window);
+
+// Gives a control its design name, so tests and the window find it by that name.
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
