@@ -2,6 +2,7 @@
 #include "HelpLauncher.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,8 +163,11 @@ protected:
         WriteScript(browser, "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > \"" + log.toLocal8Bit() + "\"\n");
         apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         QDir().mkpath(apps);
+        // The applications folder is shared by tests that run at the same
+        // time in other processes: each uses an entry of its own.
+        entry = QStringLiteral("km-fake-browser-%1.desktop").arg(QCoreApplication::applicationPid()).toLocal8Bit();
     }
-    void TearDown() override { QFile::remove(apps + "/km-fake-browser.desktop"); }
+    void TearDown() override { QFile::remove(apps + "/" + entry); }
 
     void NameDefault(const QByteArray& answer)
     {
@@ -171,13 +175,14 @@ protected:
     }
     void WriteEntry(const QByteArray& exec)
     {
-        QFile f(apps + "/km-fake-browser.desktop");
+        QFile f(apps + "/" + entry);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[Desktop Entry]\nType=Application\nName=Fake\nExec=" + exec + "\n");
     }
 
     QTemporaryDir dir;
     QString bin, log, browser, apps;
+    QByteArray entry;
 };
 
 TEST_F(BrowserDesktop, NothingNamedMeansNoBrowser)
@@ -192,7 +197,7 @@ TEST_F(BrowserDesktop, NothingNamedMeansNoBrowser)
 
 TEST_F(BrowserDesktop, EntryWhoseFileIsMissingIsNoBrowser)
 {
-    NameDefault("km-fake-browser.desktop");
+    NameDefault(entry);
     WriteEntry((dir.filePath("gone") + " %u").toLocal8Bit());
     ScopedEnv path("PATH", bin.toLocal8Bit() + ":/usr/bin:/bin");
     ScopedEnv var("BROWSER", QByteArray());
@@ -204,7 +209,7 @@ TEST_F(BrowserDesktop, EntryWhoseFileIsMissingIsNoBrowser)
 
 TEST_F(BrowserDesktop, DesktopEntryOpensTheAddressAsOneArgument)
 {
-    NameDefault("km-fake-browser.desktop");
+    NameDefault(entry);
     WriteEntry(browser.toLocal8Bit() + " --new-window %u");
     ScopedEnv path("PATH", bin.toLocal8Bit() + ":/usr/bin:/bin");
     ScopedEnv var("BROWSER", QByteArray());
