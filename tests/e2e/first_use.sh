@@ -9,45 +9,12 @@ set -euo pipefail
 keymarsh=$(realpath "$1")
 kmtool=$(realpath "$2")
 
-if [[ -z "${KM_E2E_INNER:-}" ]]; then
-  export KM_E2E_INNER=1
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  exit 1
-}
-shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/first_use_$1.png" || true; }
-# Waits for a window whose whole title is $1 and prints its id.
-window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n1; }
-# Waits until no window has the title $1.
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+SHOT_PREFIX=first_use_
+source "$(dirname "$0")/common.sh"
 printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/backups" \
-  > "$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+  > "$conf"
 
 cd "$work/docs"
-unset QT_QPA_PLATFORM
 "$keymarsh" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 

@@ -7,21 +7,9 @@ set -euo pipefail
 keymarsh=$1
 fixture=$2
 
-if [[ -z "${KM_E2E_INNER:-}" ]]; then
-  export KM_E2E_INNER=1
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+SHOT_PREFIX=''
+source "$(dirname "$0")/common.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/$1.png" || true; }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # Waits until the clipboard holds $1.
 await_clipboard() {
@@ -31,17 +19,11 @@ await_clipboard() {
   done
   return 1
 }
-
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/docs" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[Options]\nAuto%%20Hide=15\n' > "$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+printf '[Options]\nAuto%%20Hide=15\n' > "$conf"
 
 doc=$work/docs/lookup.kmd
 "$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
 
-unset QT_QPA_PLATFORM
 "$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 

@@ -6,34 +6,14 @@ set -euo pipefail
 keymarsh=$1
 fixture=$2
 
-if [[ -z "${KM_E2E_INNER:-}" ]]; then
-  export KM_E2E_INNER=1
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/$1.png" || true; }
-
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-conf="$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+SHOT_PREFIX=''
+source "$(dirname "$0")/common.sh"
 printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/backups" > "$conf"
 
 doc=$work/docs/e2e.kmd
 "$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
 
 cd "$work/docs"
-unset QT_QPA_PLATFORM
 "$keymarsh" @e2e.kmd > "$work/keymarsh.log" 2>&1 &
 pid=$!
 

@@ -1,0 +1,44 @@
+# Sourced by the end-to-end scripts: runs the script again under an Xvfb of
+# its own, gives it a work folder that is removed at the end (with the
+# program it started), a settings folder inside it, and fail/shot helpers.
+# The script sets SHOT_PREFIX before sourcing to name its screenshots, and
+# `pid` to the program it starts.
+
+if [[ -z "${KM_E2E_INNER:-}" ]]; then
+  export KM_E2E_INNER=1
+  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# KM_E2E_SHOTS=folder keeps screenshots.
+shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/${SHOT_PREFIX:-}$1.png" || true; }
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  exit 1
+}
+
+# Waits for a window whose whole title is $1 and prints its id.
+window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n1; }
+# Waits until no window has the title $1.
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+conf="$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
+unset QT_QPA_PLATFORM
