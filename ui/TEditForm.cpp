@@ -60,7 +60,7 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     , prompts_(prompts)
     , link_(std::move(link))
 {
-    setObjectName(QStringLiteral("EditForm"));
+    setObjectName(QStringLiteral("TEditForm"));
     setWindowTitle(kEditorCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);

@@ -44,7 +44,7 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     , prompts_(prompts)
     , link_(std::move(link))
 {
-    setObjectName(QStringLiteral("NewForm"));
+    setObjectName(QStringLiteral("TNewForm"));
     setWindowTitle(kCaption + QLatin1Char('1'));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);

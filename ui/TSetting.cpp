@@ -37,7 +37,7 @@ TSetting::TSetting(Settings& settings, QWidget* parent)
     : QDialog(parent)
     , settings_(settings)
 {
-    setObjectName(QStringLiteral("Setting"));
+    setObjectName(QStringLiteral("TSetting"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);

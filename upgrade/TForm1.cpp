@@ -18,7 +18,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     , prompts_(prompts)
     , files_(files)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(UpgradeTexts::Caption);
     // The positions and sizes were laid out for a narrow 8-point font; at Qt's default
     // font "&Upgrade Now" does not fit its 75-pixel button.

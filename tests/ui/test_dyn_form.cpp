@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -189,6 +190,18 @@ TEST(ViewAll, ShortcutsActWhileTheGridHasFocus)
     QTest::keyClick(&v.grid(), Qt::Key_Up);
     QTest::keyClick(&v.grid(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(v.browser.opened, (QStringList{"https://mail.example"}));
+}
+
+TEST(ViewAll, ContextMenuItemsAndTheirKeys)
+{
+    ViewAll v(kThree);
+    EXPECT_EQ(v.form->PopupMenu1->actions(), (QList<QAction*>{v.form->HidePassword1, v.form->GotoURL1}));
+    EXPECT_EQ(v.form->HidePassword1->text(), "&Hide Password(s)");
+    EXPECT_EQ(v.form->HidePassword1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_TRUE(v.form->HidePassword1->isCheckable());
+    EXPECT_FALSE(v.form->HidePassword1->isChecked());
+    EXPECT_EQ(v.form->GotoURL1->text(), "Go to &Web Address");
+    EXPECT_EQ(v.form->GotoURL1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 TEST(ViewAll, EmptyDocumentShowsOnlyTheHeader)

@@ -534,7 +534,7 @@ TEST(AccountEditorCommand, AnEmptyDocumentRunsOpenFirst)
     Settings settings;
     ScriptedPrompts prompts;
     LinkRecorder link;
-    prompts.OnDialog("EditForm", [](QDialog& d) { d.accept(); });
+    prompts.OnDialog("TEditForm", [](QDialog& d) { d.accept(); });
     doc.DocumentLoaded = true; // from an earlier open; the file choice below is cancelled
     link.onOpen = [&] { doc.DocumentLoaded = false; };
     RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
@@ -547,7 +547,7 @@ TEST(AccountEditorCommand, AnEmptyDocumentRunsOpenFirst)
         doc.DocumentLoaded = true;
     };
     RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
-    const Shown editor{ScriptedPrompts::Family::Exec, "Account Editor", "EditForm", {}};
+    const Shown editor{ScriptedPrompts::Family::Exec, "Account Editor", "TEditForm", {}};
     EXPECT_EQ(prompts.take(), Shows{editor});
     EXPECT_EQ(link.refreshes, 1);
 
@@ -565,7 +565,7 @@ TEST(AccountEditorCommand, ClosingInCreationModeDropsPendingEntries)
     Settings settings;
     ScriptedPrompts prompts;
     LinkRecorder link;
-    prompts.OnDialog("EditForm", [](QDialog& d) {
+    prompts.OnDialog("TEditForm", [](QDialog& d) {
         Click(d, "Button1");
         TypeInto(d, "Enter_acc", "Boat");
         Click(d, "Button3");
@@ -651,7 +651,7 @@ TEST(MainWindowEdit, AnEmptyDocumentAsksForAFileUnderItsOwnTitle)
     rig.prompts.fileAnswers = {file};
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
     bool editorShown = false;
-    rig.prompts.OnceDialog("EditForm", [&](QDialog& d) {
+    rig.prompts.OnceDialog("TEditForm", [&](QDialog& d) {
         editorShown = true;
         EXPECT_EQ(FindEdit(d, "Enter_login")->text(), "user01");
     });
@@ -672,7 +672,7 @@ TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
     f.edit3->setText("pass02");
     rig.prompts.take();
     rig.prompts.answers = {Yes};
-    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+    rig.prompts.OnceDialog("TEditForm", [](QDialog& d) {
         // The editor starts on the main window's account.
         EXPECT_EQ(FindEdit(d, "Enter_login")->text(), "user02");
         Click(d, "Button2");
@@ -697,7 +697,7 @@ TEST(MainWindowEdit, LookingAtAccountsLeavesNothingToSave)
     WriteDocument(file, MakeDocument(3), "secret");
     ASSERT_TRUE(rig.Open(file, "secret"));
     rig.prompts.take();
-    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+    rig.prompts.OnceDialog("TEditForm", [](QDialog& d) {
         auto& editor = static_cast<TEditForm&>(d);
         for (const char* name : {"Account 02", "Account 03", "Account 01"}) {
             d.findChild<IncrementalSearchBox*>("Account")->setEditText(name);
@@ -717,13 +717,13 @@ TEST(MainWindowEdit, PreferencesFromTheEditorOpenTheGeneratorPage)
     TMainForm& f = *rig.form;
     f.Document().AddEntry(Entry("Mail"));
     QList<TSetting::Page> pages;
-    rig.prompts.OnDialog("Setting", [&](QDialog& d) {
+    rig.prompts.OnDialog("TSetting", [&](QDialog& d) {
         pages << static_cast<TSetting&>(d).CurrentPage();
         // Untick "Letters": the next generation uses digits only.
         FindButton(d, "letters")->click();
         FindButton(d, "numerics")->setChecked(true);
     });
-    rig.prompts.OnceDialog("EditForm", [](QDialog& d) {
+    rig.prompts.OnceDialog("TEditForm", [](QDialog& d) {
         Click(d, "Button8");
         FindEdit(d, "Enter_passw")->clear();
         Click(d, "Button7");

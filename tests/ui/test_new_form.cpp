@@ -277,13 +277,13 @@ protected:
     void Run() { RunNewCommand(doc, settings, prompts, link.Link(), nullptr); }
     const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before creating ?",
                                                     {Yes, No, PromptButton::Cancel});
-    const Shown wizard{ScriptedPrompts::Family::Exec, "Create Database Entry Number 1", "NewForm", {}};
+    const Shown wizard{ScriptedPrompts::Family::Exec, "Create Database Entry Number 1", "TNewForm", {}};
 };
 
 TEST_F(NewCommandTest, ACreatedDocumentHasNoPasswordAndKeepsTheFileName)
 {
     doc.DocumentPassword = "secret";
-    prompts.OnDialog("NewForm", [](QDialog& d) {
+    prompts.OnDialog("TNewForm", [](QDialog& d) {
         TypeInto(d, "Acc", "Mail");
         Click(d, "Button2");
     });
@@ -301,7 +301,7 @@ TEST_F(NewCommandTest, AnAbortedWizardKeepsThePasswordAndLeavesTheBoxEmpty)
 {
     doc.DocumentPassword = "secret";
     prompts.answers = {Yes};
-    prompts.OnDialog("NewForm", [](QDialog& d) { Click(d, "Button3"); });
+    prompts.OnDialog("TNewForm", [](QDialog& d) { Click(d, "Button3"); });
     Run();
     EXPECT_EQ(doc.EntryCount(), 0);
     EXPECT_EQ(doc.DocumentPassword, "secret");
@@ -339,7 +339,7 @@ TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
         prompts.answers = {c.answer};
         if (c.wizardRuns)
             prompts.answers.push_back(Yes); // "Cancel new document ?"
-        prompts.OnDialog("NewForm", [](QDialog& d) { Click(d, "Button3"); });
+        prompts.OnDialog("TNewForm", [](QDialog& d) { Click(d, "Button3"); });
         Run();
         Shows expected{question};
         if (c.wizardRuns)
@@ -357,7 +357,7 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
 {
     doc.ClearEntries();
     doc.Modified = true;
-    prompts.OnDialog("NewForm", [](QDialog& d) { Click(d, "Button2"); });
+    prompts.OnDialog("TNewForm", [](QDialog& d) { Click(d, "Button2"); });
     Run();
     EXPECT_EQ(prompts.take(), Shows{wizard});
     EXPECT_TRUE(doc.Modified); // nothing entered: the flag is left alone
@@ -378,7 +378,7 @@ TEST(MainWindowNew, FromNothingToASavedFile)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
-    rig.prompts.OnceDialog("NewForm", [](QDialog& d) {
+    rig.prompts.OnceDialog("TNewForm", [](QDialog& d) {
         // The main window is emptied the moment the wizard is up.
         auto& main = static_cast<TMainForm&>(*d.parentWidget());
         EXPECT_EQ(main.StatusText(), " ");
@@ -435,9 +435,9 @@ TEST(MainWindowNew, ThePreferencesButtonOpensTheGeneratorPage)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     QList<TSetting::Page> pages;
-    rig.prompts.OnDialog("Setting", [&](QDialog& d) { pages << static_cast<TSetting&>(d).CurrentPage(); });
+    rig.prompts.OnDialog("TSetting", [&](QDialog& d) { pages << static_cast<TSetting&>(d).CurrentPage(); });
     f.CustomHideSetting(); // another page first: the wizard still gets its own
-    rig.prompts.OnceDialog("NewForm", [](QDialog& d) { Click(d, "Button6"); });
+    rig.prompts.OnceDialog("TNewForm", [](QDialog& d) { Click(d, "Button6"); });
     rig.prompts.answers = {Yes};
     f.New();
     EXPECT_EQ(pages, (QList{TSetting::Page::Masking, TSetting::Page::PasswordGenerator}));

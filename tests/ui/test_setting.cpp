@@ -280,7 +280,7 @@ TEST(MainWindowOptions, OkTicksCustomInBothHidingTimeMenus)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     ASSERT_TRUE(f.N15seconds1->isChecked());
-    rig.prompts.OnceDialog("Setting", [](QDialog& d) {
+    rig.prompts.OnceDialog("TSetting", [](QDialog& d) {
         EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::Masking);
         Click(d, "OK"); // nothing changed, 15 seconds still in force
     });
@@ -291,7 +291,7 @@ TEST(MainWindowOptions, OkTicksCustomInBothHidingTimeMenus)
     EXPECT_TRUE(f.Custom2->isChecked());
     EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
 
-    rig.prompts.OnceDialog("Setting", [](QDialog& d) {
+    rig.prompts.OnceDialog("TSetting", [](QDialog& d) {
         EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::PasswordGenerator);
     });
     f.Tools();

@@ -50,7 +50,7 @@ protected:
 TEST_F(TForm1Test, ShowsTheDesignedWindow)
 {
     ShowForm();
-    EXPECT_EQ(form_.objectName(), "Form1");
+    EXPECT_EQ(form_.objectName(), "TForm1");
     EXPECT_EQ(form_.windowTitle(), "Upgrade to Keymarsh 2000 V 4.4");
     EXPECT_EQ(form_.size(), QSize(433, 105));
     EXPECT_EQ(form_.minimumSize(), form_.maximumSize());
