@@ -314,6 +314,11 @@ void TMainForm::BuildClientArea()
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setSpacing(0);
     ToolBar1->layout()->setContentsMargins(0, 2, 0, 2);
+    // Styles draw separators narrower than the designed eight pixels.
+    auto separator = [this] {
+        if (QWidget* line = ToolBar1->widgetForAction(ToolBar1->addSeparator()))
+            line->setFixedWidth(8);
+    };
 
     ToolButton2 = AddToolButton("ToolButton2", QStringLiteral("new"), ToolIcon::New, &TMainForm::New);
     ToolButton3 = AddToolButton("ToolButton3", QStringLiteral("open"), ToolIcon::Open, &TMainForm::open);
@@ -323,18 +328,18 @@ void TMainForm::BuildClientArea()
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
     ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print,
                                 &TMainForm::PrintFile);
-    ToolBar1->addSeparator();
+    separator();
     ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor,
                                 &TMainForm::Edit);
     ToolButton8 = AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask,
                                 &TMainForm::Hide_Show);
-    ToolBar1->addSeparator();
+    separator();
     ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"),
                                  ToolIcon::ChangePassword, &TMainForm::Change);
     ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
     ToolButton11->setPopupMode(QToolButton::InstantPopup);
-    ToolBar1->addSeparator();
+    separator();
     ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), ToolIcon::Options, nullptr);
     ToolButton13->setMenu(PopupMenu3);
     ToolButton13->setPopupMode(QToolButton::InstantPopup);

@@ -123,6 +123,24 @@ TEST(MainForm, ToolBarLeftToRight)
                                  "ToolButton15=hide in safe tray"}));
 }
 
+TEST(MainForm, ToolBarButtonAndSeparatorSizes)
+{
+    MainFormRig rig;
+    rig.form->show();
+    int x = -1;
+    for (QAction* a : rig.form->ToolBar1->actions()) {
+        QWidget* w = rig.form->ToolBar1->widgetForAction(a);
+        ASSERT_NE(w, nullptr);
+        const QSize expected = a->isSeparator() ? QSize(8, 22) : QSize(23, 22);
+        EXPECT_EQ(w->size(), expected) << w->objectName().toStdString();
+        // Side by side, without gaps.
+        if (x >= 0) {
+            EXPECT_EQ(w->x(), x) << w->objectName().toStdString();
+        }
+        x = w->x() + w->width();
+    }
+}
+
 TEST(MainForm, MenusInOrderWithTheirKeys)
 {
     MainFormRig rig;
