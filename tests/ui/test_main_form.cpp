@@ -241,6 +241,55 @@ TEST(MainForm, FirstShowingOpensTheCommandLineFileOnce)
     EXPECT_TRUE(rig.prompts.take().empty());
 }
 
+TEST(MainForm, MinimisedStartStillAsksForTheCommandLineFile)
+{
+    QTemporaryDir files;
+    const QString path = files.filePath("start.kmd");
+    WriteDocument(path, MakeDocument(2), "secret");
+    MainFormRig rig({"@quiet", "@" + path});
+    bool minimisedMeanwhile = false;
+    rig.prompts.OnceDialog("TCheckForm", [&](QDialog& d) {
+        minimisedMeanwhile = rig.form->isMinimized();
+        EnterPassword("secret")(d);
+    });
+    ASSERT_TRUE(rig.form->StartMinimised());
+    rig.form->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(minimisedMeanwhile);
+    EXPECT_TRUE(rig.form->isMinimized());
+    EXPECT_EQ(rig.form->Document().FileName, path);
+}
+
+// No store yet: the first close stores every value as its default text.
+TEST(MainForm, FirstCloseStoresTheDefaults)
+{
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    auto store = StoreIn(dir.path());
+    RecordingHelpLauncher help;
+    RecordingBrowserLauncher browser;
+    TMainForm f(prompts, *store, help, browser);
+    f.FormShow();
+    EXPECT_TRUE(f.Always1->isChecked() && f.Always2->isChecked());
+    EXPECT_TRUE(f.N15seconds1->isChecked() && f.N15->isChecked());
+    EXPECT_EQ(f.unused1->text(), QStringLiteral("no file"));
+    EXPECT_FALSE(f.unused1->isEnabled());
+    EXPECT_TRUE(f.FormClose());
+    EXPECT_TRUE(prompts.take().empty());
+
+    QSettings raw(StoreFileIn(dir.path()), QSettings::IniFormat);
+    raw.beginGroup("Options");
+    EXPECT_EQ(raw.childKeys().size(), 17);
+    const std::pair<const char*, const char*> stored[] = {
+        {"Backup Files", "0"}, {"Auto Hide", "15"}, {"Hide User Name", "1"}, {"Hide URL", "1"},
+        {"Hide Notes", "1"}, {"Letters", "1"}, {"Caps", "2"}, {"Numbers", "1"}, {"Font Size", "0"},
+        {"Font", "Ms Sans Serif"}, {"Print User Name", "1"}, {"Print Password", "1"}, {"Print URL", "1"},
+        {"Custom 1", "Account"}, {"Custom 2", "User Name"}, {"Custom 3", "Password"}};
+    for (const auto& [name, text] : stored)
+        EXPECT_EQ(raw.value(QLatin1String(name)).toString(), QLatin1String(text)) << name;
+    EXPECT_EQ(raw.value("Backup Folder").toString(), Settings::DefaultBackupFolder());
+}
+
 TEST(MainForm, ShowingTheWindowRunsFormShow)
 {
     MainFormRig rig;
@@ -412,6 +461,10 @@ TEST(MainForm, CloseQuestionOnlyForAModifiedNonEmptyDocument)
     EXPECT_TRUE(rig.prompts.take().empty());
 
     rig.form->Document().AddEntry({"a", "b", "c", "d", "e"});
+    rig.form->Document().Modified = false; // unmodified: no question either
+    EXPECT_TRUE(rig.form->FormClose());
+    EXPECT_TRUE(rig.prompts.take().empty());
+    rig.form->Document().Modified = true;
     const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?",
                                                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
     rig.prompts.answers = {PromptButton::Cancel};
