@@ -56,8 +56,16 @@ sleep 0.5
 xdotool windowfocus --sync "$save"
 xdotool type --delay 15 "$work/docs/first"
 shot save_dialog
-xdotool key Return
-confirm=$(window 'Confirmation') || fail "no confirmation"
+# On a loaded machine the first Return can go to the file name completer
+# instead of the dialog; press again while the dialog is still there.
+confirm=
+for _ in 1 2 3; do
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  xdotool key Return
+  confirm=$(timeout 8 xdotool search --sync --name '^Confirmation$' | head -n1) && break
+  xdotool search --name '^Save Database File$' >/dev/null 2>&1 || break
+done
+[[ -n "$confirm" ]] || confirm=$(window 'Confirmation') || fail "no confirmation"
 sleep 0.3
 shot confirmation
 xdotool windowfocus --sync "$confirm"
