@@ -36,6 +36,41 @@ gone() {
   return 1
 }
 
+# Types password $1 into the Password Check, waits until it has gone and
+# prints the main window's id.
+unlock() {
+  local check main
+  check=$(window 'Password Check') || fail "no Password Check"
+  sleep 0.3
+  shot password_check
+  xdotool windowfocus --sync "$check"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  main=$(window 'Keymarsh 2000') || fail "no main window"
+  gone 'Password Check' || fail "Password Check still open"
+  sleep 0.3
+  echo "$main"
+}
+
+# Quits through the File menu of main window $1 and waits for the program $pid.
+quit_by_file_menu() {
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+f
+  sleep 0.3
+  shot file_menu
+  xdotool key x
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    shot still_running
+    fail "Keymarsh did not quit"
+  fi
+  wait "$pid" || fail "Keymarsh exited with $?"
+  pid=
+}
+
 export XDG_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"

@@ -83,15 +83,5 @@ printf 'first lock\n' | "$kmtool" show "$doc" bank | grep -q 'pw-Bank' || fail "
 cmp "$doc" "$work/backups/backup_of_first.kmd" || fail "backup differs from the document"
 
 # Saved: the program quits without asking.
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
-wait "$pid" || fail "Keymarsh exited with $?"
-pid=
+quit_by_file_menu "$main"
 echo "first use: ok"

@@ -27,17 +27,7 @@ doc=$work/docs/lookup.kmd
 "$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 
-check=$(timeout 20 xdotool search --sync --name '^Password Check$' | head -n1) || fail "no Password Check"
-sleep 0.3
-xdotool windowfocus --sync "$check"
-xdotool type --delay 20 'open sesame'
-xdotool key Return
-main=$(timeout 20 xdotool search --sync --name '^Keymarsh 2000$' | head -n1) || fail "no main window"
-for _ in $(seq 50); do
-  xdotool search --name '^Password Check$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-sleep 0.3
+main=$(unlock 'open sesame')
 
 echo -n "before" | xclip -selection clipboard
 xdotool windowfocus --sync "$main"
@@ -63,15 +53,5 @@ xdotool key ctrl+c
 await_clipboard "$expected" || fail "masked copy gave '$(clipboard)'"
 
 # Quit through the File menu.
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
-wait "$pid" || fail "Keymarsh exited with $?"
-pid=
+quit_by_file_menu "$main"
 echo "e2e: lookup by first letters; Ctrl+C put the password on the clipboard, shown and masked"

@@ -17,20 +17,7 @@ cd "$work/docs"
 "$keymarsh" @e2e.kmd > "$work/keymarsh.log" 2>&1 &
 pid=$!
 
-check=$(timeout 20 xdotool search --sync --name '^Password Check$' | head -n1) || fail "no Password Check"
-sleep 0.3
-shot password_check
-xdotool windowfocus --sync "$check"
-xdotool type --delay 20 'open sesame'
-xdotool key Return
-
-main=$(timeout 20 xdotool search --sync --name '^Keymarsh 2000$' | head -n1) || fail "no main window"
-for _ in $(seq 50); do
-  xdotool search --name '^Password Check$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --name '^Password Check$' >/dev/null 2>&1 && fail "Password Check still open"
-sleep 0.3
+main=$(unlock 'open sesame')
 shot main_window
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
@@ -40,21 +27,7 @@ for _ in $(seq 50); do
 done
 [[ -f "$work/backups/backup_of_e2e.kmd" ]] || fail "no backup after Ctrl+S"
 
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-shot file_menu
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  shot still_running
-  fail "Keymarsh did not quit"
-fi
-wait "$pid" || fail "Keymarsh exited with $?"
-pid=
+quit_by_file_menu "$main"
 
 "$fixture" check "$doc" "open sesame" 12 || fail "document does not read back equal"
 cmp "$doc" "$work/backups/backup_of_e2e.kmd" || fail "backup differs from the document"
