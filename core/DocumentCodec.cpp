@@ -1,11 +1,9 @@
 #include "DocumentCodec.h"
 
+#include "SafeFile.h"
 #include "SecureRandom.h"
 #include "TextCompare.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -158,6 +156,19 @@ QString PasswordRefusal()
                           "this password; nothing was written. Choose another password.");
 }
 
+QString SizeRefusal()
+{
+    return QStringLiteral("The document is too large to be stored (more than %1 MB); nothing was written.")
+        .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024));
+}
+
+QString TooLargeToOpen(const QString& path)
+{
+    return QStringLiteral("Cannot open file %1: it is larger than %2 MB, more than any document can be")
+        .arg(path)
+        .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024));
+}
+
 QString CountRefusal()
 {
     return QStringLiteral("The number of accounts cannot be stored under this password; "
@@ -187,47 +198,33 @@ Result CannotCreate(const QString& path)
 
 Result WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    const bool existed = info.exists();
-    // A file the user made read-only is not replaced behind his back.
-    if (existed && (!info.isFile() || !info.isWritable()))
-        return CannotCreate(path);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return CannotCreate(path);
-    if (!existed && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return CannotCreate(path);
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return CannotCreate(path);
-    }
-    if (!file.commit())
+    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document))
         return CannotCreate(path);
     return {};
-}
-
-struct ReadBytes {
-    QByteArray bytes;
-    bool ok = false;
-};
-
-ReadBytes ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    return {std::move(bytes), true};
 }
 
 Result CannotOpen(const QString& path)
 {
     return Failure(Status::ReadFailure, QStringLiteral("Cannot open file %1").arg(path));
+}
+
+struct ReadBytes {
+    QByteArray bytes;
+    Result result;
+};
+
+ReadBytes ReadFile(const QString& path)
+{
+    SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
+    switch (file.error) {
+    case SafeFile::ReadError::None:
+        return {std::move(file.bytes), {}};
+    case SafeFile::ReadError::TooLarge:
+        return {{}, Failure(Status::ReadFailure, TooLargeToOpen(path))};
+    case SafeFile::ReadError::CannotOpen:
+        break;
+    }
+    return {{}, CannotOpen(path)};
 }
 
 // Splitting and joining again with CR LF, skipped when the file already has
@@ -459,6 +456,9 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
     for (auto f : kSections)
         for (const auto& t : document.List(f))
             size += 4 * t.size() + 2;
+    // What could not be read back is not written.
+    if (size > SafeFile::kMaxDocumentBytes)
+        return FailureAs<EncodeResult>(Status::WriteFailure, SizeRefusal());
 
     CipherWriter writer(key, size);
     if (!writer.PaddedLine(password))
@@ -520,8 +520,8 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
 ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword)
 {
     ReadBytes file = ReadFile(path);
-    if (!file.ok)
-        return FailureAs<ReadResult>(Status::ReadFailure, CannotOpen(path).message);
+    if (!file.result.ok())
+        return FailureAs<ReadResult>(file.result.status, file.result.message);
     return DecodeDocument(std::move(file.bytes), enteredPassword);
 }
 
@@ -532,8 +532,8 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
     checked_ = false;
     lines_.clear();
     ReadBytes file = ReadFile(path_);
-    if (!file.ok)
-        return CannotOpen(path_);
+    if (!file.result.ok())
+        return file.result;
     Deciphered d = DecipherAndCheck(std::move(file.bytes), oldPassword);
     if (!d.result.ok())
         return d.result;
@@ -554,6 +554,8 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
     qsizetype size = 4 * newPassword.size() + 2;
     for (qsizetype i = 1; i < lines_.size(); ++i)
         size += lines_[i].size() + 2;
+    if (size > SafeFile::kMaxDocumentBytes)
+        return Failure(Status::WriteFailure, SizeRefusal());
     CipherWriter writer(key, size);
     if (!writer.PaddedLine(newPassword))
         return Failure(Status::WriteFailure, PasswordRefusal());

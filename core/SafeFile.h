@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and replacing files so that a full disk, a kill or an odd path can
+// never cost the user a document. Every file the keeper and kmtool write goes
+// through ReplaceFile.
+namespace SafeFile {
+
+// The largest file read or written as a document: far beyond 100 accounts of
+// any sensible length, and small enough that reading it cannot exhaust memory.
+constexpr qint64 kMaxDocumentBytes = qint64(256) * 1024 * 1024;
+
+enum class ReadError { None, CannotOpen, TooLarge };
+
+struct ReadOutcome {
+    QByteArray bytes;
+    ReadError error = ReadError::None;
+    bool ok() const { return error == ReadError::None; }
+};
+
+// Reads a whole regular file (links followed). A FIFO, device, folder or any
+// other non-regular file is CannotOpen before a byte is read, so nothing blocks
+// or grows without end.
+ReadOutcome ReadRegularFile(const QString& path, qint64 limit = kMaxDocumentBytes);
+
+enum class Replace {
+    // A document: an existing file keeps its mode and owner, and one whose
+    // write bits are all off is left alone. A new file is 0600.
+    Document,
+    // A copy the program owns (backups): always 0600, replaced whatever its mode.
+    OwnerOnlyCopy,
+};
+
+// Writes bytes to a new file beside path, flushes it to the disk and renames
+// it over path, so path holds either its old bytes or all the new ones. Every
+// write, sync and rename is checked; on any failure the new file is removed
+// and false is returned. Work files left by an earlier killed write of the
+// same path are removed after a successful one.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind);
+
+// The prefix of the work files ReplaceFile makes for path's file name.
+QString WorkFilePrefix(const QString& fileName);
+
+} // namespace SafeFile

@@ -1,0 +1,197 @@
+#include "DocumentCodec.h"
+#include "SafeFile.h"
+#include "SmallTmpfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace DocumentCodec;
+
+namespace {
+
+AccountDocument Accounts(int n)
+{
+    AccountDocument doc;
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray k = QByteArray::number(i).rightJustified(3, '0');
+        doc.AddEntry({"Account " + k, "user" + k, "pass" + k, "https://example.org/" + k, "note " + k});
+    }
+    return doc;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Small documents used to vanish on a full disk: their bytes fitted the write
+// buffer and the failed flush went unseen, so an empty file replaced them.
+class FullDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(FullDisk, SaveAndRelockFailAndLeaveTheDocumentWhole)
+{
+    SmallTmpfs disk;
+    ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+    const QString doc = disk.Path("doc.kmd");
+    ASSERT_TRUE(WriteDocumentFile(doc, Accounts(GetParam()), "abcd").ok());
+    const QByteArray before = ReadAll(doc);
+    ASSERT_TRUE(disk.Fill());
+
+    AccountDocument changed = Accounts(GetParam());
+    changed.SetField(0, AccountField::Password, "changed");
+    const Result save = WriteDocumentFile(doc, changed, "abcd");
+    EXPECT_EQ(save.status, Status::WriteFailure);
+    EXPECT_EQ(save.message, "Cannot create file " + doc);
+    EXPECT_EQ(ReadAll(doc), before);
+
+    const Result relock = RelockFile::Run(doc, "abcd", "wxyz");
+    EXPECT_EQ(relock.status, Status::WriteFailure);
+    EXPECT_EQ(relock.message, "Cannot create file " + doc);
+    EXPECT_EQ(ReadAll(doc), before);
+    EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
+
+    // With room again the same write goes through.
+    ASSERT_TRUE(disk.Empty());
+    ASSERT_TRUE(WriteDocumentFile(doc, changed, "abcd").ok());
+    const ReadResult back = ReadDocumentFile(doc, "abcd");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.document.GetEntry(0).Password, QByteArray("changed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, FullDisk, ::testing::Values(1, 5, 30, 100));
+
+TEST(SafeFile, ReplaceFileOnAFullDiskKeepsAnOwnerOnlyCopy)
+{
+    SmallTmpfs disk;
+    ASSERT_TRUE(disk.Mounted());
+    const QString copy = disk.Path("backup_of_doc.kmd");
+    ASSERT_TRUE(SafeFile::ReplaceFile(copy, "old copy", SafeFile::Replace::OwnerOnlyCopy));
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(SafeFile::ReplaceFile(copy, QByteArray(600, 'n'), SafeFile::Replace::OwnerOnlyCopy));
+    EXPECT_EQ(ReadAll(copy), "old copy");
+    EXPECT_EQ(disk.Names(), QStringList{"backup_of_doc.kmd"});
+}
+
+class Paths : public ::testing::Test {
+protected:
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+// A FIFO would block the read for ever and /dev/zero would grow until memory
+// runs out; neither is a document.
+TEST_F(Paths, NonRegularFilesAreNotOpened)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.kmd")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.kmd")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kmd"));
+    alarm(20); // a blocked read ends the run instead of hanging it
+    for (const QString& path : {Path("fifo.kmd"), Path("zero.kmd"), Path("folder.kmd"), QStringLiteral("/dev/null")}) {
+        const ReadResult r = ReadDocumentFile(path, "abcd");
+        EXPECT_EQ(r.status, Status::ReadFailure) << path.toStdString();
+        EXPECT_EQ(r.message, "Cannot open file " + path);
+        RelockFile relock(path);
+        EXPECT_EQ(relock.CheckOldPassword("abcd").message, "Cannot open file " + path);
+    }
+    alarm(0);
+}
+
+TEST_F(Paths, AFileTooLargeForMemoryIsAClearError)
+{
+    {
+        QFile big(Path("big.kmd"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(SafeFile::kMaxDocumentBytes + 1)); // sparse: costs no disk
+    }
+    const ReadResult r = ReadDocumentFile(Path("big.kmd"), "abcd");
+    EXPECT_EQ(r.status, Status::ReadFailure);
+    EXPECT_EQ(r.message, "Cannot open file " + Path("big.kmd")
+                             + ": it is larger than 256 MB, more than any document can be");
+
+    // And nothing is written that could not be read back.
+    AccountDocument doc = Accounts(1);
+    doc.SetField(0, AccountField::Description, QByteArray(SafeFile::kMaxDocumentBytes / 4, 'd'));
+    const Result w = WriteDocumentFile(Path("huge.kmd"), doc, "abcd");
+    EXPECT_EQ(w.status, Status::WriteFailure);
+    EXPECT_EQ(w.message, "The document is too large to be stored (more than 256 MB); nothing was written.");
+    EXPECT_FALSE(QFileInfo::exists(Path("huge.kmd")));
+}
+
+// A read-only document stays as it is, for root too (root may write any file,
+// so the write bits are what tell).
+TEST_F(Paths, ModesAreKeptAndReadOnlyDocumentsAreNotReplaced)
+{
+    struct Case {
+        mode_t mode;
+        bool replaced;
+    };
+    for (const Case c : {Case{0400, false}, Case{0444, false}, Case{0440, false}, Case{0600, true},
+                         Case{0640, true}, Case{0644, true}}) {
+        const QString path = Path("m.kmd");
+        QFile::remove(path);
+        WriteAll(path, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        const Result r = WriteDocumentFile(path, Accounts(2), "abcd");
+        EXPECT_EQ(r.ok(), c.replaced) << std::oct << c.mode;
+        EXPECT_EQ(ModeOf(path) & 0777, c.mode) << std::oct << c.mode;
+        if (!c.replaced) {
+            EXPECT_EQ(r.message, "Cannot create file " + path);
+            EXPECT_EQ(ReadAll(path), "old");
+        }
+    }
+}
+
+TEST_F(Paths, ALinkedDocumentUpdatesItsTargetAndStaysALink)
+{
+    ASSERT_TRUE(WriteDocumentFile(Path("real.kmd"), Accounts(1), "abcd").ok());
+    ASSERT_TRUE(QFile::link(Path("real.kmd"), Path("link.kmd")));
+    ASSERT_TRUE(WriteDocumentFile(Path("link.kmd"), Accounts(3), "abcd").ok());
+    EXPECT_TRUE(S_ISLNK(ModeOf(Path("link.kmd"))));
+    const ReadResult back = ReadDocumentFile(Path("real.kmd"), "abcd");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.document.EntryCount(), 3);
+}
+
+// A write killed before its rename leaves its work file; the next good write
+// of the same document removes it, and nothing that only looks alike.
+TEST_F(Paths, LeftoverWorkFilesOfTheSameDocumentAreRemoved)
+{
+    const QString prefix = SafeFile::WorkFilePrefix("doc.kmd");
+    EXPECT_EQ(prefix, ".doc.kmd.kmsave-");
+    const QString own = dir.filePath(prefix + "Ab3xYz");
+    const QString longer = dir.filePath(prefix + "Ab3xYz7");
+    const QString otherDoc = dir.filePath(SafeFile::WorkFilePrefix("other.kmd") + "Ab3xYz");
+    const QString link = dir.filePath(prefix + "LiNk00");
+    for (const QString& p : {own, longer, otherDoc, Path("keep.txt")})
+        WriteAll(p, "x");
+    ASSERT_TRUE(QFile::link(Path("keep.txt"), link));
+
+    ASSERT_TRUE(WriteDocumentFile(Path("doc.kmd"), Accounts(1), "abcd").ok());
+    EXPECT_FALSE(QFileInfo::exists(own));
+    for (const QString& p : {longer, otherDoc, link, Path("keep.txt")})
+        EXPECT_TRUE(QFileInfo(p).exists() || QFileInfo(p).isSymLink()) << p.toStdString();
+    EXPECT_EQ(ReadAll(Path("keep.txt")), "x");
+}
+
+} // namespace
