@@ -1,5 +1,6 @@
 #include "BrowserLauncher.h"
 #include "HelpLauncher.h"
+#include "ProcessGuard.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "TMainForm.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));
     QApplication::setOrganizationName(QStringLiteral("Orlenbrook"));

@@ -1,11 +1,15 @@
 #include "DocumentCodec.h"
+#include "SmallTmpfs.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -238,6 +242,88 @@ TEST_F(KmtoolTest, PasswdRelocksAndRefusesWithoutWriting)
     EXPECT_EQ(ok.code, 0) << ok.err.constData();
     EXPECT_EQ(Kmtool({"list", path}, "secret\n").code, 1);
     EXPECT_EQ(Kmtool({"list", path}, "fresh pass\n").out, "bank\nCar\nBar\n");
+}
+
+QByteArray CsvOf(int accounts)
+{
+    QByteArray csv = "Account,User Name,Password,URL,Description\r\n";
+    for (int i = 1; i <= accounts; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        csv += "acct" + k + ",user" + k + ",pw-" + k + ",https://e.example/" + k + ",note " + k + "\r\n";
+    }
+    return csv;
+}
+
+// On a full disk import and passwd used to leave an empty document and exit 0.
+TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
+{
+    for (const int n : {1, 5, 30, 100}) {
+        SCOPED_TRACE(n);
+        SmallTmpfs disk;
+        ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+        WriteAll(Path("in.csv"), CsvOf(n));
+        const QString doc = disk.Path("doc.kmd");
+        ASSERT_EQ(Kmtool({"import", Path("in.csv"), doc}, "abcd\nabcd\n").code, 0);
+        const QByteArray before = ReadAll(doc);
+        ASSERT_TRUE(disk.Fill());
+
+        const Outcome passwd = Kmtool({"passwd", doc}, "abcd\nwxyz\nwxyz\n");
+        EXPECT_EQ(passwd.code, 3);
+        EXPECT_EQ(passwd.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        const Outcome import = Kmtool({"import", Path("in.csv"), doc, "--force"}, "wxyz\nwxyz\n");
+        EXPECT_EQ(import.code, 3);
+        EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        const Outcome fresh = Kmtool({"import", Path("in.csv"), disk.Path("new.kmd")}, "wxyz\nwxyz\n");
+        EXPECT_EQ(fresh.code, 3);
+        EXPECT_EQ(ReadAll(doc), before);
+        EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
+        EXPECT_EQ(Kmtool({"list", doc}, "abcd\n").out.count('\n'), n);
+    }
+}
+
+TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.kmd")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.kmd")));
+    for (const QString& path : {Path("fifo.kmd"), Path("zero.kmd")}) {
+        for (const char* command : {"list", "passwd"}) {
+            const Outcome r = Kmtool({command, path}, "abcd\nwxyz\nwxyz\n");
+            EXPECT_EQ(r.code, 3) << command << " " << path.toStdString();
+            EXPECT_EQ(r.err, ("kmtool: Cannot open file " + path + "\n").toUtf8());
+        }
+    }
+}
+
+// kmtool holds passwords: no core file, and (seen from another user's
+// process) a /proc entry that only root may read.
+TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
+{
+    for (const bool asNobody : {false, true}) {
+        QProcess p;
+        if (asNobody)
+            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", three});
+        else
+            p.start(KMTOOL_PATH, {"list", three});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // It waits for the password on standard input meanwhile.
+        QByteArray limits;
+        struct stat st {};
+        const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
+        for (int i = 0; i < 200; ++i) {
+            limits = ReadAll(proc + "limits");
+            ::stat(QFile::encodeName(proc + "status").constData(), &st);
+            if (limits.contains("Max core file size        0                    0") && (!asNobody || st.st_uid == 0))
+                break;
+            QThread::msleep(10);
+        }
+        EXPECT_TRUE(limits.contains("Max core file size        0                    0")) << limits.constData();
+        if (asNobody)
+            EXPECT_EQ(st.st_uid, 0u) << "a dumpable process's /proc entry belongs to its user";
+        p.write("secret\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.readAllStandardOutput(), "bank\nCar\nBar\n") << p.readAllStandardError().constData();
+    }
 }
 
 TEST_F(KmtoolTest, PasswordsAreSingleByteTexts)
