@@ -3,6 +3,7 @@
 #include "AccountLookup.h"
 #include "BrowserLauncher.h"
 #include "DocumentCodec.h"
+#include "SafeFile.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
 #include "MainWindowLink.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -716,18 +716,8 @@ bool TMainForm::WriteBackup(const QString& target)
     // user named must already be there.
     if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(Settings::BackupFallbackFolder()))
         QDir().mkpath(settings_.BackupFolder);
-    QFile written(target);
-    if (!written.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = written.readAll();
-    written.close();
-    QSaveFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (copy.write(bytes) != bytes.size())
-        return false;
-    return copy.commit();
+    const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(target);
+    return written.ok() && SafeFile::ReplaceFile(path, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
 }
 
 SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm)

@@ -1,5 +1,6 @@
 #include "DocumentCodec.h"
 #include "Fixtures.h"
+#include "SmallTmpfs.h"
 #include "TCheckForm.h"
 #include "TMainForm.h"
 #include "TSetForm.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QProcess>
 
@@ -183,6 +185,8 @@ TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
     };
     WriteBytes(rig.Path("short.kmd"), locked({"secret", "3", "a"}));
     WriteBytes(rig.Path("count.kmd"), locked({"secret", "x1"}));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rig.Path("fifo.kmd")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", rig.Path("zero.kmd")));
     struct Case {
         QString path;
         QString message;
@@ -190,6 +194,8 @@ TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
     const Case cases[] = {
         {rig.Path("missing.kmd"), "Cannot open file " + rig.Path("missing.kmd")},
         {rig.Path("folder.kmd"), "Cannot open file " + rig.Path("folder.kmd")},
+        {rig.Path("fifo.kmd"), "Cannot open file " + rig.Path("fifo.kmd")}, // once froze the check
+        {rig.Path("zero.kmd"), "Cannot open file " + rig.Path("zero.kmd")}, // once read without end
         {rig.Path("short.kmd"), "List index out of bounds (3)"},
         {rig.Path("count.kmd"), "'x1' is not a valid integer value"},
     };
@@ -731,27 +737,12 @@ TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
 // one from before, whole.
 TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
 {
-    QTemporaryDir mountPoint;
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute("umount", {path}); }
-    } unmount{mountPoint.path()};
-
-    const QString small = mountPoint.path() + "/doc.kmd";
+    SmallTmpfs disk;
+    ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+    const QString small = disk.Path("doc.kmd");
     WriteDocument(small, MakeDocument(1), "secret");
     const QByteArray before = ReadBytes(small);
-    // Fill the disk to the last few bytes.
-    {
-        QFile filler(mountPoint.path() + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(1024, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
+    ASSERT_TRUE(disk.Fill());
     ASSERT_TRUE(rig.Open(small, "secret"));
     rig.prompts.take();
     AccountDocument big = MakeDocument(100);
@@ -766,5 +757,66 @@ TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
     EXPECT_TRUE(rig.form->Document().Modified);
     EXPECT_EQ(rig.form->Document().EntryCount(), 100);
 }
+
+// Save and backup on a real full disk, for documents small enough to have
+// fitted a write buffer (whose failed flush once went unseen) and larger.
+class FullDiskSave : public ::testing::TestWithParam<int> {
+protected:
+    MainFormRig rig;
+};
+
+TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
+{
+    SmallTmpfs disk;
+    ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+    const QString doc = disk.Path("doc.kmd");
+    WriteDocument(doc, MakeDocument(GetParam()), "secret");
+    const QByteArray before = ReadBytes(doc);
+    WriteBytes(rig.Path("backups/backup_of_doc.kmd"), "previous backup");
+    ASSERT_TRUE(rig.Open(doc, "secret"));
+    rig.prompts.take();
+    rig.form->SetStatus(QStringLiteral("Modified"));
+    rig.form->Document().SetField(0, AccountField::Password, "changed");
+    rig.form->Document().Modified = true;
+    ASSERT_TRUE(disk.Fill());
+
+    rig.form->Save();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + doc)});
+    EXPECT_EQ(ReadBytes(doc), before);
+    EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_doc.kmd")), "previous backup");
+    EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Modified"));
+}
+
+TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
+{
+    SmallTmpfs disk;
+    ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+    const QString doc = rig.Path("doc.kmd");
+    WriteDocument(doc, MakeDocument(GetParam()), "secret");
+    ASSERT_TRUE(rig.Open(doc, "secret"));
+    rig.prompts.take();
+    rig.form->CurrentSettings().BackupFolder = disk.Root();
+    rig.form->Save(); // the first backup, with room to spare
+    ASSERT_TRUE(rig.prompts.take().empty());
+    const QString backup = disk.Path("backup_of_doc.kmd");
+    const QByteArray previous = ReadBytes(backup);
+    ASSERT_EQ(previous, ReadBytes(doc));
+    ASSERT_TRUE(disk.Fill());
+
+    rig.form->SetStatus(QStringLiteral("Modified"));
+    rig.form->Document().SetField(0, AccountField::Password, "changed");
+    rig.form->Document().Modified = true;
+    rig.form->Save();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
+    EXPECT_EQ(ReadBytes(backup), previous);
+    EXPECT_EQ(disk.Names(), QStringList{"backup_of_doc.kmd"});
+    EXPECT_EQ(ReadBack(doc, "secret").at(0).Password, QByteArray("changed")); // the document itself was saved
+    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Modified"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, FullDiskSave, ::testing::Values(1, 5, 30, 100));
 
 } // namespace
