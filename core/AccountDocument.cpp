@@ -1,5 +1,6 @@
 #include "AccountDocument.h"
 
+#include "SecureWipe.h"
 #include "TextCompare.h"
 
 QString FieldCaption(AccountField field)
@@ -12,6 +13,43 @@ QString FieldCaption(AccountField field)
     case AccountField::Description: return QStringLiteral("Description");
     }
     return {};
+}
+
+AccountDocument& AccountDocument::operator=(const AccountDocument& other)
+{
+    if (this != &other) {
+        AccountDocument copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+AccountDocument& AccountDocument::operator=(AccountDocument&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Forget();
+    accounts_ = std::move(other.accounts_);
+    userNames_ = std::move(other.userNames_);
+    passwords_ = std::move(other.passwords_);
+    urls_ = std::move(other.urls_);
+    descriptions_ = std::move(other.descriptions_);
+    FileName = std::move(other.FileName);
+    DocumentPassword = std::move(other.DocumentPassword);
+    Modified = other.Modified;
+    DocumentLoaded = other.DocumentLoaded;
+    return *this;
+}
+
+AccountDocument::~AccountDocument()
+{
+    Forget();
+}
+
+void AccountDocument::Forget()
+{
+    ClearEntries();
+    ::Forget(DocumentPassword);
 }
 
 AccountEntry AccountDocument::GetEntry(int i) const
@@ -30,21 +68,26 @@ void AccountDocument::AddEntry(const AccountEntry& entry)
 
 void AccountDocument::SetField(int i, AccountField field, const QByteArray& text)
 {
-    list(field)[i] = text;
+    QByteArray& old = list(field)[i];
+    if (old.constData() != text.constData())
+        WipeBytes(old);
+    old = text;
 }
 
 void AccountDocument::DeleteEntry(int i)
 {
     for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description})
+                   AccountField::Url, AccountField::Description}) {
+        WipeBytes(list(f)[i]);
         list(f).removeAt(i);
+    }
 }
 
 void AccountDocument::ClearEntries()
 {
     for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
                    AccountField::Url, AccountField::Description})
-        list(f).clear();
+        ::Forget(list(f));
 }
 
 void AccountDocument::ReplaceEntries(const QList<AccountEntry>& entries)

@@ -26,6 +26,14 @@ class AccountDocument {
 public:
     static constexpr int MaxEntries = 100;
 
+    // The secrets are overwritten whenever a document lets go of them.
+    AccountDocument() = default;
+    AccountDocument(const AccountDocument&) = default;
+    AccountDocument(AccountDocument&&) = default;
+    AccountDocument& operator=(const AccountDocument& other);
+    AccountDocument& operator=(AccountDocument&& other) noexcept;
+    ~AccountDocument();
+
     int EntryCount() const { return int(accounts_.size()); }
     AccountEntry GetEntry(int i) const;
     void AddEntry(const AccountEntry& entry);
@@ -58,6 +66,7 @@ public:
 
 private:
     QList<QByteArray>& list(AccountField field);
+    void Forget();
 
     QList<QByteArray> accounts_;
     QList<QByteArray> userNames_;

@@ -1,6 +1,7 @@
 #include "EditCommands.h"
 
 #include "Prompts.h"
+#include "SecureWipe.h"
 #include "TEditForm.h"
 #include "TNewForm.h"
 
@@ -35,7 +36,7 @@ void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts&
     TNewForm wizard(document, settings, prompts, link, parent);
     prompts.exec(wizard);
     if (wizard.Result() == TNewForm::Outcome::Created) {
-        document.DocumentPassword.clear();
+        Forget(document.DocumentPassword);
         if (link.RefreshLookup)
             link.RefreshLookup();
     }

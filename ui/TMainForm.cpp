@@ -8,6 +8,7 @@
 #include "HelpLauncher.h"
 #include "MainWindowLink.h"
 #include "IncrementalSearchBox.h"
+#include "SecureWipe.h"
 #include "TCheckForm.h"
 #include "TSetting.h"
 #include "TextCompare.h"
@@ -911,7 +912,7 @@ void TMainForm::CloseFile()
     ClearLookup();
     SetStatus(QString());
     document_.Modified = false;
-    document_.DocumentPassword.clear();
+    Forget(document_.DocumentPassword);
     document_.FileName.clear();
 }
 

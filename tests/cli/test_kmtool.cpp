@@ -317,8 +317,9 @@ TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
             QThread::msleep(10);
         }
         EXPECT_TRUE(limits.contains("Max core file size        0                    0")) << limits.constData();
-        if (asNobody)
+        if (asNobody) {
             EXPECT_EQ(st.st_uid, 0u) << "a dumpable process's /proc entry belongs to its user";
+        }
         p.write("secret\n");
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(10000));

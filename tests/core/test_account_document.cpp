@@ -1,4 +1,5 @@
 #include "AccountDocument.h"
+#include "SecureWipe.h"
 
 #include <gtest/gtest.h>
 
@@ -95,3 +96,50 @@ TEST(AccountDocument, EntryOperationsLeaveTheStateAlone)
 }
 
 } // namespace
+
+// Secrets are overwritten when dropped, but never under another holder that
+// still shares the bytes.
+TEST(SecureWipe, WipesOnlyWhatNoOneElseHolds)
+{
+    QByteArray sole("hunter22");
+    const char* bytes = sole.constData();
+    WipeBytes(sole);
+    EXPECT_EQ(sole, QByteArray(8, '\0'));
+    EXPECT_EQ(sole.constData(), bytes); // in place, not a fresh buffer
+
+    QByteArray shared("hunter22");
+    const QByteArray other = shared;
+    Forget(shared);
+    EXPECT_TRUE(shared.isEmpty());
+    EXPECT_EQ(other, QByteArray("hunter22"));
+
+    QByteArray literal = QByteArrayLiteral("static");
+    Forget(literal); // read-only data: left alone, no crash
+    EXPECT_TRUE(literal.isEmpty());
+}
+
+TEST(SecureWipe, CopiesOfADocumentSurviveTheOriginalLettingGo)
+{
+    AccountDocument doc;
+    doc.AddEntry({"bank", "alice", "S3cr3t!", "https://b.example", "money"});
+    doc.AddEntry({"mail", "bob", "p4ss", "", ""});
+    doc.DocumentPassword = QByteArray("open").append(" sesame");
+    const AccountEntry first = doc.GetEntry(0);
+    const AccountDocument copy = doc;
+
+    doc.SetField(0, AccountField::Password, "changed");
+    doc.DeleteEntry(1);
+    doc.ClearEntries();
+    doc = AccountDocument();
+    EXPECT_EQ(first.Password, QByteArray("S3cr3t!"));
+    EXPECT_EQ(copy.GetEntry(1).Password, QByteArray("p4ss"));
+    EXPECT_EQ(copy.DocumentPassword, QByteArray("open sesame"));
+
+    {
+        AccountDocument moved;
+        moved = AccountDocument(copy);
+        EXPECT_EQ(moved.GetEntry(0), first);
+    }
+    EXPECT_EQ(copy.GetEntry(0), first);
+    EXPECT_EQ(copy.EntryCount(), 2);
+}

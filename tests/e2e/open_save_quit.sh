@@ -19,6 +19,8 @@ pid=$!
 
 main=$(unlock 'open sesame')
 shot main_window
+# It holds the passwords now: a crash must not write them to a core file.
+grep -Eq '^Max core file size +0 +0 ' "/proc/$pid/limits" || fail "core dumps are not off"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
 for _ in $(seq 50); do
