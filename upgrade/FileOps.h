@@ -27,7 +27,8 @@ public:
     virtual int openRead(const QString& path) = 0;
     virtual int createNew(const QString& path) = 0; // fails when the name exists
 
-    // -1 on error; a read returns 0 at the end of the file.
+    // -1 on error; a read returns 0 at the end of the file, and a write may take
+    // fewer bytes than it was handed.
     virtual qint64 read(int fd, char* buffer, qint64 size) = 0;
     virtual qint64 write(int fd, const char* data, qint64 size) = 0;
     virtual bool setPermissions(int fd, unsigned permissions) = 0;

@@ -149,8 +149,7 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
                 error = UpgradeTexts::CannotRead.arg(source);
                 break;
             }
-            // A short write is as much a failure as a refused one: the copy would be cut.
-            if (got > 0 && files_.write(out, buffer.data(), got) != got) {
+            if (got > 0 && !WriteBlock(out, buffer.data(), got)) {
                 error = UpgradeTexts::CannotWrite.arg(destination);
                 break;
             }
@@ -162,7 +161,8 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
         error = UpgradeTexts::CannotWrite.arg(destination);
     if (!error && !files_.flush(out))
         error = UpgradeTexts::CannotWrite.arg(destination);
-    // A late write error can surface only at close.
+    // The data is on the disk before the copy may be renamed into place; a late
+    // write error can still surface at close.
     if (!files_.close(out) && !error)
         error = UpgradeTexts::CannotWrite.arg(destination);
     files_.close(in);
@@ -183,6 +183,20 @@ qint64 UpgradeJob::ReadBlock(int fd, char* buffer)
         total += n;
     }
     return total;
+}
+
+bool UpgradeJob::WriteBlock(int fd, const char* data, qint64 size)
+{
+    // A write may take only part of the block (a signal, the last room on the disk):
+    // the rest follows, and a write that takes nothing fails the copy.
+    while (size > 0) {
+        const qint64 n = files_.write(fd, data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 std::optional<QString> UpgradeJob::Rename(const QString& from, const QString& to)

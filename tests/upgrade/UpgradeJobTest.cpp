@@ -6,8 +6,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
-#include <sys/mount.h>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +182,22 @@ INSTANTIATE_TEST_SUITE_P(Table, CopySizes,
                                            SizeCase{3 * 8192, {8192, 8192, 8192}},
                                            SizeCase{20000, {8192, 8192, 3616}}));
 
+// A write that takes only part of a block is followed by the rest: nothing is cut.
+TEST_F(UpgradeJobTest, ShortWritesStillCopyEveryByte)
+{
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
+                          {"file2.dat", {Pattern(9000), PackageTime}}});
+    FaultyFileOps files;
+    files.writeChunk = 1000;
+
+    ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
+    EXPECT_EQ(std::accumulate(files.writeSizes.begin(), files.writeSizes.end(), qint64(0)), 29000);
+    EXPECT_EQ(*std::max_element(files.writeSizes.begin(), files.writeSizes.end()), 1000);
+    EXPECT_EQ(FolderContents(install_),
+              With(Upgraded(), {{"Keymarsh", Pattern(20000)}, {"HelpContents.hcs", Pattern(9000)}}));
+}
+
 // The new files take the permissions of the ones they replace: an installed
 // program stays runnable.
 TEST_F(UpgradeJobTest, NewFilesKeepThePermissionsOfTheOldOnes)
@@ -307,24 +324,81 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-// A real file system that fills up during the copy: a small tmpfs, where mounting is allowed.
+// A real file system that fills up during the copy: a small tmpfs.
 TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
 {
-    if (::mount("tmpfs", QFile::encodeName(install_).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here; the injected full disk covers this";
+    MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
     WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}},
                           {"file2.dat", {"new help", PackageTime}}});
 
     PosixFileOps files;
     const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
-    const Contents after = FolderContents(install_);
-    ::umount2(QFile::encodeName(install_).constData(), MNT_DETACH);
 
     EXPECT_EQ(outcome.kind, Kind::Failed);
     EXPECT_EQ(outcome.texts, QStringList{Expand("Cannot write file {F}/file1.dat.kmupgrade")});
-    EXPECT_EQ(after, ContentsOf(StandardInstall()));
+    EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
 }
+
+// Package files far smaller than any buffer, on a real tmpfs that is already full
+// or has a page or two left: each write that finds no room fails the upgrade, and
+// the installed files stay as they were, byte for byte.
+struct FullDiskCase {
+    const char* name;
+    qint64 program, help; // sizes of file1.dat and file2.dat
+    qint64 room;          // bytes left on the disk
+    QString text;         // empty when the upgrade fits
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RealFullDisk : public FolderFixture, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(RealFullDisk, FailsCleanlyOrFits)
+{
+    const FullDiskCase& c = GetParam();
+    MountInstallDisk("64k");
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(c.program), PackageTime}},
+                          {"file2.dat", {Pattern(c.help), PackageTime}}});
+    ASSERT_EQ(FillInstallDisk(c.room), c.room);
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    if (c.text.isEmpty()) {
+        EXPECT_EQ(outcome.kind, Kind::Done);
+        EXPECT_EQ(outcome.texts, QStringList{});
+        EXPECT_EQ(FolderContents(install_),
+                  With(Upgraded(), {{"Keymarsh", Pattern(c.program)},
+                                    {"HelpContents.hcs", Pattern(c.help)}}));
+    } else {
+        EXPECT_EQ(outcome.kind, Kind::Failed);
+        EXPECT_EQ(outcome.texts, QStringList{Expand(c.text)});
+        EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+    }
+}
+
+const QString NoRoomForProgram = QStringLiteral("Cannot write file {F}/file1.dat.kmupgrade");
+const QString NoRoomForHelp = QStringLiteral("Cannot write file {F}/file2.dat.kmupgrade");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealFullDisk,
+    ::testing::Values(FullDiskCase{"FewHundredBytes", 300, 200, 0, NoRoomForProgram},
+                      FullDiskCase{"OneByte", 1, 1, 0, NoRoomForProgram},
+                      FullDiskCase{"OneBlock", 8192, 100, 0, NoRoomForProgram},
+                      FullDiskCase{"SixteenKilobytes", 16000, 100, 0, NoRoomForProgram},
+                      // The first block fits in the two pages left, the second does not.
+                      FullDiskCase{"ProgramFitsHalfway", 16000, 100, 8192, NoRoomForProgram},
+                      FullDiskCase{"HelpFindsNoRoom", 300, 200, 4096, NoRoomForHelp},
+                      FullDiskCase{"HelpFitsHalfway", 300, 9000, 8192, NoRoomForHelp},
+                      // Renames and empty files take no room: these upgrades are done.
+                      FullDiskCase{"EmptyPackage", 0, 0, 0, {}},
+                      FullDiskCase{"JustFits", 300, 5000, 3 * 4096, {}}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
 // Real refusals need a user the permissions apply to; as root the test runs itself
 // again as nobody.
