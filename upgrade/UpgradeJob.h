@@ -45,6 +45,7 @@ private:
                                   unsigned permissions);
     qint64 ReadBlock(int fd, char* buffer);
     bool WriteBlock(int fd, const char* data, qint64 size);
+    bool ClearLeftover(const QString& workFile);
     std::optional<QString> Rename(const QString& from, const QString& to);
     UpgradeOutcome Fail(const QString& text);
 
