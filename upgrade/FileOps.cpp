@@ -15,6 +15,17 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
+FileStatus StatusOf(const struct stat& st)
+{
+    FileStatus s;
+    s.regularFile = S_ISREG(st.st_mode);
+    s.modifiedSeconds = st.st_mtim.tv_sec;
+    s.permissions = st.st_mode & 0777;
+    s.ownedByCaller = st.st_uid == ::geteuid();
+    s.links = st.st_nlink;
+    return s;
+}
+
 } // namespace
 
 std::optional<FileStatus> PosixFileOps::status(const QString& path)
@@ -22,11 +33,15 @@ std::optional<FileStatus> PosixFileOps::status(const QString& path)
     struct stat st {};
     if (::stat(Native(path).constData(), &st) != 0)
         return std::nullopt;
-    FileStatus s;
-    s.regularFile = S_ISREG(st.st_mode);
-    s.modifiedSeconds = st.st_mtim.tv_sec;
-    s.permissions = st.st_mode & 0777;
-    return s;
+    return StatusOf(st);
+}
+
+std::optional<FileStatus> PosixFileOps::linkStatus(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(Native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return StatusOf(st);
 }
 
 bool PosixFileOps::exists(const QString& path)

@@ -10,6 +10,8 @@ struct FileStatus {
     bool regularFile = false;
     std::int64_t modifiedSeconds = 0; // since the epoch
     unsigned permissions = 0;         // the rwx bits only
+    bool ownedByCaller = false;       // the owner is the user the tool runs as
+    std::uint64_t links = 0;          // names the file has
 };
 
 // The file services the upgrade uses, one virtual per system call, so that tests
@@ -20,6 +22,8 @@ public:
 
     // Follows symbolic links; nothing when the path names nothing.
     virtual std::optional<FileStatus> status(const QString& path) = 0;
+    // The name itself: a symbolic link is not followed, and is no regular file.
+    virtual std::optional<FileStatus> linkStatus(const QString& path) = 0;
     // Does the name itself exist (a dangling link counts)?
     virtual bool exists(const QString& path) = 0;
 
@@ -27,7 +31,8 @@ public:
     virtual int openRead(const QString& path) = 0;
     virtual int createNew(const QString& path) = 0; // fails when the name exists
 
-    // -1 on error; a read returns 0 at the end of the file.
+    // -1 on error; a read returns 0 at the end of the file, and a write may take
+    // fewer bytes than it was handed.
     virtual qint64 read(int fd, char* buffer, qint64 size) = 0;
     virtual qint64 write(int fd, const char* data, qint64 size) = 0;
     virtual bool setPermissions(int fd, unsigned permissions) = 0;
@@ -42,6 +47,7 @@ public:
 class PosixFileOps : public FileOps {
 public:
     std::optional<FileStatus> status(const QString& path) override;
+    std::optional<FileStatus> linkStatus(const QString& path) override;
     bool exists(const QString& path) override;
     int openRead(const QString& path) override;
     int createNew(const QString& path) override;

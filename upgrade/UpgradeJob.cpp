@@ -21,6 +21,14 @@ bool IsFile(const std::optional<FileStatus>& s)
     return s && s->regularFile;
 }
 
+// What the copy itself makes under a work name: a regular file (the name is no link),
+// owned by the user the tool runs as, with that one name. Anything else there is not
+// the tool's own and is left alone.
+bool IsOwnWorkFile(const FileStatus& s)
+{
+    return s.regularFile && s.ownedByCaller && s.links == 1;
+}
+
 UpgradeOutcome Warn(const QString& text)
 {
     return {UpgradeOutcome::Kind::Warning, {text}};
@@ -133,7 +141,8 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
     const int in = files_.openRead(source);
     if (in < 0)
         return UpgradeTexts::CannotOpen.arg(source);
-    const int out = files_.createNew(destination);
+    // The exclusive create never follows a link planted under the work name.
+    const int out = ClearLeftover(destination) ? files_.createNew(destination) : -1;
     if (out < 0) {
         files_.close(in);
         return UpgradeTexts::CannotCreate.arg(destination);
@@ -149,8 +158,7 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
                 error = UpgradeTexts::CannotRead.arg(source);
                 break;
             }
-            // A short write is as much a failure as a refused one: the copy would be cut.
-            if (got > 0 && files_.write(out, buffer.data(), got) != got) {
+            if (got > 0 && !WriteBlock(out, buffer.data(), got)) {
                 error = UpgradeTexts::CannotWrite.arg(destination);
                 break;
             }
@@ -162,7 +170,8 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
         error = UpgradeTexts::CannotWrite.arg(destination);
     if (!error && !files_.flush(out))
         error = UpgradeTexts::CannotWrite.arg(destination);
-    // A late write error can surface only at close.
+    // The data is on the disk before the copy may be renamed into place; a late
+    // write error can still surface at close.
     if (!files_.close(out) && !error)
         error = UpgradeTexts::CannotWrite.arg(destination);
     files_.close(in);
@@ -183,6 +192,28 @@ qint64 UpgradeJob::ReadBlock(int fd, char* buffer)
         total += n;
     }
     return total;
+}
+
+bool UpgradeJob::WriteBlock(int fd, const char* data, qint64 size)
+{
+    // A write may take only part of the block (a signal, the last room on the disk):
+    // the rest follows, and a write that takes nothing fails the copy.
+    while (size > 0) {
+        const qint64 n = files_.write(fd, data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool UpgradeJob::ClearLeftover(const QString& workFile)
+{
+    // A run that was stopped during its copy leaves its work file behind; it is
+    // replaced like any earlier copy. Only the name is removed, never written through.
+    const std::optional<FileStatus> s = files_.linkStatus(workFile);
+    return !s || (IsOwnWorkFile(*s) && files_.remove(workFile));
 }
 
 std::optional<QString> UpgradeJob::Rename(const QString& from, const QString& to)

@@ -44,6 +44,8 @@ private:
     std::optional<QString> CopyIn(const QString& source, const QString& destination,
                                   unsigned permissions);
     qint64 ReadBlock(int fd, char* buffer);
+    bool WriteBlock(int fd, const char* data, qint64 size);
+    bool ClearLeftover(const QString& workFile);
     std::optional<QString> Rename(const QString& from, const QString& to);
     UpgradeOutcome Fail(const QString& text);
 

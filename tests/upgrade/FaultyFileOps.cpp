@@ -55,6 +55,8 @@ qint64 FaultyFileOps::write(int fd, const char* data, qint64 size)
 {
     if (refuseWrites)
         return -1;
+    if (writeChunk > 0 && size > writeChunk)
+        size = writeChunk;
     if (diskSpace >= 0) {
         if (diskSpace == 0)
             return -1;

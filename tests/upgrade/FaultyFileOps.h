@@ -24,6 +24,7 @@ public:
     qint64 diskSpace = -1;         // bytes left for all writes together; -1 without limit
     bool refuseWrites = false;
     qint64 readChunk = 0;          // when set, no read returns more than this
+    qint64 writeChunk = 0;         // when set, no write takes more than this
 
     std::vector<qint64> writeSizes;
     int renames = 0;

@@ -2,8 +2,14 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
 
 Contents FolderContents(const QString& folder)
 {
@@ -63,6 +69,40 @@ void FolderFixture::SetUp()
 void FolderFixture::TearDown()
 {
     QDir::setCurrent(previousCurrent_);
+    if (!disk_.isEmpty())
+        ::umount2(QFile::encodeName(disk_).constData(), MNT_DETACH);
+}
+
+void FolderFixture::MountInstallDisk(const char* size)
+{
+    const QString disk = root_.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QByteArray options = QByteArray("size=") + size;
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, options.constData()), 0)
+        << "mounting a tmpfs needs root: " << std::strerror(errno);
+    disk_ = disk;
+    install_ = disk + QStringLiteral("/inst");
+    ASSERT_TRUE(QDir().mkpath(install_));
+}
+
+qint64 FolderFixture::FillInstallDisk(qint64 room)
+{
+    const QByteArray filler = QFile::encodeName(disk_ + QStringLiteral("/filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    const std::vector<char> block(4096, 'f');
+    qint64 size = 0;
+    ssize_t n;
+    while ((n = ::write(fd, block.data(), block.size())) > 0)
+        size += n;
+    const bool full = n < 0 && errno == ENOSPC;
+    const bool given = full && room <= size && ::ftruncate(fd, size - room) == 0;
+    ::close(fd);
+    struct statvfs disk {};
+    if (!given || ::statvfs(QFile::encodeName(disk_).constData(), &disk) != 0)
+        return -1;
+    return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 
 QString FolderFixture::Expand(QString text) const

@@ -51,10 +51,19 @@ protected:
     // "{F}" in a text stands for the full path of the install folder.
     QString Expand(QString text) const;
 
+    // Moves the install folder onto a tmpfs of its own, of the size mount(8) takes
+    // ("64k"), unmounted at the end of the test. Needs root.
+    void MountInstallDisk(const char* size);
+    // Fills that tmpfs with a file beside the install folder until a write fails for
+    // lack of room, then gives back `room` bytes. The room the disk reports
+    // afterwards, or -1 when the filling went wrong.
+    qint64 FillInstallDisk(qint64 room);
+
     QTemporaryDir root_;
     QString install_;
     QString package_;
     QString previousCurrent_;
+    QString disk_; // the tmpfs, when mounted
 };
 
 // The usual starting point: an old program and help data, a newer package.

@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "TForm1.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +234,33 @@ TEST_F(TForm1Test, FailedFileWorkKeepsTheWindowForAnotherTry)
     prompts_.shown.clear();
     EXPECT_TRUE(form_.close());
     EXPECT_FALSE(form_.isVisible());
+    EXPECT_EQ(prompts_.shown, (std::vector<Shown>{{MessageKind::Confirmation, "Confirm", Succeeded}}));
+    EXPECT_EQ(FolderContents(install_), Upgraded());
+}
+
+// On a real full disk a package of a few hundred bytes cannot be written: the error
+// names the work file, no success is shown, and once there is room again the next
+// close upgrades.
+TEST_F(TForm1Test, RealFullDiskShowsTheWriteErrorNotSuccess)
+{
+    MountInstallDisk("64k");
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, StandardPackage());
+    ASSERT_EQ(FillInstallDisk(0), 0);
+    ShowForm();
+    Edit1()->setText(install_);
+
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_EQ(prompts_.shown,
+              (std::vector<Shown>{{MessageKind::Error, "kmupgrade",
+                                   "Cannot write file " + install_ + "/file1.dat.kmupgrade."}}));
+    EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+
+    ASSERT_TRUE(QFile::remove(disk_ + "/filler"));
+    prompts_.shown.clear();
+    EXPECT_TRUE(form_.close());
     EXPECT_EQ(prompts_.shown, (std::vector<Shown>{{MessageKind::Confirmation, "Confirm", Succeeded}}));
     EXPECT_EQ(FolderContents(install_), Upgraded());
 }

@@ -3,11 +3,17 @@
 #include "UpgradeJob.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
-#include <sys/mount.h>
+#include <numeric>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +187,22 @@ INSTANTIATE_TEST_SUITE_P(Table, CopySizes,
                                            SizeCase{3 * 8192, {8192, 8192, 8192}},
                                            SizeCase{20000, {8192, 8192, 3616}}));
 
+// A write that takes only part of a block is followed by the rest: nothing is cut.
+TEST_F(UpgradeJobTest, ShortWritesStillCopyEveryByte)
+{
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
+                          {"file2.dat", {Pattern(9000), PackageTime}}});
+    FaultyFileOps files;
+    files.writeChunk = 1000;
+
+    ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
+    EXPECT_EQ(std::accumulate(files.writeSizes.begin(), files.writeSizes.end(), qint64(0)), 29000);
+    EXPECT_EQ(*std::max_element(files.writeSizes.begin(), files.writeSizes.end()), 1000);
+    EXPECT_EQ(FolderContents(install_),
+              With(Upgraded(), {{"Keymarsh", Pattern(20000)}, {"HelpContents.hcs", Pattern(9000)}}));
+}
+
 // The new files take the permissions of the ones they replace: an installed
 // program stays runnable.
 TEST_F(UpgradeJobTest, NewFilesKeepThePermissionsOfTheOldOnes)
@@ -258,6 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Cannot open file file2.dat"}},
         FaultCase{"UnwritableFolder", [](F& f, const QString& d) { f.readOnlyFolder = d; },
                   {"Cannot create file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"LeftoverNotRemoved", [](F& f, auto&) { f.failRemove << "file1.dat.kmupgrade"; },
+                  {"Cannot create file {F}/file1.dat.kmupgrade"},
+                  With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}),
+                  ContentsOf(With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}))},
         FaultCase{"CreateSecondCopy", [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
                   {"Cannot create file {F}/file2.dat.kmupgrade"}},
         FaultCase{"DiskFullInFirstCopy", [](F& f, auto&) { f.diskSpace = 10000; },
@@ -307,23 +333,281 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-// A real file system that fills up during the copy: a small tmpfs, where mounting is allowed.
+// A real file system that fills up during the copy: a small tmpfs.
 TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
 {
-    if (::mount("tmpfs", QFile::encodeName(install_).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here; the injected full disk covers this";
+    MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
     WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}},
                           {"file2.dat", {"new help", PackageTime}}});
 
     PosixFileOps files;
     const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
-    const Contents after = FolderContents(install_);
-    ::umount2(QFile::encodeName(install_).constData(), MNT_DETACH);
 
     EXPECT_EQ(outcome.kind, Kind::Failed);
     EXPECT_EQ(outcome.texts, QStringList{Expand("Cannot write file {F}/file1.dat.kmupgrade")});
-    EXPECT_EQ(after, ContentsOf(StandardInstall()));
+    EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+}
+
+// Package files far smaller than any buffer, on a real tmpfs that is already full
+// or has a page or two left: each write that finds no room fails the upgrade, and
+// the installed files stay as they were, byte for byte.
+struct FullDiskCase {
+    const char* name;
+    qint64 program, help; // sizes of file1.dat and file2.dat
+    qint64 room;          // bytes left on the disk
+    QString text;         // empty when the upgrade fits
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RealFullDisk : public FolderFixture, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(RealFullDisk, FailsCleanlyOrFits)
+{
+    const FullDiskCase& c = GetParam();
+    MountInstallDisk("64k");
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(c.program), PackageTime}},
+                          {"file2.dat", {Pattern(c.help), PackageTime}}});
+    ASSERT_EQ(FillInstallDisk(c.room), c.room);
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    if (c.text.isEmpty()) {
+        EXPECT_EQ(outcome.kind, Kind::Done);
+        EXPECT_EQ(outcome.texts, QStringList{});
+        EXPECT_EQ(FolderContents(install_),
+                  With(Upgraded(), {{"Keymarsh", Pattern(c.program)},
+                                    {"HelpContents.hcs", Pattern(c.help)}}));
+    } else {
+        EXPECT_EQ(outcome.kind, Kind::Failed);
+        EXPECT_EQ(outcome.texts, QStringList{Expand(c.text)});
+        EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+    }
+}
+
+const QString NoRoomForProgram = QStringLiteral("Cannot write file {F}/file1.dat.kmupgrade");
+const QString NoRoomForHelp = QStringLiteral("Cannot write file {F}/file2.dat.kmupgrade");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RealFullDisk,
+    ::testing::Values(FullDiskCase{"FewHundredBytes", 300, 200, 0, NoRoomForProgram},
+                      FullDiskCase{"OneByte", 1, 1, 0, NoRoomForProgram},
+                      FullDiskCase{"OneBlock", 8192, 100, 0, NoRoomForProgram},
+                      FullDiskCase{"SixteenKilobytes", 16000, 100, 0, NoRoomForProgram},
+                      // The first block fits in the two pages left, the second does not.
+                      FullDiskCase{"ProgramFitsHalfway", 16000, 100, 8192, NoRoomForProgram},
+                      FullDiskCase{"HelpFindsNoRoom", 300, 200, 4096, NoRoomForHelp},
+                      FullDiskCase{"HelpFitsHalfway", 300, 9000, 8192, NoRoomForHelp},
+                      // Renames and empty files take no room: these upgrades are done.
+                      FullDiskCase{"EmptyPackage", 0, 0, 0, {}},
+                      FullDiskCase{"JustFits", 300, 5000, 3 * 4096, {}}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// A run stopped during its copy leaves its work file behind. The next run knows it
+// as its own (a regular file under the name itself, of the user the tool runs as,
+// with no other name) and replaces it. Anything else under a work name is neither
+// followed nor replaced, and the upgrade stops with the folder as it was.
+struct LeftoverCase {
+    const char* name;
+    QString workName;
+    // Makes the entry at `path`; `outside` is a folder beside the install folder
+    // holding "target", a file that is not the tool's.
+    std::function<void(const QByteArray& path, const QString& outside)> make;
+    QString text; // empty when the entry is the tool's own
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// What the name itself is, as far as a change to it would show.
+struct EntryState {
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    uid_t owner;
+    nlink_t links;
+    off_t size;
+    QByteArray linkTarget;
+    bool operator==(const EntryState&) const = default;
+};
+
+std::optional<EntryState> StateOf(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return std::nullopt;
+    EntryState state{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_nlink, st.st_size, {}};
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        state.linkTarget = QByteArray(target, static_cast<qsizetype>(std::max<ssize_t>(n, 0)));
+    }
+    return state;
+}
+
+void WriteOwn(const QByteArray& path, const char* bytes, mode_t mode)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, mode);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+    ::close(fd);
+}
+
+QByteArray OutsidePath(const QString& outside, const char* name)
+{
+    return QFile::encodeName(outside + QLatin1Char('/') + QLatin1String(name));
+}
+
+class LeftoverWorkFiles : public FolderFixture, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverWorkFiles, OwnIsReplacedOtherIsLeftAlone)
+{
+    const LeftoverCase& c = GetParam();
+    const QString outside = root_.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    WriteFiles(outside, {{"target", {"not the tool's"}}});
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, StandardPackage());
+    const QByteArray work = QFile::encodeName(install_ + QLatin1Char('/') + c.workName);
+    c.make(work, outside);
+    const std::optional<EntryState> before = StateOf(work);
+    ASSERT_TRUE(before);
+    const Contents outsideBefore = FolderContents(outside);
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    EXPECT_EQ(FolderContents(outside), outsideBefore);
+    if (c.text.isEmpty()) {
+        EXPECT_EQ(outcome.kind, Kind::Done);
+        EXPECT_EQ(outcome.texts, QStringList{});
+        EXPECT_EQ(FolderContents(install_), Upgraded());
+        return;
+    }
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    EXPECT_EQ(outcome.texts, QStringList{Expand(c.text)});
+    EXPECT_EQ(StateOf(work), before);
+    // The entry may be a pipe, which must not be opened: compare the names and the
+    // installed files only.
+    EXPECT_EQ(QDir(install_).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                       | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"HelpContents.hcs", "Keymarsh", c.workName}));
+    for (const auto& [name, setup] : StandardInstall()) {
+        QFile file(install_ + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), setup.bytes) << name.toStdString();
+    }
+}
+
+const QString Work1 = QStringLiteral("file1.dat.kmupgrade");
+const QString Work2 = QStringLiteral("file2.dat.kmupgrade");
+const QString NoCreate1 = QStringLiteral("Cannot create file {F}/file1.dat.kmupgrade");
+const QString NoCreate2 = QStringLiteral("Cannot create file {F}/file2.dat.kmupgrade");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeftoverWorkFiles,
+    ::testing::Values(
+        LeftoverCase{"OwnCutProgramCopy", Work1,
+                     [](const QByteArray& p, auto&) { WriteOwn(p, "new pro", 0600); }, {}},
+        LeftoverCase{"OwnWholeProgramCopy", Work1,
+                     [](const QByteArray& p, auto&) { WriteOwn(p, "new program", 0755); }, {}},
+        LeftoverCase{"OwnCutHelpCopy", Work2,
+                     [](const QByteArray& p, auto&) { WriteOwn(p, "new", 0600); }, {}},
+        LeftoverCase{"LinkToAFile", Work1,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::symlink(OutsidePath(o, "target").constData(), p.constData()), 0);
+                     },
+                     NoCreate1},
+        LeftoverCase{"LinkInPlaceOfTheHelpCopy", Work2,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::symlink(OutsidePath(o, "target").constData(), p.constData()), 0);
+                     },
+                     NoCreate2},
+        LeftoverCase{"LinkToNothing", Work1,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::symlink(OutsidePath(o, "new").constData(), p.constData()), 0);
+                     },
+                     NoCreate1},
+        LeftoverCase{"LinkToAFolder", Work1,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::symlink(QFile::encodeName(o).constData(), p.constData()), 0);
+                     },
+                     NoCreate1},
+        LeftoverCase{"Folder", Work1,
+                     [](const QByteArray& p, auto&) { ASSERT_EQ(::mkdir(p.constData(), 0700), 0); },
+                     NoCreate1},
+        LeftoverCase{"Pipe", Work1,
+                     [](const QByteArray& p, auto&) { ASSERT_EQ(::mkfifo(p.constData(), 0600), 0); },
+                     NoCreate1},
+        LeftoverCase{"FileOfAnotherUser", Work1,
+                     [](const QByteArray& p, auto&) {
+                         WriteOwn(p, "someone's", 0644);
+                         // Whoever runs the tool, the file belongs to someone else.
+                         const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+                         ASSERT_EQ(::chown(p.constData(), other, other), 0) << "needs root";
+                     },
+                     NoCreate1},
+        LeftoverCase{"SecondNameOfAnotherFile", Work1,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::link(OutsidePath(o, "target").constData(), p.constData()), 0);
+                     },
+                     NoCreate1}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+// Dies with the first block of the first copy written, as a run the user kills would.
+class KilledInTheCopy : public PosixFileOps {
+public:
+    qint64 write(int fd, const char* data, qint64 size) override
+    {
+        PosixFileOps::write(fd, data, size);
+        ::raise(SIGKILL);
+        return -1;
+    }
+};
+
+// A real process killed during its copy: the next run replaces the work file it
+// left and upgrades.
+TEST_F(UpgradeJobTest, RunAfterAKilledCopyUpgrades)
+{
+    const QString killedIn = qEnvironmentVariable("KMUPGRADE_TEST_KILLED_IN");
+    if (!killedIn.isEmpty()) {
+        // The run to be killed, in the folders of the test that started it.
+        ASSERT_TRUE(QDir::setCurrent(qEnvironmentVariable("KMUPGRADE_TEST_PACKAGE")));
+        KilledInTheCopy files;
+        UpgradeJob(files).Run(killedIn);
+        FAIL() << "the run was not killed";
+    }
+
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
+                          {"file2.dat", {"new help", PackageTime}}});
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KMUPGRADE_TEST_KILLED_IN"), install_);
+    env.insert(QStringLiteral("KMUPGRADE_TEST_PACKAGE"), package_);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--gtest_filter=UpgradeJobTest.RunAfterAKilledCopyUpgrades"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+    ASSERT_EQ(FolderContents(install_),
+              With(ContentsOf(StandardInstall()), {{"file1.dat.kmupgrade", Pattern(8192)}}));
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    EXPECT_EQ(outcome.kind, Kind::Done);
+    EXPECT_EQ(outcome.texts, QStringList{});
+    EXPECT_EQ(FolderContents(install_), With(Upgraded(), {{"Keymarsh", Pattern(20000)}}));
 }
 
 // Real refusals need a user the permissions apply to; as root the test runs itself
