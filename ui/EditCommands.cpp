@@ -1,5 +1,6 @@
 #include "EditCommands.h"
 
+#include "DocumentCommands.h"
 #include "Prompts.h"
 #include "SecureWipe.h"
 #include "TEditForm.h"
@@ -23,16 +24,13 @@ void RunAccountEditorCommand(AccountDocument& document, const Settings& settings
 void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
                    const MainWindowLink& link, QWidget* parent)
 {
-    if (document.Modified && document.EntryCount() > 0) {
-        const PromptButton answer = prompts.message(MessageKind::Confirm, QStringLiteral("Save document before creating ?"),
-                                                    {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-        if (answer == PromptButton::Cancel)
-            return;
-        // The wizard empties the document: a save that was aborted or failed
-        // stops the command, so no change is lost.
-        if (answer == PromptButton::Yes && !(link.ShowSetPassword && link.ShowSetPassword()))
-            return;
-    }
+    // The wizard empties the document: a save that was aborted or failed
+    // stops the command.
+    const auto setPassword = [&link] {
+        return link.ShowSetPassword && link.ShowSetPassword() ? SaveOutcome::Saved : SaveOutcome::Failed;
+    };
+    if (!DocumentCommands::MaybeSave(document, prompts, QStringLiteral("Save document before creating ?"), setPassword))
+        return;
     TNewForm wizard(document, settings, prompts, link, parent);
     prompts.exec(wizard);
     if (wizard.Result() == TNewForm::Outcome::Created) {

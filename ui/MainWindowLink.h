@@ -25,4 +25,6 @@ struct MainWindowLink {
     std::function<void(const QString&)> RunOpen;
     // The "Set Password" dialog, modally; true when the document was saved.
     std::function<bool()> ShowSetPassword;
+    // The Reopen item: disabled with "no file" for an empty path, else the path.
+    std::function<void(const QString&)> ShowReopenEntry;
 };

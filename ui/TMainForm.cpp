@@ -2,8 +2,8 @@
 
 #include "AccountLookup.h"
 #include "BrowserLauncher.h"
-#include "DocumentCodec.h"
-#include "SafeFile.h"
+#include "DocumentCommands.h"
+#include "DocumentFileOps.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
 #include "MainWindowLink.h"
@@ -86,15 +86,12 @@ void TMainForm::FormCreate(const QStringList& arguments)
         startMinimised_ = true;
     }
 
-    OpenDialog1.title = QStringLiteral("Open");
-    OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
-    OpenDialog1.defaultSuffix = QStringLiteral("kmd");
-
     BuildMenus();
     BuildClientArea();
     ShowBackupChoice(Settings::BackupAlways);
     ShowHidingTime(15);
-    SetReopenEntry(QString());
+    documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
+    documents_->SetReopenEntry(QString());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -449,19 +446,6 @@ void TMainForm::ShowHidingTime(int seconds)
     Custom2->setChecked(!preset);
 }
 
-void TMainForm::SetReopenEntry(const QString& path)
-{
-    if (path.isEmpty()) {
-        reopenCaption_ = kNoFile;
-        unused1->setText(kNoFile);
-        unused1->setEnabled(false);
-        return;
-    }
-    reopenCaption_ = path;
-    unused1->setText(MenuText(path));
-    unused1->setEnabled(true);
-}
-
 void TMainForm::Always()
 {
     settings_.BackupFiles = Settings::BackupAlways;
@@ -515,21 +499,13 @@ void TMainForm::SettingsRoutine(const QString& mode)
         }
         const QString last = store_.ReadLastSavedFile();
         if (!last.isEmpty())
-            SetReopenEntry(last);
+            documents_->SetReopenEntry(last);
         emit SettingsRead();
     } else if (mode == QLatin1String("write")) {
         const SettingsStore::Outcome outcome = store_.Write(settings_);
         if (!outcome.ok())
             prompts_.generalError(outcome.message);
     }
-}
-
-void TMainForm::WriteLastSavedFile(const QString& path)
-{
-    const SettingsStore::Outcome outcome = store_.WriteLastSavedFile(path);
-    if (!outcome.ok())
-        prompts_.generalError(outcome.message);
-    SetReopenEntry(path);
 }
 
 // ---- showing and closing ----
@@ -570,13 +546,7 @@ bool TMainForm::FormClose()
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
     edit2->copy();
-    if (!document_.Modified || document_.EntryCount() == 0)
-        return true;
-    const PromptButton answer = prompts_.message(MessageKind::Confirm, QStringLiteral("Save document before closing ?"),
-                                                 {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Yes)
-        return SaveDocument() == SaveOutcome::Saved;
-    return answer == PromptButton::No;
+    return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
 }
 
 void TMainForm::Exit()
@@ -623,36 +593,6 @@ void TMainForm::ClearLookup()
     Edit5->clear();
 }
 
-void TMainForm::InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password)
-{
-    QList<AccountEntry> entries;
-    entries.reserve(read.EntryCount());
-    for (int i = 0; i < read.EntryCount(); ++i)
-        entries << read.GetEntry(i);
-    document_.ReplaceEntries(entries);
-    document_.DocumentPassword = password;
-    document_.FileName = path;
-    document_.Modified = false;
-    document_.DocumentLoaded = true;
-    SetStatus(path);
-    ClearLookup();
-    QStringList names;
-    names.reserve(document_.EntryCount());
-    for (const QByteArray& name : document_.Accounts())
-        names << ToScreenText(name);
-    Account->addItems(names);
-    Account->clearEditText();
-}
-
-bool TMainForm::RunPasswordCheck(const QString& path)
-{
-    TCheckForm check(prompts_, path, this);
-    if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
-        return false;
-    InstallDocument(*check.ReadDocument(), path, check.EnteredPassword());
-    return true;
-}
-
 TSetting& TMainForm::Setting()
 {
     // Standing: made at its first use from the settings held, then kept in
@@ -686,235 +626,30 @@ MainWindowLink TMainForm::DialogLink()
     link.OpenHelp = [this](const QString& topic) { help_.OpenHelp(topic); };
     link.RunOpen = [this](const QString& title) { OpenWithTitle(title); };
     link.ShowSetPassword = [this] { return RunSetPassword() == SaveOutcome::Saved; };
+    link.ShowReopenEntry = [this](const QString& path) {
+        unused1->setText(path.isEmpty() ? kNoFile : MenuText(path));
+        unused1->setEnabled(!path.isEmpty());
+    };
     return link;
 }
 
-TSetForm& TMainForm::SetForm()
-{
-    // Standing: made at its first use, kept to the end.
-    if (!setForm_)
-        setForm_ = new TSetForm(prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, this);
-    return *setForm_;
-}
+// ---- document commands ----
 
-SaveOutcome TMainForm::RunSetPassword()
-{
-    TSetForm& form = SetForm();
-    if (prompts_.exec(form) != QDialog::Accepted)
-        return SaveOutcome::Aborted;
-    return form.LastOutcome();
-}
-
-QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath)
-{
-    return backupFolder + QStringLiteral("/backup_of_") + QFileInfo(documentPath).fileName();
-}
-
-bool TMainForm::WriteBackup(const QString& target)
-{
-    const QString path = BackupPathFor(settings_.BackupFolder, target);
-    // Only the folder this program chose for the user is made; a folder the
-    // user named must already be there.
-    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(Settings::BackupFallbackFolder()))
-        QDir().mkpath(settings_.BackupFolder);
-    const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(target);
-    return written.ok() && SafeFile::ReplaceFile(path, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
-}
-
-SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm)
-{
-    QString target;
-    if (!document_.DocumentPassword.isEmpty()) {
-        target = document_.FileName;
-    } else {
-        FileDialogOptions options = SetForm().SaveDialog1;
-        options.title = QStringLiteral("Save Database File");
-        SetForm().SaveDialog1.title = options.title;
-        if (options.folder.isEmpty())
-            options.folder = OpenFolder();
-        const std::optional<QString> chosen = prompts_.saveFile(options);
-        if (!chosen) {
-            document_.Modified = true;
-            SetStatus(QStringLiteral("Save aborted"));
-            return SaveOutcome::Aborted;
-        }
-        target = *chosen;
-    }
-
-    const DocumentCodec::Result written = DocumentCodec::WriteDocumentFile(target, document_, password);
-    if (!written.ok()) {
-        prompts_.generalError(written.message);
-        return SaveOutcome::Failed;
-    }
-    WriteLastSavedFile(target);
-
-    bool backup = false;
-    switch (settings_.BackupFiles) {
-    case Settings::BackupAlways:
-        backup = true;
-        break;
-    case Settings::BackupAsk: {
-        const QString notes = QStringLiteral("\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
-        const QString question = document_.DocumentPassword.isEmpty()
-            ? QStringLiteral("Create a backup file ?") + notes
-            : QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.") + notes;
-        backup = prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
-        break;
-    }
-    default:
-        break;
-    }
-    if (backup && !WriteBackup(target)) {
-        prompts_.generalError(QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
-        return SaveOutcome::Failed;
-    }
-
-    document_.Modified = false;
-    SetStatus(target);
-    document_.FileName = target;
-    if (confirm)
-        prompts_.plain(QStringLiteral("Confirmation"),
-                       QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening."));
-    return SaveOutcome::Saved;
-}
-
-SaveOutcome TMainForm::SaveDocument()
-{
-    if (document_.EntryCount() == 0)
-        return SaveOutcome::Saved;
-    if (!document_.DocumentPassword.isEmpty())
-        return SaveWithPassword(document_.DocumentPassword, false);
-    if (document_.Modified)
-        return RunSetPassword();
-    return SaveOutcome::Saved;
-}
-
-void TMainForm::Save()
-{
-    SaveDocument();
-}
-
-bool TMainForm::OfferSave(const QString& question)
-{
-    if (!document_.Modified || document_.EntryCount() == 0)
-        return true;
-    SetStatus(QString());
-    const PromptButton answer = prompts_.message(MessageKind::Confirm, question,
-                                                 {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Cancel)
-        return false;
-    // Changes are never dropped: a save that did not happen stops the command.
-    if (answer == PromptButton::Yes)
-        return SaveDocument() == SaveOutcome::Saved;
-    return true;
-}
-
-QString TMainForm::OpenFolder()
-{
-    const QString program = Settings::ProgramFolder();
-    if (!program.isEmpty() && QFileInfo(program).isWritable())
-        return program;
-    return QDir::homePath();
-}
-
-void TMainForm::open()
-{
-    OpenWithTitle(QStringLiteral("Open"));
-}
-
-void TMainForm::OpenWithTitle(const QString& title)
-{
-    if (!OfferSave(QStringLiteral("Save document before opening ?")))
-        return;
-    OpenDialog1.title = title;
-    FileDialogOptions options = OpenDialog1;
-    options.folder = OpenFolder();
-    const std::optional<QString> chosen = prompts_.openFile(options);
-    OpenDialog1.title = QStringLiteral("Open");
-    if (!chosen) {
-        document_.DocumentLoaded = false;
-        return;
-    }
-    RunPasswordCheck(*chosen);
-}
-
-void TMainForm::LastSavedFile()
-{
-    if (reopenCaption_ == kNoFile)
-        return;
-    if (!OfferSave(QStringLiteral("Save document before opening ?")))
-        return;
-    QString path;
-    if (!store_.OpenLastSavedFile(path)) {
-        prompts_.message(MessageKind::Warning, QStringLiteral("Cannot open ") + reopenCaption_, {PromptButton::OK});
-        return;
-    }
-    RunPasswordCheck(path);
-}
-
-bool TMainForm::SamePath(const QString& a, const QString& b) const
-{
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-void TMainForm::SaveAs()
-{
-    SetForm().SaveDialog1.title = QStringLiteral("Save As...");
-    if (document_.EntryCount() == 0)
-        return;
-    if (document_.DocumentPassword.isEmpty()) {
-        RunSetPassword();
-        return;
-    }
-    FileDialogOptions options = SetForm().SaveDialog1;
-    options.folder = QFileInfo(document_.FileName).absolutePath();
-    options.selectedFile = QFileInfo(document_.FileName).fileName();
-    const std::optional<QString> chosen = prompts_.saveFile(options);
-    if (!chosen)
-        return;
-    const QString oldPath = document_.FileName;
-    document_.FileName = *chosen;
-    if (SaveWithPassword(document_.DocumentPassword, false) != SaveOutcome::Saved)
-        return;
-    if (oldPath.isEmpty() || SamePath(*chosen, oldPath))
-        return;
-    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete old file '") + oldPath + QStringLiteral("' ?"),
-                         {PromptButton::Yes, PromptButton::No})
-        != PromptButton::Yes)
-        return;
-    const QFileInfo old(oldPath);
-    QFile::remove(oldPath);
-    QFile::remove(old.absolutePath() + QStringLiteral("/backup_of_") + old.fileName());
-}
-
-void TMainForm::CloseFile()
-{
-    if (document_.EntryCount() == 0)
-        return;
-    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Close ") + document_.FileName + QStringLiteral(" ?"),
-                         {PromptButton::Yes, PromptButton::No})
-        != PromptButton::Yes)
-        return;
-    if (document_.Modified) {
-        const PromptButton answer = prompts_.message(MessageKind::Confirm, QStringLiteral("Save document before closing ?"),
-                                                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-        if (answer == PromptButton::Cancel)
-            return;
-        // A save that did not happen keeps the document and its changes.
-        if (answer == PromptButton::Yes && SaveDocument() != SaveOutcome::Saved)
-            return;
-    }
-    document_.ClearEntries();
-    ClearLookup();
-    SetStatus(QString());
-    document_.Modified = false;
-    Forget(document_.DocumentPassword);
-    document_.FileName.clear();
-}
+TSetForm& TMainForm::SetForm() { return documents_->SetForm(); }
+bool TMainForm::RunPasswordCheck(const QString& path) { return documents_->RunPasswordCheck(path); }
+SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm) { return documents_->SaveWithPassword(password, confirm); }
+SaveOutcome TMainForm::SaveDocument() { return documents_->SaveDocument(); }
+SaveOutcome TMainForm::RunSetPassword() { return documents_->RunSetPassword(); }
+void TMainForm::OpenWithTitle(const QString& title) { documents_->Open(title); }
+void TMainForm::WriteLastSavedFile(const QString& path) { documents_->WriteLastSavedFile(path); }
+QString TMainForm::ReopenCaption() const { return documents_->ReopenCaption(); }
+QString TMainForm::OpenFolder() { return DocumentCommands::OpenFolder(); }
+QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath) { return ::BackupPathFor(backupFolder, documentPath); }
+void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
+void TMainForm::LastSavedFile() { documents_->Reopen(); }
+void TMainForm::Save() { documents_->SaveDocument(); }
+void TMainForm::SaveAs() { documents_->SaveAs(); }
+void TMainForm::CloseFile() { documents_->Close(); }
 
 void TMainForm::ExecuteHelp()
 {

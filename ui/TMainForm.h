@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "DocumentFileOps.h"
 #include "IncrementalSearchBox.h"
 #include "Prompts.h"
 #include "Settings.h"
@@ -11,8 +12,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class AccountLookup;
+class DocumentCommands;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -60,7 +63,7 @@ public:
     QString StatusText() const;
     void SetStatus(const QString& text);
     // The Reopen entry's caption: "no file" or the last saved path.
-    QString ReopenCaption() const { return reopenCaption_; }
+    QString ReopenCaption() const;
     bool StartMinimised() const { return startMinimised_; }
     QString OpenAtStart() const { return openAtStart_; }
 
@@ -104,13 +107,14 @@ public:
     QStatusBar* StatusBar1;
     QMenu *PopupMenu1, *PopupMenu2, *PopupMenu3;
     QTimer* Timer1;
-    FileDialogOptions OpenDialog1;
 
     // Menu items, by their design names where they have one.
     QAction *Always1, *Never1, *Userinput1, *Always2, *Never2, *Userinput2;
     QAction *N5seconds1, *N10seconds1, *N15seconds1, *Custom1, *N5, *N10, *N15, *Custom2;
     QAction* unused1;
     QAction* Hide1; // "&Hide (mask) Account"
+    // The document commands; the handlers of the same names forward to them.
+    DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
     // Every menu command in menu order, as shortcuts are matched.
@@ -175,15 +179,9 @@ private:
                                void (TMainForm::*handler)());
     void ShowBackupChoice(int choice);
     void ShowHidingTime(int seconds);
-    void SetReopenEntry(const QString& path);
-    void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
     // What the account editor and the wizard reach of this window.
     MainWindowLink DialogLink();
     void ClearLookup();
-    // "Save document before ...?": true when the command may go on.
-    bool OfferSave(const QString& question);
-    bool WriteBackup(const QString& target);
-    bool SamePath(const QString& a, const QString& b) const;
 
     Prompts& prompts_;
     SettingsStore& store_;
@@ -191,12 +189,12 @@ private:
     BrowserLauncher& browser_;
     AccountDocument document_;
     Settings settings_;
-    TSetForm* setForm_ = nullptr;
     TSetting* setting_ = nullptr;
     QString openAtStart_;
     bool quietStart_ = false;
     bool startMinimised_ = false;
-    QString reopenCaption_;
     QList<QAction*> menuActions_;
     AccountLookup* lookup_ = nullptr;
+    DocumentFileOps files_;
+    std::unique_ptr<DocumentCommands> documents_;
 };

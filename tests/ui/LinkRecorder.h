@@ -19,6 +19,7 @@ struct LinkRecorder {
     QStringList help;
     QStringList opens;
     int setPasswords = 0;
+    QStringList reopenEntries;
     std::function<void()> onOpen;
     std::function<bool()> onSetPassword;
 
@@ -41,6 +42,7 @@ struct LinkRecorder {
             ++setPasswords;
             return onSetPassword ? onSetPassword() : false;
         };
+        link.ShowReopenEntry = [this](const QString& path) { reopenEntries << path; };
         return link;
     }
 };

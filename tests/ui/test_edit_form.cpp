@@ -627,6 +627,7 @@ TEST(FieldValidatorText, SingleByteCharactersPassOthersAreNamed)
 
 // ---- through the main window ----
 
+#include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "TMainForm.h"
 #include "TSetting.h"
@@ -643,7 +644,7 @@ TEST(MainWindowEdit, AnEmptyDocumentAsksForAFileUnderItsOwnTitle)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].family, ScriptedPrompts::Family::OpenFile);
     EXPECT_EQ(shown[0].caption, "Select file that you wish to edit...");
-    EXPECT_EQ(f.OpenDialog1.title, "Open");
+    EXPECT_EQ(f.Documents().OpenDialog1.title, "Open");
     EXPECT_FALSE(f.Document().DocumentLoaded);
 
     const QString file = rig.Path("mine.kmd");

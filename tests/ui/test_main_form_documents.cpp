@@ -1,4 +1,5 @@
 #include "DocumentCodec.h"
+#include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "SmallTmpfs.h"
 #include "TCheckForm.h"
@@ -670,7 +671,7 @@ TEST_F(DocumentCommands, OpenCancelledClearsLoadedOnly)
     expected.loaded = false;
     EXPECT_EQ(StateOf(*rig.form), expected);
     EXPECT_EQ(rig.prompts.take().at(0).caption, QStringLiteral("Select file that you wish to edit..."));
-    EXPECT_EQ(rig.form->OpenDialog1.title, QStringLiteral("Open"));
+    EXPECT_EQ(rig.form->Documents().OpenDialog1.title, QStringLiteral("Open"));
 }
 
 TEST_F(DocumentCommands, ReopenTheLastSavedFile)

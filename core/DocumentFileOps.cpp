@@ -1,0 +1,34 @@
+#include "DocumentFileOps.h"
+
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
+                                                     const QByteArray& password)
+{
+    return DocumentCodec::WriteDocumentFile(path, document, password);
+}
+
+bool DocumentFileOps::CopyFile(const QString& from, const QString& to)
+{
+    const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(from);
+    return written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
+}
+
+bool DocumentFileOps::MakeFolder(const QString& folder)
+{
+    return QDir().mkpath(folder);
+}
+
+void DocumentFileOps::RemoveFile(const QString& path)
+{
+    QFile::remove(path);
+}
+
+QString BackupPathFor(const QString& backupFolder, const QString& documentPath)
+{
+    return backupFolder + QStringLiteral("/backup_of_") + QFileInfo(documentPath).fileName();
+}

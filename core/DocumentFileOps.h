@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DocumentCodec.h"
+
+#include <QString>
+
+// The file work of the document commands, below the windows: one virtual per
+// step so tests can make any of them fail.
+class DocumentFileOps {
+public:
+    virtual ~DocumentFileOps() = default;
+    virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
+                                                const QByteArray& password);
+    // The backup copy: the same bytes as the file at from, readable by its owner only.
+    virtual bool CopyFile(const QString& from, const QString& to);
+    // Makes folder and its parents; true when it exists afterwards.
+    virtual bool MakeFolder(const QString& folder);
+    // A file that does not exist is passed over.
+    virtual void RemoveFile(const QString& path);
+};
+
+// The backup copy's path for a document file: the folder, "/backup_of_", the
+// document's file name. A folder ending in "/" gives two in a row, which
+// every file function takes.
+QString BackupPathFor(const QString& backupFolder, const QString& documentPath);

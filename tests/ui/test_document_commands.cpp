@@ -1,0 +1,150 @@
+#include "DocumentCommands.h"
+#include "DocumentFileOps.h"
+#include "Fixtures.h"
+#include "LinkRecorder.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Shown = ScriptedPrompts::Shown;
+
+// The real file work, recorded, with any step refused on request.
+struct RecordingFileOps : DocumentFileOps {
+    QStringList calls;
+    QStringList refuse; // of "write", "copy", "folder"
+
+    DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
+                                        const QByteArray& password) override
+    {
+        calls << "write " + path;
+        if (refuse.contains("write")) {
+            DocumentCodec::Result r;
+            r.status = DocumentCodec::Status::WriteFailure;
+            r.message = "Cannot create file " + path;
+            return r;
+        }
+        return DocumentFileOps::WriteDocument(path, document, password);
+    }
+    bool CopyFile(const QString& from, const QString& to) override
+    {
+        calls << "copy " + from + " " + to;
+        return !refuse.contains("copy") && DocumentFileOps::CopyFile(from, to);
+    }
+    bool MakeFolder(const QString& folder) override
+    {
+        calls << "folder " + folder;
+        return !refuse.contains("folder") && DocumentFileOps::MakeFolder(folder);
+    }
+    void RemoveFile(const QString& path) override
+    {
+        calls << "remove " + path;
+        DocumentFileOps::RemoveFile(path);
+    }
+};
+
+class DocumentCommandsSeam : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.BackupFiles = Settings::BackupAlways;
+        settings.BackupFolder = Path("backups");
+        doc = MakeDocument(2);
+        doc.FileName = Path("doc.kmd");
+        doc.DocumentPassword = "secret";
+        doc.Modified = true;
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    AccountDocument doc;
+    Settings settings;
+    std::unique_ptr<SettingsStore> store = StoreIn(dir.path());
+    ScriptedPrompts prompts;
+    RecordingFileOps files;
+    LinkRecorder link;
+    DocumentCommands commands{doc, settings, *store, prompts, files, link.Link(), nullptr};
+};
+
+TEST_F(DocumentCommandsSeam, ARefusedBackupCopyKeepsTheDocumentModified)
+{
+    QDir().mkpath(Path("backups"));
+    files.refuse = {"copy"};
+    EXPECT_EQ(commands.SaveDocument(), SaveOutcome::Failed);
+    const QString backup = Path("backups/backup_of_doc.kmd");
+    EXPECT_EQ(files.calls, (QStringList{"write " + Path("doc.kmd"), "copy " + Path("doc.kmd") + " " + backup}));
+    EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(link.reopenEntries, QStringList{Path("doc.kmd")}); // the document file itself stands
+    EXPECT_TRUE(link.status.isEmpty());
+}
+
+TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
+{
+    files.refuse = {"write"};
+    EXPECT_EQ(commands.SaveDocument(), SaveOutcome::Failed);
+    EXPECT_EQ(files.calls, QStringList{"write " + Path("doc.kmd")});
+    EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
+    EXPECT_TRUE(link.reopenEntries.isEmpty());
+    EXPECT_TRUE(doc.Modified);
+}
+
+// Only the folder the program picked for the user is made.
+TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
+{
+    settings.BackupFolder = Settings::BackupFallbackFolder();
+    files.refuse = {"folder", "copy"}; // nothing lands in the real home folder
+    commands.SaveDocument();
+    ASSERT_GE(files.calls.size(), 2);
+    EXPECT_EQ(files.calls[1], "folder " + Settings::BackupFallbackFolder());
+
+    files.calls.clear();
+    settings.BackupFolder = Path("chosen");
+    commands.SaveDocument();
+    EXPECT_FALSE(files.calls.join('\n').contains("folder "));
+}
+
+TEST_F(DocumentCommandsSeam, SaveAsDeletesTheOldFileAndTheBackupBesideIt)
+{
+    QDir().mkpath(Path("backups"));
+    settings.BackupFiles = Settings::BackupNever;
+    prompts.fileAnswers = {Path("new.kmd")};
+    prompts.answers = {PromptButton::Yes};
+    commands.SaveAs();
+    EXPECT_EQ(files.calls, (QStringList{"write " + Path("new.kmd"), "remove " + Path("doc.kmd"),
+                                        "remove " + Path("backup_of_doc.kmd")}));
+}
+
+// One rule for every "Save document before ... ?": Cancel and a save that
+// did not happen stop the command; No goes on without saving.
+TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
+{
+    struct Case {
+        PromptButton answer;
+        SaveOutcome saved;
+        bool goesOn;
+        int saves;
+    };
+    for (const Case c : {Case{PromptButton::Yes, SaveOutcome::Saved, true, 1}, Case{PromptButton::Yes, SaveOutcome::Aborted, false, 1},
+                         Case{PromptButton::Yes, SaveOutcome::Failed, false, 1}, Case{PromptButton::No, SaveOutcome::Saved, true, 0},
+                         Case{PromptButton::Cancel, SaveOutcome::Saved, false, 0}}) {
+        int saves = 0, asked = 0;
+        prompts.answers = {c.answer};
+        const bool on = DocumentCommands::MaybeSave(doc, prompts, "Save document before testing ?",
+                                                    [&] { ++saves; return c.saved; }, [&] { ++asked; });
+        EXPECT_EQ(on, c.goesOn);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Confirm, "Save document before testing ?",
+                                      {PromptButton::Yes, PromptButton::No, PromptButton::Cancel})});
+    }
+    // Nothing to lose: no question at all.
+    doc.Modified = false;
+    EXPECT_TRUE(DocumentCommands::MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
+    EXPECT_TRUE(prompts.take().empty());
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "DocumentCommands.h"
+
+#include "DocumentFileOps.h"
+#include "SecureWipe.h"
+#include "TCheckForm.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kNoFile = QStringLiteral("no file");
+
+bool SamePath(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
+                                   Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files),
+      link_(std::move(link)), window_(window), reopenCaption_(kNoFile)
+{
+    OpenDialog1.title = QStringLiteral("Open");
+    OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
+    OpenDialog1.defaultSuffix = QStringLiteral("kmd");
+}
+
+// ---- opening ----
+
+void DocumentCommands::InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password)
+{
+    QList<AccountEntry> entries;
+    entries.reserve(read.EntryCount());
+    for (int i = 0; i < read.EntryCount(); ++i)
+        entries << read.GetEntry(i);
+    document_.ReplaceEntries(entries);
+    document_.DocumentPassword = password;
+    document_.FileName = path;
+    document_.Modified = false;
+    document_.DocumentLoaded = true;
+    link_.ShowStatus(path);
+    link_.RefreshLookup();
+}
+
+bool DocumentCommands::RunPasswordCheck(const QString& path)
+{
+    TCheckForm check(prompts_, path, window_);
+    if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
+        return false;
+    InstallDocument(*check.ReadDocument(), path, check.EnteredPassword());
+    return true;
+}
+
+QString DocumentCommands::OpenFolder()
+{
+    const QString program = Settings::ProgramFolder();
+    if (!program.isEmpty() && QFileInfo(program).isWritable())
+        return program;
+    return QDir::homePath();
+}
+
+void DocumentCommands::Open(const QString& title)
+{
+    if (!MaybeSave(QStringLiteral("Save document before opening ?"), true))
+        return;
+    OpenDialog1.title = title;
+    FileDialogOptions options = OpenDialog1;
+    options.folder = OpenFolder();
+    const std::optional<QString> chosen = prompts_.openFile(options);
+    OpenDialog1.title = QStringLiteral("Open");
+    if (!chosen) {
+        document_.DocumentLoaded = false;
+        return;
+    }
+    RunPasswordCheck(*chosen);
+}
+
+void DocumentCommands::Reopen()
+{
+    if (reopenCaption_ == kNoFile)
+        return;
+    if (!MaybeSave(QStringLiteral("Save document before opening ?"), true))
+        return;
+    QString path;
+    if (!store_.OpenLastSavedFile(path)) {
+        prompts_.message(MessageKind::Warning, QStringLiteral("Cannot open ") + reopenCaption_, {PromptButton::OK});
+        return;
+    }
+    RunPasswordCheck(path);
+}
+
+void DocumentCommands::SetReopenEntry(const QString& path)
+{
+    reopenCaption_ = path.isEmpty() ? kNoFile : path;
+    link_.ShowReopenEntry(path);
+}
+
+void DocumentCommands::WriteLastSavedFile(const QString& path)
+{
+    const SettingsStore::Outcome outcome = store_.WriteLastSavedFile(path);
+    if (!outcome.ok())
+        prompts_.generalError(outcome.message);
+    SetReopenEntry(path);
+}
+
+// ---- saving ----
+
+TSetForm& DocumentCommands::SetForm()
+{
+    // Standing: made at its first use, kept to the end.
+    if (!setForm_)
+        setForm_ = new TSetForm(prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+    return *setForm_;
+}
+
+SaveOutcome DocumentCommands::RunSetPassword()
+{
+    TSetForm& form = SetForm();
+    if (prompts_.exec(form) != QDialog::Accepted)
+        return SaveOutcome::Aborted;
+    return form.LastOutcome();
+}
+
+bool DocumentCommands::WriteBackup(const QString& target)
+{
+    const QString path = BackupPathFor(settings_.BackupFolder, target);
+    // Only the folder this program chose for the user is made; a folder the
+    // user named must already be there.
+    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(Settings::BackupFallbackFolder()))
+        files_.MakeFolder(settings_.BackupFolder);
+    return files_.CopyFile(target, path);
+}
+
+bool DocumentCommands::AskForBackup() const
+{
+    switch (settings_.BackupFiles) {
+    case Settings::BackupAlways:
+        return true;
+    case Settings::BackupAsk: {
+        const QString notes = QStringLiteral("\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
+        const QString question = document_.DocumentPassword.isEmpty()
+            ? QStringLiteral("Create a backup file ?") + notes
+            : QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.") + notes;
+        return prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
+    }
+    default:
+        return false;
+    }
+}
+
+SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool confirm)
+{
+    QString target;
+    if (!document_.DocumentPassword.isEmpty()) {
+        target = document_.FileName;
+    } else {
+        FileDialogOptions options = SetForm().SaveDialog1;
+        options.title = QStringLiteral("Save Database File");
+        SetForm().SaveDialog1.title = options.title;
+        if (options.folder.isEmpty())
+            options.folder = OpenFolder();
+        const std::optional<QString> chosen = prompts_.saveFile(options);
+        if (!chosen) {
+            document_.Modified = true;
+            link_.ShowStatus(QStringLiteral("Save aborted"));
+            return SaveOutcome::Aborted;
+        }
+        target = *chosen;
+    }
+
+    const DocumentCodec::Result written = files_.WriteDocument(target, document_, password);
+    if (!written.ok()) {
+        prompts_.generalError(written.message);
+        return SaveOutcome::Failed;
+    }
+    WriteLastSavedFile(target);
+
+    if (AskForBackup() && !WriteBackup(target)) {
+        prompts_.generalError(QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
+        return SaveOutcome::Failed;
+    }
+
+    document_.Modified = false;
+    link_.ShowStatus(target);
+    document_.FileName = target;
+    if (confirm)
+        prompts_.plain(QStringLiteral("Confirmation"),
+                       QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening."));
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome DocumentCommands::SaveDocument()
+{
+    if (document_.EntryCount() == 0)
+        return SaveOutcome::Saved;
+    if (!document_.DocumentPassword.isEmpty())
+        return SaveWithPassword(document_.DocumentPassword, false);
+    if (document_.Modified)
+        return RunSetPassword();
+    return SaveOutcome::Saved;
+}
+
+bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
+                                 const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)
+{
+    if (!document.Modified || document.EntryCount() == 0)
+        return true;
+    if (beforeAsking)
+        beforeAsking();
+    const PromptButton answer = prompts.message(MessageKind::Confirm, question,
+                                                {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
+    if (answer == PromptButton::Cancel)
+        return false;
+    return answer == PromptButton::No || save() == SaveOutcome::Saved;
+}
+
+bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
+{
+    std::function<void()> clear;
+    if (clearStatus)
+        clear = [this] { link_.ShowStatus(QString()); };
+    return MaybeSave(document_, prompts_, question, [this] { return SaveDocument(); }, clear);
+}
+
+void DocumentCommands::SaveAs()
+{
+    SetForm().SaveDialog1.title = QStringLiteral("Save As...");
+    if (document_.EntryCount() == 0)
+        return;
+    if (document_.DocumentPassword.isEmpty()) {
+        RunSetPassword();
+        return;
+    }
+    FileDialogOptions options = SetForm().SaveDialog1;
+    options.folder = QFileInfo(document_.FileName).absolutePath();
+    options.selectedFile = QFileInfo(document_.FileName).fileName();
+    const std::optional<QString> chosen = prompts_.saveFile(options);
+    if (!chosen)
+        return;
+    const QString oldPath = document_.FileName;
+    document_.FileName = *chosen;
+    if (SaveWithPassword(document_.DocumentPassword, false) != SaveOutcome::Saved)
+        return;
+    if (oldPath.isEmpty() || SamePath(*chosen, oldPath))
+        return;
+    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete old file '") + oldPath + QStringLiteral("' ?"),
+                         {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return;
+    // The old backup beside the old file, not the one in the backup folder.
+    files_.RemoveFile(oldPath);
+    files_.RemoveFile(BackupPathFor(QFileInfo(oldPath).absolutePath(), oldPath));
+}
+
+void DocumentCommands::Close()
+{
+    if (document_.EntryCount() == 0)
+        return;
+    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Close ") + document_.FileName + QStringLiteral(" ?"),
+                         {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return;
+    if (!MaybeSave(QStringLiteral("Save document before closing ?"), false))
+        return;
+    document_.ClearEntries();
+    link_.ClearLookup();
+    link_.ShowStatus(QString());
+    document_.Modified = false;
+    Forget(document_.DocumentPassword);
+    document_.FileName.clear();
+}

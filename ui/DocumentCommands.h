@@ -1,0 +1,76 @@
+#pragma once
+
+#include "AccountDocument.h"
+#include "MainWindowLink.h"
+#include "Prompts.h"
+#include "Settings.h"
+#include "TSetForm.h"
+
+#include <QString>
+
+#include <functional>
+
+class DocumentFileOps;
+class QWidget;
+
+// The File menu's document commands: the Password Check, Open, Reopen, Save,
+// Save As, Close, the "Set Password" dialog and the one save step with its
+// backup copy. The main window forwards its handlers here; the file work goes
+// through DocumentFileOps.
+class DocumentCommands {
+public:
+    DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store, Prompts& prompts,
+                     DocumentFileOps& files, MainWindowLink link, QWidget* window);
+
+    // The one way a document is opened; true when one was installed.
+    bool RunPasswordCheck(const QString& path);
+    // The one save step.
+    SaveOutcome SaveWithPassword(const QByteArray& password, bool confirm);
+    // The Save command, telling how it ended (Saved also when there was
+    // nothing to write).
+    SaveOutcome SaveDocument();
+    // The "Set Password" dialog run by Save, Save As and New.
+    SaveOutcome RunSetPassword();
+    TSetForm& SetForm();
+
+    // "Save document before ... ?" before a command replaces or drops a
+    // modified, non-empty document; true when it may go on. "Yes" runs save,
+    // and a save that did not happen stops the command, so no change is ever
+    // lost. beforeAsking runs just before the question (Open empties the
+    // status bar there).
+    static bool MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
+                          const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking = {});
+    // The same, saving with the Save command.
+    bool MaybeSave(const QString& question, bool clearStatus);
+
+    void Open(const QString& title);
+    void Reopen();
+    void SaveAs();
+    void Close();
+
+    // The Reopen entry: "no file" or the last saved path.
+    QString ReopenCaption() const { return reopenCaption_; }
+    void SetReopenEntry(const QString& path);
+    void WriteLastSavedFile(const QString& path);
+
+    // The folder the open-file dialog starts in.
+    static QString OpenFolder();
+
+    // The main window's open-file dialog.
+    FileDialogOptions OpenDialog1;
+
+private:
+    void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
+    bool WriteBackup(const QString& target);
+    bool AskForBackup() const;
+
+    AccountDocument& document_;
+    Settings& settings_;
+    SettingsStore& store_;
+    Prompts& prompts_;
+    DocumentFileOps& files_;
+    MainWindowLink link_;
+    QWidget* window_;
+    TSetForm* setForm_ = nullptr;
+    QString reopenCaption_;
+};
