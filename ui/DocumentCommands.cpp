@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kNoFile = QStringLiteral("no file");
-
 bool SamePath(const QString& a, const QString& b)
 {
     const QFileInfo fa(a), fb(b);
@@ -22,10 +20,15 @@ bool SamePath(const QString& a, const QString& b)
 
 } // namespace
 
+QString DocumentCommands::NoFile()
+{
+    return QStringLiteral("no file");
+}
+
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
                                    Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
     : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files),
-      link_(std::move(link)), window_(window), reopenCaption_(kNoFile)
+      link_(std::move(link)), window_(window), reopenCaption_(NoFile())
 {
     OpenDialog1.title = QStringLiteral("Open");
     OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
@@ -84,7 +87,7 @@ void DocumentCommands::Open(const QString& title)
 
 void DocumentCommands::Reopen()
 {
-    if (reopenCaption_ == kNoFile)
+    if (reopenCaption_ == NoFile())
         return;
     if (!MaybeSave(QStringLiteral("Save document before opening ?"), true))
         return;
@@ -98,7 +101,7 @@ void DocumentCommands::Reopen()
 
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
-    reopenCaption_ = path.isEmpty() ? kNoFile : path;
+    reopenCaption_ = path.isEmpty() ? NoFile() : path;
     link_.ShowReopenEntry(path);
 }
 

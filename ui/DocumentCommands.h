@@ -48,6 +48,8 @@ public:
     void SaveAs();
     void Close();
 
+    // The Reopen entry's caption while no file was saved.
+    static QString NoFile();
     // The Reopen entry: "no file" or the last saved path.
     QString ReopenCaption() const { return reopenCaption_; }
     void SetReopenEntry(const QString& path);

@@ -1,0 +1,306 @@
+#include "TMainForm.h"
+
+#include "DocumentCommands.h"
+#include "IncrementalSearchBox.h"
+#include "ToolIcons.h"
+#include "WindowLook.h"
+
+#include <QActionGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolBar>
+#include <QToolButton>
+
+// The main window's design: menus, tool bar and client area, at the
+// designed positions and sizes.
+
+namespace {
+
+const QString kNoSelection = QStringLiteral("no selection");
+
+} // namespace
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text,
+                            void (TMainForm::*handler)(), const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    menuActions_ << action;
+    return action;
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    AddItem(file, "New1", QStringLiteral("&New..."), &TMainForm::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddItem(file, "Open1", QStringLiteral("&Open..."), &TMainForm::open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QMenu* reopen = file->addMenu(QStringLiteral("Reopen the last saved file"));
+    reopen->setObjectName(QStringLiteral("Reopenthelastsavedfile1"));
+    unused1 = AddItem(reopen, "unused1", DocumentCommands::NoFile(), &TMainForm::LastSavedFile);
+    AddItem(file, "Save1", QStringLiteral("&Save"), &TMainForm::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddItem(file, "SaveAs1", QStringLiteral("Save &As..."), &TMainForm::SaveAs);
+    AddItem(file, "Close1", QStringLiteral("&Close"), &TMainForm::CloseFile);
+    QMenu* backup = file->addMenu(QStringLiteral("Create &Backup"));
+    backup->setObjectName(QStringLiteral("CreateBackup1"));
+    Always1 = AddItem(backup, "Always1", QStringLiteral("Always"), &TMainForm::Always);
+    Never1 = AddItem(backup, "Never1", QStringLiteral("Never"), &TMainForm::Never);
+    Userinput1 = AddItem(backup, "Userinput1", QStringLiteral("Ask me later"), &TMainForm::User);
+    AddItem(file, "ChangeDocumentPassword1", QStringLiteral("Chan&ge Document Password"), &TMainForm::Change,
+            QKeySequence(Qt::CTRL | Qt::Key_G));
+    file->addSeparator();
+    AddItem(file, "PageSetup1", QStringLiteral("Pag&e Setup"), &TMainForm::Setup);
+    AddItem(file, "Print1", QStringLiteral("&Print"), &TMainForm::PrintFile, QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    AddItem(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit);
+
+    QMenu* account = bar->addMenu(QStringLiteral("&Account"));
+    account->setObjectName(QStringLiteral("Account1"));
+    AddItem(account, "OpenAccountEditor1", QStringLiteral("Open Account &Editor"), &TMainForm::Edit,
+            QKeySequence(Qt::CTRL | Qt::Key_E));
+    Hide1 = AddItem(account, "HidemaskAccount1", QStringLiteral("&Hide (mask) Account"), &TMainForm::Hide_Show,
+            QKeySequence(Qt::CTRL | Qt::Key_H));
+    AddItem(account, "ViewAll1", QStringLiteral("&View All"), &TMainForm::ViewbyList, QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    QMenu* sort = bar->addMenu(QStringLiteral("&Sort"));
+    sort->setObjectName(QStringLiteral("Sort1"));
+    AddItem(sort, "SortbyAccount1", QStringLiteral("Sort by &Account"), &TMainForm::SortbyAccount,
+            QKeySequence(Qt::CTRL | Qt::Key_A));
+    AddItem(sort, "SortbyUserName1", QStringLiteral("Sort by &User Name"), &TMainForm::SortbyName,
+            QKeySequence(Qt::CTRL | Qt::Key_U));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    AddItem(tools, "CopyPasswordtoClipboard1", QStringLiteral("&Copy Password to Clipboard"), &TMainForm::CopytoClip,
+            QKeySequence(Qt::CTRL | Qt::Key_C));
+    // Shows Ctrl+V but does not own it: the key belongs to "&View All", which
+    // comes first in menu order.
+    AddItem(tools, "VisitCurrentURLAddress1", QStringLiteral("&Visit Current URL Address\tCtrl+V"), &TMainForm::URL);
+    AddItem(tools, "HideApplicationinSafeTray1", QStringLiteral("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
+            QKeySequence(Qt::CTRL | Qt::Key_T));
+    AddItem(tools, "ViewzoomDescription1", QStringLiteral("View (&zoom) Description"), &TMainForm::Zoom,
+            QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("Options1"));
+    QMenu* hideIn = options->addMenu(QStringLiteral("&Hide Contents in"));
+    hideIn->setObjectName(QStringLiteral("HideContentsin1"));
+    N5seconds1 = AddItem(hideIn, "N5seconds1", QStringLiteral(" 5 seconds"), &TMainForm::Hide5);
+    N10seconds1 = AddItem(hideIn, "N10seconds1", QStringLiteral("10 seconds"), &TMainForm::Hide10);
+    N15seconds1 = AddItem(hideIn, "N15seconds1", QStringLiteral("15 seconds"), &TMainForm::Hide15);
+    Custom1 = AddItem(hideIn, "Custom1", QStringLiteral("&Custom"), &TMainForm::CustomHideSetting);
+    AddItem(options, "Preferences1", QStringLiteral("&Preferences"), &TMainForm::Tools);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    AddItem(help, "HelpIndex1", QStringLiteral("&Help Index"), &TMainForm::ExecuteHelp, QKeySequence(Qt::Key_F1));
+    AddItem(help, "About1", QStringLiteral("&About"), &TMainForm::About);
+    AddItem(help, "HomePage1", QStringLiteral("&Home Page"), &TMainForm::HomePage);
+
+    // The tool bar's drop-down menus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Always2 = AddItem(PopupMenu1, "Always2", QStringLiteral("&Always"), &TMainForm::Always);
+    Never2 = AddItem(PopupMenu1, "Never2", QStringLiteral("&Never"), &TMainForm::Never);
+    Userinput2 = AddItem(PopupMenu1, "Userinput2", QStringLiteral("&Ask me later"), &TMainForm::User);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    AddItem(PopupMenu2, "byAccount1", QStringLiteral("by Account"), &TMainForm::SortbyAccount);
+    AddItem(PopupMenu2, "byUserName1", QStringLiteral("by User Name"), &TMainForm::SortbyName);
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    QMenu* hidingTime = PopupMenu3->addMenu(QStringLiteral("&Set Hiding Time"));
+    hidingTime->setObjectName(QStringLiteral("SetHidingTime1"));
+    N5 = AddItem(hidingTime, "N5", QStringLiteral(" 5 seconds"), &TMainForm::Hide5);
+    N10 = AddItem(hidingTime, "N10", QStringLiteral("10 seconds"), &TMainForm::Hide10);
+    N15 = AddItem(hidingTime, "N15", QStringLiteral("15 seconds"), &TMainForm::Hide15);
+    Custom2 = AddItem(hidingTime, "Custom2", QStringLiteral("Custom"), &TMainForm::CustomHideSetting);
+    AddItem(PopupMenu3, "Options2", QStringLiteral("&Options"), &TMainForm::Tools);
+
+    // Each menu's marks are one group: checking one item clears the others.
+    // A stored choice out of range may leave none checked.
+    for (const QList<QAction*>& items : {QList<QAction*>{Always1, Never1, Userinput1}, {Always2, Never2, Userinput2},
+                                         {N5seconds1, N10seconds1, N15seconds1, Custom1}, {N5, N10, N15, Custom2}}) {
+        auto* group = new QActionGroup(this);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (QAction* a : items) {
+            a->setCheckable(true);
+            group->addAction(a);
+        }
+    }
+}
+
+namespace {
+
+// A drop-down tool button drawn without the menu arrow: 23 pixels hold the
+// image only. (A style sheet would do the same at a price paid at start-up.)
+class DropDownButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
+
+QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, ToolIcon icon,
+                                      void (TMainForm::*handler)())
+{
+    auto* button = handler ? new QToolButton(ToolBar1) : new DropDownButton(ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIcon(MakeToolIcon(icon));
+    button->setFixedSize(23, 22);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (handler)
+        connect(button, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+IncrementalSearchBox* TMainForm::CreateAccountBox(QWidget* parent)
+{
+    auto* box = new IncrementalSearchBox(parent);
+    connect(box, &IncrementalSearchBox::selected, this, [this] { RunCommand([this] { AccountSearch(); }); });
+    return box;
+}
+
+void TMainForm::BuildClientArea()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(314, 329);
+    setCentralWidget(client);
+
+    ToolBar1 = new QToolBar(client);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, 314, 26);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
+    ToolBar1->layout()->setContentsMargins(0, 2, 0, 2);
+    // Styles draw separators narrower than the designed eight pixels.
+    auto separator = [this] {
+        if (QWidget* line = ToolBar1->widgetForAction(ToolBar1->addSeparator()))
+            line->setFixedWidth(8);
+    };
+
+    ToolButton2 = AddToolButton("ToolButton2", QStringLiteral("new"), ToolIcon::New, &TMainForm::New);
+    ToolButton3 = AddToolButton("ToolButton3", QStringLiteral("open"), ToolIcon::Open, &TMainForm::open);
+    ToolButton4 = AddToolButton("ToolButton4", QStringLiteral("save"), ToolIcon::Save, &TMainForm::Save);
+    ToolButton1 = AddToolButton("ToolButton1", QStringLiteral("backup"), ToolIcon::Backup, nullptr);
+    ToolButton1->setMenu(PopupMenu1);
+    ToolButton1->setPopupMode(QToolButton::InstantPopup);
+    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print,
+                                &TMainForm::PrintFile);
+    separator();
+    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor,
+                                &TMainForm::Edit);
+    ToolButton8 = AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask,
+                                &TMainForm::Hide_Show);
+    separator();
+    ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"),
+                                 ToolIcon::ChangePassword, &TMainForm::Change);
+    ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), ToolIcon::Sort, nullptr);
+    ToolButton11->setMenu(PopupMenu2);
+    ToolButton11->setPopupMode(QToolButton::InstantPopup);
+    separator();
+    ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), ToolIcon::Options, nullptr);
+    ToolButton13->setMenu(PopupMenu3);
+    ToolButton13->setPopupMode(QToolButton::InstantPopup);
+    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help,
+                                 &TMainForm::ExecuteHelp);
+    ToolButton15 = AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray,
+                                 &TMainForm::TrayIcon);
+
+    auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QLatin1String(name));
+        l->move(x, y);
+        l->adjustSize();
+        return l;
+    };
+    auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon,
+                              QRect geometry, void (TMainForm::*handler)()) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setIcon(MakeToolIcon(icon));
+        b->setGeometry(geometry);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+        return b;
+    };
+    auto resultBox = [](QWidget* parent, const char* name, QRect geometry) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(geometry);
+        e->setReadOnly(true);
+        return e;
+    };
+
+    Label2 = label(client, "Label2", QStringLiteral("Search account :"), 8, 32);
+    Label6 = label(client, "Label6", QStringLiteral("[Type the first few letters of account that you are looking for]"), 8, 48);
+    Account = CreateAccountBox(client);
+    Account->setObjectName(QStringLiteral("Account"));
+    Account->setGeometry(8, 64, 265, 21);
+    Account->setEditText(kNoSelection);
+    SpeedButton1 = imageButton(client, "SpeedButton1", QStringLiteral("View all accounts"),
+                               ToolIcon::ViewAll, QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Result"), client);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 88, 297, 217);
+    Label3 = label(GroupBox1, "Label3", QStringLiteral("User name or user ID"), 8, 24);
+    edit2 = resultBox(GroupBox1, "edit2", QRect(8, 40, 280, 21));
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
+    edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
+    SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"),
+                               ToolIcon::Copy, QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
+    Label5 = label(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
+    Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
+    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), ToolIcon::Visit,
+                               QRect(264, 136, 25, 25), &TMainForm::URL);
+    Label1 = label(GroupBox1, "Label1", QStringLiteral("Description"), 8, 168);
+    Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
+    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), ToolIcon::Zoom,
+                               QRect(264, 184, 25, 25), &TMainForm::Zoom);
+
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 329 - 19, 314, 19);
+
+    // A fixed window: no resizing and no maximise button.
+    setFixedSize(sizeHint());
+}
+
