@@ -5,8 +5,4 @@ cd "$(dirname "$0")"
 scripts/bootstrap.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build
-if [[ -x build/ui/Keymarsh ]]; then
-  exec build/ui/Keymarsh "$@"
-fi
-echo "run.sh: the Keymarsh window is not built yet; starting kmtool instead" >&2
-exec build/cli/kmtool "$@"
+exec build/ui/Keymarsh "$@"
