@@ -565,10 +565,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
 bool TMainForm::FormClose()
 {
     SettingsRoutine(QStringLiteral("write"));
-    // Leaves no password behind on the clipboard.
+    // Leaves no password behind on the clipboard. The box shows the blank, but
+    // the clipboard is set directly: a masked box refuses to copy.
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
-    edit2->copy();
+    lookup_->BlankClipboard();
     if (!document_.Modified || document_.EntryCount() == 0)
         return true;
     const PromptButton answer = prompts_.message(MessageKind::Confirm, QStringLiteral("Save document before closing ?"),
