@@ -4,6 +4,7 @@
 #include "BrowserLauncher.h"
 #include "DocumentCodec.h"
 #include "EditCommands.h"
+#include "FieldValidator.h"
 #include "HelpLauncher.h"
 #include "MainWindowLink.h"
 #include "IncrementalSearchBox.h"
@@ -371,6 +372,7 @@ void TMainForm::BuildClientArea()
         e->setObjectName(QLatin1String(name));
         e->setGeometry(geometry);
         e->setReadOnly(true);
+        HoldWholeField(e);
         return e;
     };
 
