@@ -268,10 +268,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
 bool TMainForm::FormClose()
 {
     SettingsRoutine(QStringLiteral("write"));
-    // Leaves no password behind on the clipboard.
+    // Leaves no password behind on the clipboard. The box shows the blank, but
+    // the clipboard is set directly: a masked box refuses to copy.
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
-    edit2->copy();
+    lookup_->BlankClipboard();
     return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
 }
 

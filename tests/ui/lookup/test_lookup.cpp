@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using Shown = ScriptedPrompts::Shown;
@@ -253,6 +255,55 @@ TEST(Lookup, CopyWhileMaskedCopiesInFullAndMasksAgain)
     EXPECT_EQ(QApplication::clipboard()->text(), "s3cret!");
     EXPECT_TRUE(AccountLookup::IsFieldMasked(l.f.edit3));
     EXPECT_EQ(l.f.edit3->selectedText(), "s3cret!");
+}
+
+TEST(Lookup, CloseLeavesOneBlankOnTheClipboardWhateverTheMask)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Lookup&)> state;
+        QList<bool> masked;
+    };
+    const Case cases[] = {
+        {"shown", [](Lookup&) {}, kAllShown},
+        {"masked by hand", [](Lookup& l) { l.Key(Qt::Key_H, Qt::ControlModifier); }, kAllMasked},
+        {"masked by the countdown", [](Lookup& l) { l.Ticks(1); }, kAllMasked},
+        {"masked, user name left shown",
+         [](Lookup& l) {
+             l.f.CurrentSettings().HideUserName = false;
+             l.f.Hide_Show();
+         },
+         {false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Lookup l;
+        l.f.CurrentSettings().AutoHide = 2;
+        l.Type("ba");
+        c.state(l);
+        ASSERT_EQ(l.MaskedFields(), c.masked) << c.name;
+        l.Key(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
+        l.f.Document().Modified = true;
+
+        // Cancelled: the program stays, the clipboard holds the blank, and so
+        // does the user-name box.
+        l.rig.prompts.answers = {PromptButton::Cancel};
+        EXPECT_FALSE(l.f.FormClose()) << c.name;
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), " ") << c.name;
+        EXPECT_FALSE(data->hasFormat("x-kde-passwordManagerHint")) << c.name;
+        EXPECT_EQ(l.f.edit2->text(), " ") << c.name;
+        EXPECT_EQ(l.MaskedFields(), c.masked) << c.name;
+
+        // The password copied again, then the close goes through.
+        l.f.CopytoClip();
+        ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
+        l.rig.prompts.answers = {PromptButton::No};
+        EXPECT_TRUE(l.f.FormClose()) << c.name;
+        EXPECT_EQ(QApplication::clipboard()->text(), " ") << c.name;
+        l.rig.prompts.take();
+    }
 }
 
 TEST(Lookup, VisitOpensTheUrlOrSaysWhyNot)
