@@ -11,6 +11,7 @@
 #include "TMainForm.h"
 #include "TNewForm.h"
 #include "TextCompare.h"
+#include "MainFormView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -65,23 +66,23 @@ struct LongDocument {
         WriteDocument(file, document, "secret");
         EXPECT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
-        f.Timer1->stop();
+        Ui(f).Timer1->stop();
         f.show();
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.Account->setFocus();
+        Ui(f).Account->setFocus();
     }
 };
 
 TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
 {
     LongDocument d(kAllLong);
-    QTest::keyClicks(d.f.Account, "Na");
-    EXPECT_EQ(d.f.Account->currentText(), Screen(kAllLong.AccountName));
+    QTest::keyClicks(Ui(d.f).Account, "Na");
+    EXPECT_EQ(Ui(d.f).Account->currentText(), Screen(kAllLong.AccountName));
     EXPECT_EQ(d.f.SelectedIndex, 1);
     const QStringList whole{Screen(kAllLong.UserName), Screen(kAllLong.Password), Screen(kAllLong.Url),
                             Screen(kAllLong.Description)};
-    auto fields = [&] { return QStringList{d.f.edit2->text(), d.f.edit3->text(), d.f.Edit4->text(), d.f.Edit5->text()}; };
+    auto fields = [&] { return QStringList{Ui(d.f).edit2->text(), Ui(d.f).edit3->text(), Ui(d.f).Edit4->text(), Ui(d.f).Edit5->text()}; };
     EXPECT_EQ(fields(), whole);
     d.f.Hide_Show();
     EXPECT_EQ(fields(), whole);
@@ -150,7 +151,7 @@ TEST(LongFields, EditorEditsKeepTheRestOfALongFieldThroughTheSave)
     };
     for (const Case& c : cases) {
         LongDocument d(entry);
-        QTest::keyClicks(d.f.Account, "Lo");
+        QTest::keyClicks(Ui(d.f).Account, "Lo");
         d.rig.prompts.OnceDialog("TEditForm", [&](QDialog& dialog) {
             QLineEdit* box = FindEdit(dialog, c.box);
             box->setFocus();
