@@ -50,7 +50,7 @@ public:
     static CommandLineRequest ParseCommandLine(const QStringList& arguments,
                                                const QString& workingFolder);
 
-    // Reachable for the dialogs of later commands and for tests.
+    // What the command families and tests reach of the window.
     AccountDocument& Document() { return document_; }
     Settings& CurrentSettings() { return settings_; }
     Prompts& prompts() { return prompts_; }
@@ -124,7 +124,7 @@ public slots:
     void Hide15();
     void CustomHideSetting();
     void ExecuteHelp();
-    // Commands whose windows come later; bound now so every item works.
+    // The other commands, each forwarded to the family that owns it.
     void New();
     void Change();
     void Setup();
