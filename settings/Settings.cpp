@@ -33,14 +33,16 @@ const QString kCustom3 = QStringLiteral("Custom 3");
 // is not text stops the read, so the order decides what is left unread.
 const QStringList& ReadOrder()
 {
-    static const QStringList order{kBackupFiles, kBackupFolder, kAutoHide, kHideUserName,
-                                   kHideUrl, kHideNotes, kLetters, kNumbers, kCaps,
-                                   kFontSize, kFont, kPrintUserName, kPrintPassword,
-                                   kPrintUrl, kCustom1, kCustom2, kCustom3};
+    static const QStringList order{kBackupFiles,   kBackupFolder, kAutoHide, kHideUserName, kHideUrl, kHideNotes,
+                                   kLetters,       kNumbers,      kCaps,     kFontSize,     kFont,    kPrintUserName,
+                                   kPrintPassword, kPrintUrl,     kCustom1,  kCustom2,      kCustom3};
     return order;
 }
 
-QString BoolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString BoolText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 bool ParseBool(const QString& text, bool fallback)
 {
@@ -107,10 +109,9 @@ int ClampItemIndex(int index, int itemCount)
 
 const QStringList& Settings::ValueNames()
 {
-    static const QStringList names{kBackupFiles, kBackupFolder, kAutoHide, kHideUserName,
-                                   kHideUrl, kHideNotes, kLetters, kCaps, kNumbers,
-                                   kFontSize, kFont, kPrintUserName, kPrintPassword,
-                                   kPrintUrl, kCustom1, kCustom2, kCustom3};
+    static const QStringList names{kBackupFiles,   kBackupFolder, kAutoHide, kHideUserName, kHideUrl, kHideNotes,
+                                   kLetters,       kCaps,         kNumbers,  kFontSize,     kFont,    kPrintUserName,
+                                   kPrintPassword, kPrintUrl,     kCustom1,  kCustom2,      kCustom3};
     return names;
 }
 
@@ -141,46 +142,80 @@ QString Settings::DefaultBackupFolder()
 
 QString Settings::ValueText(const QString& name) const
 {
-    if (name == kBackupFiles) return QString::number(BackupFiles);
-    if (name == kBackupFolder) return BackupFolder;
-    if (name == kAutoHide) return QString::number(AutoHide);
-    if (name == kHideUserName) return BoolText(HideUserName);
-    if (name == kHideUrl) return BoolText(HideUrl);
-    if (name == kHideNotes) return BoolText(HideNotes);
-    if (name == kLetters) return BoolText(Letters);
-    if (name == kCaps) return QString::number(Caps);
-    if (name == kNumbers) return BoolText(Numbers);
-    if (name == kFontSize) return QString::number(FontSize);
-    if (name == kFont) return Font;
-    if (name == kPrintUserName) return BoolText(PrintUserName);
-    if (name == kPrintPassword) return BoolText(PrintPassword);
-    if (name == kPrintUrl) return BoolText(PrintUrl);
-    if (name == kCustom1) return Custom1;
-    if (name == kCustom2) return Custom2;
-    if (name == kCustom3) return Custom3;
+    if (name == kBackupFiles)
+        return QString::number(BackupFiles);
+    if (name == kBackupFolder)
+        return BackupFolder;
+    if (name == kAutoHide)
+        return QString::number(AutoHide);
+    if (name == kHideUserName)
+        return BoolText(HideUserName);
+    if (name == kHideUrl)
+        return BoolText(HideUrl);
+    if (name == kHideNotes)
+        return BoolText(HideNotes);
+    if (name == kLetters)
+        return BoolText(Letters);
+    if (name == kCaps)
+        return QString::number(Caps);
+    if (name == kNumbers)
+        return BoolText(Numbers);
+    if (name == kFontSize)
+        return QString::number(FontSize);
+    if (name == kFont)
+        return Font;
+    if (name == kPrintUserName)
+        return BoolText(PrintUserName);
+    if (name == kPrintPassword)
+        return BoolText(PrintPassword);
+    if (name == kPrintUrl)
+        return BoolText(PrintUrl);
+    if (name == kCustom1)
+        return Custom1;
+    if (name == kCustom2)
+        return Custom2;
+    if (name == kCustom3)
+        return Custom3;
     return {};
 }
 
 void Settings::SetFromText(const QString& name, const QString& text)
 {
     const Settings d; // a missing or unreadable number falls back to the default
-    if (name == kBackupFiles) BackupFiles = ParseStoredInteger(text, d.BackupFiles);
-    else if (name == kBackupFolder) BackupFolder = text;
-    else if (name == kAutoHide) AutoHide = ParseStoredInteger(text, d.AutoHide);
-    else if (name == kHideUserName) HideUserName = ParseBool(text, d.HideUserName);
-    else if (name == kHideUrl) HideUrl = ParseBool(text, d.HideUrl);
-    else if (name == kHideNotes) HideNotes = ParseBool(text, d.HideNotes);
-    else if (name == kLetters) Letters = ParseBool(text, d.Letters);
-    else if (name == kCaps) Caps = ClampItemIndex(ParseStoredInteger(text, d.Caps), CapsItems);
-    else if (name == kNumbers) Numbers = ParseBool(text, d.Numbers);
-    else if (name == kFontSize) FontSize = ClampItemIndex(ParseStoredInteger(text, d.FontSize), FontSizeItems);
-    else if (name == kFont) Font = text;
-    else if (name == kPrintUserName) PrintUserName = ParseBool(text, d.PrintUserName);
-    else if (name == kPrintPassword) PrintPassword = ParseBool(text, d.PrintPassword);
-    else if (name == kPrintUrl) PrintUrl = ParseBool(text, d.PrintUrl);
-    else if (name == kCustom1) Custom1 = text;
-    else if (name == kCustom2) Custom2 = text;
-    else if (name == kCustom3) Custom3 = text;
+    if (name == kBackupFiles)
+        BackupFiles = ParseStoredInteger(text, d.BackupFiles);
+    else if (name == kBackupFolder)
+        BackupFolder = text;
+    else if (name == kAutoHide)
+        AutoHide = ParseStoredInteger(text, d.AutoHide);
+    else if (name == kHideUserName)
+        HideUserName = ParseBool(text, d.HideUserName);
+    else if (name == kHideUrl)
+        HideUrl = ParseBool(text, d.HideUrl);
+    else if (name == kHideNotes)
+        HideNotes = ParseBool(text, d.HideNotes);
+    else if (name == kLetters)
+        Letters = ParseBool(text, d.Letters);
+    else if (name == kCaps)
+        Caps = ClampItemIndex(ParseStoredInteger(text, d.Caps), CapsItems);
+    else if (name == kNumbers)
+        Numbers = ParseBool(text, d.Numbers);
+    else if (name == kFontSize)
+        FontSize = ClampItemIndex(ParseStoredInteger(text, d.FontSize), FontSizeItems);
+    else if (name == kFont)
+        Font = text;
+    else if (name == kPrintUserName)
+        PrintUserName = ParseBool(text, d.PrintUserName);
+    else if (name == kPrintPassword)
+        PrintPassword = ParseBool(text, d.PrintPassword);
+    else if (name == kPrintUrl)
+        PrintUrl = ParseBool(text, d.PrintUrl);
+    else if (name == kCustom1)
+        Custom1 = text;
+    else if (name == kCustom2)
+        Custom2 = text;
+    else if (name == kCustom3)
+        Custom3 = text;
 }
 
 // ---- the native backend ----
@@ -252,7 +287,8 @@ std::unique_ptr<SettingsBackend> MakeNativeSettingsBackend(const QString& fileNa
 // ---- the store ----
 
 const QString SettingsStore::OptionsKey = QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options");
-const QString SettingsStore::LastSavedFileKey = QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Last Saved File");
+const QString SettingsStore::LastSavedFileKey =
+    QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Last Saved File");
 const QString SettingsStore::FileNameValue = QStringLiteral("filename");
 
 SettingsStore::SettingsStore() : backend_(MakeNativeSettingsBackend()) {}

@@ -12,23 +12,23 @@ struct Settings {
     // Value names in the store, in the order "write" stores them.
     static const QStringList& ValueNames();
 
-    int BackupFiles = 0;          // "Backup Files": 0 Always, 1 Never, 2 Ask me later
-    QString BackupFolder = DefaultBackupFolder(); // "Backup Folder"
-    int AutoHide = 15;            // "Auto Hide", seconds
-    bool HideUserName = true;     // "Hide User Name"
-    bool HideUrl = true;          // "Hide URL"
-    bool HideNotes = true;        // "Hide Notes"
-    bool Letters = true;          // "Letters"
-    int Caps = 2;                 // "Caps": 0 All caps, 1 Small caps, 2 Mix; -1 none
-    bool Numbers = true;          // "Numbers"
-    int FontSize = 0;             // "Font Size": 0 " 8", 1 "10", 2 "12", 3 "14"; -1 none
+    int BackupFiles = 0;                            // "Backup Files": 0 Always, 1 Never, 2 Ask me later
+    QString BackupFolder = DefaultBackupFolder();   // "Backup Folder"
+    int AutoHide = 15;                              // "Auto Hide", seconds
+    bool HideUserName = true;                       // "Hide User Name"
+    bool HideUrl = true;                            // "Hide URL"
+    bool HideNotes = true;                          // "Hide Notes"
+    bool Letters = true;                            // "Letters"
+    int Caps = 2;                                   // "Caps": 0 All caps, 1 Small caps, 2 Mix; -1 none
+    bool Numbers = true;                            // "Numbers"
+    int FontSize = 0;                               // "Font Size": 0 " 8", 1 "10", 2 "12", 3 "14"; -1 none
     QString Font = QStringLiteral("Ms Sans Serif"); // "Font"
-    bool PrintUserName = true;    // "Print User Name" (first page-setup box, "Account")
-    bool PrintPassword = true;    // "Print Password" (second box, "User Name")
-    bool PrintUrl = true;         // "Print URL" (third box, "Password")
-    QString Custom1 = QStringLiteral("Account");   // "Custom 1"
-    QString Custom2 = QStringLiteral("User Name"); // "Custom 2"
-    QString Custom3 = QStringLiteral("Password");  // "Custom 3"
+    bool PrintUserName = true;                      // "Print User Name" (first page-setup box, "Account")
+    bool PrintPassword = true;                      // "Print Password" (second box, "User Name")
+    bool PrintUrl = true;                           // "Print URL" (third box, "Password")
+    QString Custom1 = QStringLiteral("Account");    // "Custom 1"
+    QString Custom2 = QStringLiteral("User Name");  // "Custom 2"
+    QString Custom3 = QStringLiteral("Password");   // "Custom 3"
 
     static constexpr int BackupAlways = 0;
     static constexpr int BackupNever = 1;
