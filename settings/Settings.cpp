@@ -39,15 +39,9 @@ const QStringList& ReadOrder()
     return order;
 }
 
-QString BoolText(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString BoolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-bool ParseBool(const QString& text, bool fallback)
-{
-    return ParseStoredInteger(text, fallback ? 1 : 0) != 0;
-}
+bool ParseBool(const QString& text, bool fallback) { return ParseStoredInteger(text, fallback ? 1 : 0) != 0; }
 
 std::optional<qint64> ParseDigits(QStringView digits, int base)
 {
@@ -222,10 +216,7 @@ void Settings::SetFromText(const QString& name, const QString& text)
 
 namespace {
 
-QString GroupOf(const QString& key)
-{
-    return key.section(QLatin1Char('\\'), -1);
-}
+QString GroupOf(const QString& key) { return key.section(QLatin1Char('\\'), -1); }
 
 class NativeBackend : public SettingsBackend {
 public:
