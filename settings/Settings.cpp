@@ -1,10 +1,6 @@
 #include "Settings.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <limits>
 #include <optional>
@@ -112,31 +108,6 @@ const QStringList& Settings::ValueNames()
                                    kFontSize, kFont, kPrintUserName, kPrintPassword,
                                    kPrintUrl, kCustom1, kCustom2, kCustom3};
     return names;
-}
-
-QString Settings::ProgramFolder()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
-}
-
-QString Settings::BackupFallbackFolder()
-{
-    return QDir::homePath() + QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups");
-}
-
-QString Settings::DefaultBackupFolder()
-{
-    // An installed program's folder is not the user's to write; backups then
-    // go to a folder of the user's own.
-    static const QString folder = [] {
-        const QString program = ProgramFolder();
-        if (!program.isEmpty() && QFileInfo(program).isWritable())
-            return program;
-        return BackupFallbackFolder();
-    }();
-    return folder;
 }
 
 QString Settings::ValueText(const QString& name) const

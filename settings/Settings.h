@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramPlaces.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ struct Settings {
     static const QStringList& ValueNames();
 
     int BackupFiles = 0;          // "Backup Files": 0 Always, 1 Never, 2 Ask me later
-    QString BackupFolder = DefaultBackupFolder(); // "Backup Folder"
+    QString BackupFolder = ProgramPlaces::DefaultBackupFolder(); // "Backup Folder"
     int AutoHide = 15;            // "Auto Hide", seconds
     bool HideUserName = true;     // "Hide User Name"
     bool HideUrl = true;          // "Hide URL"
@@ -35,14 +37,6 @@ struct Settings {
     static constexpr int BackupAsk = 2;
     static constexpr int CapsItems = 3;
     static constexpr int FontSizeItems = 4;
-
-    // The folder that holds the program when the user may write there;
-    // otherwise a folder of the user's own (see BackupFallbackFolder).
-    static QString DefaultBackupFolder();
-    // ~/.local/share/Orlenbrook/Keymarsh 2000/backups; made when first used.
-    static QString BackupFallbackFolder();
-    // The folder that holds the running program, without a trailing separator.
-    static QString ProgramFolder();
 
     // The text form of one value, as "write" stores it ("1"/"0" for booleans).
     QString ValueText(const QString& name) const;

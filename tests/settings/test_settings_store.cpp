@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ProgramPlaces.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -218,13 +219,13 @@ TEST(SettingsStore, LastSavedFileRoundTrip)
 
 TEST(SettingsStore, BackupFolderDefaultsToAWritableFolder)
 {
-    const QString folder = Settings::DefaultBackupFolder();
+    const QString folder = ProgramPlaces::DefaultBackupFolder();
     EXPECT_FALSE(folder.endsWith(QLatin1Char('/')));
-    if (QFileInfo(Settings::ProgramFolder()).isWritable())
-        EXPECT_EQ(folder, Settings::ProgramFolder());
+    if (QFileInfo(ProgramPlaces::ProgramFolder()).isWritable())
+        EXPECT_EQ(folder, ProgramPlaces::ProgramFolder());
     else
-        EXPECT_EQ(folder, Settings::BackupFallbackFolder());
-    EXPECT_TRUE(Settings::BackupFallbackFolder().endsWith(QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
+        EXPECT_EQ(folder, ProgramPlaces::BackupFallbackFolder());
+    EXPECT_TRUE(ProgramPlaces::BackupFallbackFolder().endsWith(QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
 }
 
 // As root every file is writable; the refusal a user meets is seen as an

@@ -1,6 +1,7 @@
 #include "DocumentCommands.h"
 
 #include "DocumentFileOps.h"
+#include "ProgramPlaces.h"
 #include "SecureWipe.h"
 #include "TCheckForm.h"
 
@@ -63,7 +64,7 @@ bool DocumentCommands::RunPasswordCheck(const QString& path)
 
 QString DocumentCommands::OpenFolder()
 {
-    const QString program = Settings::ProgramFolder();
+    const QString program = ProgramPlaces::ProgramFolder();
     if (!program.isEmpty() && QFileInfo(program).isWritable())
         return program;
     return QDir::homePath();
@@ -136,7 +137,7 @@ bool DocumentCommands::WriteBackup(const QString& target)
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
     // user named must already be there.
-    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(Settings::BackupFallbackFolder()))
+    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::BackupFallbackFolder()))
         files_.MakeFolder(settings_.BackupFolder);
     return files_.CopyFile(target, path);
 }

@@ -2,6 +2,7 @@
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
 #include "LinkRecorder.h"
+#include "ProgramPlaces.h"
 
 #include <QFileInfo>
 
@@ -94,11 +95,11 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
 // Only the folder the program picked for the user is made.
 TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
 {
-    settings.BackupFolder = Settings::BackupFallbackFolder();
+    settings.BackupFolder = ProgramPlaces::BackupFallbackFolder();
     files.refuse = {"folder", "copy"}; // nothing lands in the real home folder
     commands.SaveDocument();
     ASSERT_GE(files.calls.size(), 2);
-    EXPECT_EQ(files.calls[1], "folder " + Settings::BackupFallbackFolder());
+    EXPECT_EQ(files.calls[1], "folder " + ProgramPlaces::BackupFallbackFolder());
 
     files.calls.clear();
     settings.BackupFolder = Path("chosen");

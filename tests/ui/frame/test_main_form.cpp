@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ProgramPlaces.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -287,7 +288,7 @@ TEST(MainForm, FirstCloseStoresTheDefaults)
         {"Custom 1", "Account"}, {"Custom 2", "User Name"}, {"Custom 3", "Password"}};
     for (const auto& [name, text] : stored)
         EXPECT_EQ(raw.value(QLatin1String(name)).toString(), QLatin1String(text)) << name;
-    EXPECT_EQ(raw.value("Backup Folder").toString(), Settings::DefaultBackupFolder());
+    EXPECT_EQ(raw.value("Backup Folder").toString(), ProgramPlaces::DefaultBackupFolder());
 }
 
 TEST(MainForm, ShowingTheWindowRunsFormShow)
