@@ -145,9 +145,9 @@ bool DocumentCommands::WriteBackup(const QString& target)
 bool DocumentCommands::AskForBackup() const
 {
     switch (settings_.BackupFiles) {
-    case Settings::BackupAlways:
+    case Settings::BackupChoice::Always:
         return true;
-    case Settings::BackupAsk: {
+    case Settings::BackupChoice::Ask: {
         const QString notes = QStringLiteral("\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
         const QString question = document_.DocumentPassword.isEmpty()
             ? QStringLiteral("Create a backup file ?") + notes

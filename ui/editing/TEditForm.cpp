@@ -446,7 +446,7 @@ void TEditForm::Button7Click()
             != PromptButton::Yes)
         return;
     const QByteArray password = PasswordGenerator::Generate(length, settings_.Letters,
-                                                            CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+                                                            CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     Enter_passw->setText(ToScreenText(password));
 }
 

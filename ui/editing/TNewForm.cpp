@@ -242,7 +242,7 @@ void TNewForm::done(int result)
 void TNewForm::Button5Click()
 {
     const QByteArray generated = PasswordGenerator::Generate(SpinEdit1->Length(), settings_.Letters,
-                                                             CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+                                                             CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     password->setText(ToScreenText(generated));
 }
 

@@ -50,7 +50,7 @@ class DocumentCommandsSeam : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings.BackupFiles = Settings::BackupAlways;
+        settings.BackupFiles = Settings::BackupChoice::Always;
         settings.BackupFolder = Path("backups");
         doc = MakeDocument(2);
         doc.FileName = Path("doc.kmd");
@@ -110,7 +110,7 @@ TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
 TEST_F(DocumentCommandsSeam, SaveAsDeletesTheOldFileAndTheBackupBesideIt)
 {
     QDir().mkpath(Path("backups"));
-    settings.BackupFiles = Settings::BackupNever;
+    settings.BackupFiles = Settings::BackupChoice::Never;
     prompts.fileAnswers = {Path("new.kmd")};
     prompts.answers = {PromptButton::Yes};
     commands.SaveAs();

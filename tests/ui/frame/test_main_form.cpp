@@ -350,7 +350,7 @@ TEST(MainForm, SettingsReadSetsMarksAndValues)
 TEST(MainForm, BackupFiveMakesNoCopyAndAsksNothing)
 {
     MainFormRig rig;
-    rig.form->CurrentSettings().BackupFiles = 5;
+    rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice(5);
     const QString path = rig.Path("a.kmd");
     WriteDocument(path, MakeDocument(2), "pass1");
     ASSERT_TRUE(rig.Open(path, "pass1"));
@@ -365,11 +365,11 @@ TEST(MainForm, MenuHandlersMoveTheMarks)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     ActionNamed(f, "Never2")->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, 1);
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Never);
     EXPECT_TRUE(f.Never1->isChecked() && f.Never2->isChecked());
     EXPECT_FALSE(f.Always1->isChecked() || f.Always2->isChecked() || f.Userinput1->isChecked());
     f.Userinput1->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, 2);
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Ask);
     EXPECT_TRUE(f.Userinput1->isChecked() && f.Userinput2->isChecked());
     EXPECT_FALSE(f.Never1->isChecked() || f.Never2->isChecked());
     // Triggering a checked item keeps it checked.
