@@ -11,6 +11,7 @@
 #include "SortGrid.h"
 #include "TDynForm.h"
 #include "TMainForm.h"
+#include "MainFormView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +77,10 @@ struct World {
         form->Document() = read.document;
         form->Document().FileName = path;
         form->Lookup().RefreshLookup();
-        form->Timer1->stop();
+        Ui(*form).Timer1->stop();
         form->show();
         (void)QTest::qWaitForWindowExposed(form.get());
-        form->Account->setFocus();
+        Ui(*form).Account->setFocus();
     }
 };
 
@@ -92,7 +93,7 @@ World& TheWorld()
 void BM_SearchKeystroke(benchmark::State& state)
 {
     World& w = TheWorld();
-    IncrementalSearchBox* box = w.form->Account;
+    IncrementalSearchBox* box = Ui(*w.form).Account;
     for (auto _ : state) {
         QTest::keyClick(box, Qt::Key_Z); // completes the last name and looks it up
         state.PauseTiming();

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <limits>
+
 FieldValidator::FieldValidator(QObject* parent)
     : QValidator(parent)
 {
@@ -44,10 +46,16 @@ FieldValidator* InstallFieldValidator(QLineEdit* edit)
     return validator;
 }
 
+void HoldWholeField(QLineEdit* edit)
+{
+    edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
 QLineEdit* NewFieldBox(const char* name)
 {
     auto* box = new QLineEdit;
     box->setObjectName(QString::fromLatin1(name));
+    HoldWholeField(box);
     InstallFieldValidator(box);
     return box;
 }

@@ -27,5 +27,9 @@ signals:
 // Gives edit a FieldValidator and shows each refusal beside it at once.
 FieldValidator* InstallFieldValidator(QLineEdit* edit);
 
-// A line edit with its design name and a FieldValidator installed.
+// A field may be of any length. Lifts the 32,767 characters a line edit
+// holds by default, which would cut a longer field when shown or edited.
+void HoldWholeField(QLineEdit* edit);
+
+// A line edit with its design name, no length limit and a FieldValidator installed.
 QLineEdit* NewFieldBox(const char* name);

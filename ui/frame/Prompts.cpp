@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "FieldValidator.h"
 #include "TextCompare.h"
 
 #include <QDialog>
@@ -108,13 +109,19 @@ void QtPrompts::generalError(const QString& text)
 std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt,
                                         const QString& initial, bool password)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt,
-                                               password ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
-    if (!ok)
+    QInputDialog dialog;
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    // The box may start with a whole field (a name to rename): lifted before
+    // it takes the text.
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        HoldWholeField(edit);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 namespace {

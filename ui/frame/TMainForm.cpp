@@ -1,46 +1,26 @@
 #include "TMainForm.h"
 
 #include "AccountLookup.h"
-#include "BrowserLauncher.h"
 #include "DocumentCommands.h"
-#include "DocumentFileOps.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
-#include "MainWindowLink.h"
 #include "IncrementalSearchBox.h"
-#include "SecureWipe.h"
-#include "TCheckForm.h"
+#include "MainWindowLink.h"
 #include "TSetting.h"
-#include "TextCompare.h"
-#include "ToolIcons.h"
 #include "WindowLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <exception>
 
 namespace {
-
 
 QString MenuText(const QString& caption)
 {
@@ -268,10 +248,11 @@ void TMainForm::closeEvent(QCloseEvent* event)
 bool TMainForm::FormClose()
 {
     SettingsRoutine(QStringLiteral("write"));
-    // Leaves no password behind on the clipboard.
+    // Leaves no password behind on the clipboard. The box shows the blank, but
+    // the clipboard is set directly: a masked box refuses to copy.
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
-    edit2->copy();
+    lookup_->BlankClipboard();
     return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
 }
 
@@ -380,7 +361,7 @@ void TMainForm::ExecuteHelp()
     help_.OpenHelp(QString());
 }
 
-// Later commands: bound now, filled in by their own windows.
+// ---- the other commands ----
 void TMainForm::CustomHideSetting()
 {
     Setting().SetStartPage(TSetting::Page::Masking);

@@ -50,7 +50,7 @@ public:
     static CommandLineRequest ParseCommandLine(const QStringList& arguments,
                                                const QString& workingFolder);
 
-    // Reachable for the dialogs of later commands and for tests.
+    // What the command families and tests reach of the window.
     AccountDocument& Document() { return document_; }
     Settings& CurrentSettings() { return settings_; }
     Prompts& prompts() { return prompts_; }
@@ -94,25 +94,6 @@ public:
     // Index of the account found by the last lookup; -1 none, 0 at start-up.
     int SelectedIndex = 0;
 
-    // Controls, by their design names.
-    QToolBar* ToolBar1;
-    QToolButton *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton1, *ToolButton5,
-        *ToolButton7, *ToolButton8, *ToolButton10, *ToolButton11, *ToolButton13,
-        *ToolButton14, *ToolButton15;
-    QLabel *Label2, *Label6, *Label3, *Label4, *Label5, *Label1;
-    IncrementalSearchBox* Account;
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
-    QGroupBox* GroupBox1;
-    QLineEdit *edit2, *edit3, *Edit4, *Edit5;
-    QStatusBar* StatusBar1;
-    QMenu *PopupMenu1, *PopupMenu2, *PopupMenu3;
-    QTimer* Timer1;
-
-    // Menu items, by their design names where they have one.
-    QAction *Always1, *Never1, *Userinput1, *Always2, *Never2, *Userinput2;
-    QAction *N5seconds1, *N10seconds1, *N15seconds1, *Custom1, *N5, *N10, *N15, *Custom2;
-    QAction* unused1;
-    QAction* Hide1; // "&Hide (mask) Account"
     // The document commands; the handlers of the same names forward to them.
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
@@ -143,7 +124,7 @@ public slots:
     void Hide15();
     void CustomHideSetting();
     void ExecuteHelp();
-    // Commands whose windows come later; bound now so every item works.
+    // The other commands, each forwarded to the family that owns it.
     void New();
     void Change();
     void Setup();
@@ -169,6 +150,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls, by their design names (tests and outside tools find them by those).
+    QToolBar* ToolBar1;
+    QToolButton *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton1, *ToolButton5,
+        *ToolButton7, *ToolButton8, *ToolButton10, *ToolButton11, *ToolButton13,
+        *ToolButton14, *ToolButton15;
+    QLabel *Label2, *Label6, *Label3, *Label4, *Label5, *Label1;
+    IncrementalSearchBox* Account;
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
+    QGroupBox* GroupBox1;
+    QLineEdit *edit2, *edit3, *Edit4, *Edit5;
+    QStatusBar* StatusBar1;
+    QMenu *PopupMenu1, *PopupMenu2, *PopupMenu3;
+    QTimer* Timer1;
+
+    // Menu items, by their design names where they have one.
+    QAction *Always1, *Never1, *Userinput1, *Always2, *Never2, *Userinput2;
+    QAction *N5seconds1, *N10seconds1, *N15seconds1, *Custom1, *N5, *N10, *N15, *Custom2;
+    QAction* unused1;
+    QAction* Hide1; // "&Hide (mask) Account"
+
     void FormCreate(const QStringList& arguments);
     void BuildMenus();
     void BuildClientArea();

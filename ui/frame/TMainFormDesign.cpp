@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "DocumentCommands.h"
+#include "FieldValidator.h"
 #include "IncrementalSearchBox.h"
 #include "ToolIcons.h"
 #include "WindowLook.h"
@@ -265,6 +266,7 @@ void TMainForm::BuildClientArea()
         e->setObjectName(QLatin1String(name));
         e->setGeometry(geometry);
         e->setReadOnly(true);
+        HoldWholeField(e);
         return e;
     };
 

@@ -19,6 +19,22 @@
 
 #include <limits>
 
+namespace {
+
+// Replaces the whole clipboard content, so the hint of an earlier password
+// never stays with text that is not one.
+void PutOnClipboard(const QString& text, bool secret)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    // Clipboard managers that honour the hint keep no history of it.
+    if (secret)
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              BrowserLauncher& browser, int& selectedIndex,
                              const LookupControls& controls, QWidget* window)
@@ -121,15 +137,15 @@ void AccountLookup::CopytoClip()
         SetFieldMasked(c_.edit3, false);
     c_.edit3->selectAll();
     const QString password = c_.edit3->selectedText();
-    if (!password.isEmpty()) {
-        auto* data = new QMimeData;
-        data->setText(password);
-        // Clipboard managers that honour the hint keep no history of it.
-        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-        QGuiApplication::clipboard()->setMimeData(data);
-    }
+    if (!password.isEmpty())
+        PutOnClipboard(password, true);
     if (masked)
         SetFieldMasked(c_.edit3, true);
+}
+
+void AccountLookup::BlankClipboard()
+{
+    PutOnClipboard(QStringLiteral(" "), false);
 }
 
 void AccountLookup::URL()

@@ -45,6 +45,9 @@ public:
     void Hide_Show();
     void Timer1Timer();
     void CopytoClip();
+    // Replaces the clipboard's content by a single blank, whatever the fields
+    // show; the blank is no secret and carries no password-manager hint.
+    void BlankClipboard();
     void URL();
     void SortbyAccount();
     void SortbyName();

@@ -1,5 +1,6 @@
 #include "IncrementalSearchBox.h"
 
+#include "FieldValidator.h"
 #include "TextCompare.h"
 
 #include <QAbstractItemModel>
@@ -35,6 +36,8 @@ IncrementalSearchBox::IncrementalSearchBox(QWidget* parent)
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
+    // A completed name is shown whole, however long.
+    HoldWholeField(lineEdit());
     lineEdit()->installEventFilter(this);
 
     auto invalidate = [this] { itemBytesValid_ = false; };

@@ -5,6 +5,7 @@
 #include "TCheckForm.h"
 #include "TMainForm.h"
 #include "TSetForm.h"
+#include "MainFormView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,15 +101,15 @@ TEST_F(DocumentCommands, PasswordCheckInstallsTheDocument)
 {
     TMainForm& f = *rig.form;
     f.Document().Modified = true;
-    f.edit2->setText("stale");
+    Ui(f).edit2->setText("stale");
     ASSERT_TRUE(rig.Open(file, "secret"));
     EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(3)), file, "secret", false, true}));
     EXPECT_EQ(f.StatusText(), file);
-    EXPECT_EQ(f.Account->count(), 3);
-    EXPECT_EQ(f.Account->itemText(0), QStringLiteral("Account 01"));
-    EXPECT_EQ(f.Account->itemText(2), QStringLiteral("Account 03"));
-    EXPECT_EQ(f.Account->currentText(), QString());
-    EXPECT_EQ(f.edit2->text(), QString());
+    EXPECT_EQ(Ui(f).Account->count(), 3);
+    EXPECT_EQ(Ui(f).Account->itemText(0), QStringLiteral("Account 01"));
+    EXPECT_EQ(Ui(f).Account->itemText(2), QStringLiteral("Account 03"));
+    EXPECT_EQ(Ui(f).Account->currentText(), QString());
+    EXPECT_EQ(Ui(f).edit2->text(), QString());
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
 }
 
@@ -528,7 +529,7 @@ TEST_F(DocumentCommands, CloseAsksAndClears)
     rig.prompts.answers = {PromptButton::Yes};
     rig.form->CloseFile();
     EXPECT_EQ(StateOf(*rig.form), (DocState{{}, "", "", false, true}));
-    EXPECT_EQ(rig.form->Account->count(), 0);
+    EXPECT_EQ(Ui(*rig.form).Account->count(), 0);
     EXPECT_EQ(rig.form->StatusText(), QString());
 }
 
@@ -684,10 +685,10 @@ TEST_F(DocumentCommands, ReopenTheLastSavedFile)
     rig.prompts.answers = {PromptButton::Yes};
     f.CloseFile();
     rig.prompts.take();
-    ASSERT_TRUE(rig.form->unused1->isEnabled());
+    ASSERT_TRUE(Ui(*rig.form).unused1->isEnabled());
     rig.prompts.answers.clear();
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
-    f.unused1->trigger();
+    Ui(f).unused1->trigger();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
     EXPECT_EQ(f.Document().FileName, file);
 

@@ -5,6 +5,7 @@
 #include "LinkRecorder.h"
 #include "ScriptedPrompts.h"
 #include "TEditForm.h"
+#include "MainFormView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -667,10 +668,10 @@ TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
     const QString file = rig.Path("mine.kmd");
     WriteDocument(file, MakeDocument(3), "secret");
     ASSERT_TRUE(rig.Open(file, "secret"));
-    f.Account->setEditText("Account 02");
+    Ui(f).Account->setEditText("Account 02");
     f.SelectedIndex = 1;
-    f.edit2->setText("user02");
-    f.edit3->setText("pass02");
+    Ui(f).edit2->setText("user02");
+    Ui(f).edit3->setText("pass02");
     rig.prompts.take();
     rig.prompts.answers = {Yes};
     rig.prompts.OnceDialog("TEditForm", [](QDialog& d) {
@@ -682,10 +683,10 @@ TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
     f.Edit();
     EXPECT_EQ(f.Document().Accounts(), (QList<QByteArray>{"Account 01", "Account 03"}));
     EXPECT_EQ(f.StatusText(), "Modified");
-    EXPECT_EQ(f.Account->count(), 2);
-    EXPECT_EQ(f.Account->itemText(1), "Account 03");
-    EXPECT_EQ(f.Account->currentText(), "");
-    for (QLineEdit* box : {f.edit2, f.edit3, f.Edit4, f.Edit5})
+    EXPECT_EQ(Ui(f).Account->count(), 2);
+    EXPECT_EQ(Ui(f).Account->itemText(1), "Account 03");
+    EXPECT_EQ(Ui(f).Account->currentText(), "");
+    for (QLineEdit* box : {Ui(f).edit2, Ui(f).edit3, Ui(f).Edit4, Ui(f).Edit5})
         EXPECT_EQ(box->text(), "");
     EXPECT_TRUE(f.Document().Modified);
 }

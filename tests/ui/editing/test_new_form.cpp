@@ -3,6 +3,7 @@
 #include "ScriptedPrompts.h"
 #include "TNewForm.h"
 #include "TSetting.h"
+#include "MainFormView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -382,7 +383,7 @@ TEST(MainWindowNew, FromNothingToASavedFile)
         // The main window is emptied the moment the wizard is up.
         auto& main = static_cast<TMainForm&>(*d.parentWidget());
         EXPECT_EQ(main.StatusText(), " ");
-        EXPECT_EQ(main.Account->count(), 0);
+        EXPECT_EQ(Ui(main).Account->count(), 0);
         for (const char* name : {"Mail", "Bank", "Car"}) {
             TypeInto(d, "Acc", name);
             TypeInto(d, "login", QString::fromLatin1(name).toLower());
@@ -392,8 +393,8 @@ TEST(MainWindowNew, FromNothingToASavedFile)
     });
     f.New();
     EXPECT_EQ(f.StatusText(), "New document created");
-    EXPECT_EQ(f.Account->count(), 3);
-    EXPECT_EQ(f.Account->itemText(2), "Car");
+    EXPECT_EQ(Ui(f).Account->count(), 3);
+    EXPECT_EQ(Ui(f).Account->itemText(2), "Car");
     EXPECT_TRUE(f.Document().Modified);
     EXPECT_TRUE(f.Document().DocumentPassword.isEmpty());
 

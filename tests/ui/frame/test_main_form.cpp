@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "ProgramPlaces.h"
 #include "TMainForm.h"
+#include "MainFormView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,21 +46,21 @@ TEST(MainForm, InitialWindow)
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(f.Account->currentText(), QStringLiteral("no selection"));
-    EXPECT_EQ(f.Account->count(), 0);
-    for (QLineEdit* e : {f.edit2, f.edit3, f.Edit4, f.Edit5}) {
+    EXPECT_EQ(Ui(f).Account->currentText(), QStringLiteral("no selection"));
+    EXPECT_EQ(Ui(f).Account->count(), 0);
+    for (QLineEdit* e : {Ui(f).edit2, Ui(f).edit3, Ui(f).Edit4, Ui(f).Edit5}) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_TRUE(e->isReadOnly());
     }
     EXPECT_EQ(f.StatusText(), QString());
-    EXPECT_FALSE(f.StatusBar1->isSizeGripEnabled());
+    EXPECT_FALSE(Ui(f).StatusBar1->isSizeGripEnabled());
     EXPECT_EQ(f.Document().EntryCount(), 0);
     EXPECT_FALSE(f.Document().Modified);
-    EXPECT_EQ(f.unused1->text(), QStringLiteral("no file"));
-    EXPECT_FALSE(f.unused1->isEnabled());
+    EXPECT_EQ(Ui(f).unused1->text(), QStringLiteral("no file"));
+    EXPECT_FALSE(Ui(f).unused1->isEnabled());
     EXPECT_EQ(f.SelectedIndex, 0);
-    EXPECT_TRUE(f.Timer1->isActive());
-    EXPECT_EQ(f.Timer1->interval(), 1000);
+    EXPECT_TRUE(Ui(f).Timer1->isActive());
+    EXPECT_EQ(Ui(f).Timer1->interval(), 1000);
 
     struct Control {
         const char* name;
@@ -97,23 +98,23 @@ TEST(MainForm, InitialWindow)
             EXPECT_EQ(static_cast<QLabel*>(w)->text(), QString::fromUtf8(c.text)) << c.name;
         }
     }
-    EXPECT_EQ(f.GroupBox1->title(), QStringLiteral("Result"));
-    EXPECT_EQ(f.SpeedButton1->toolTip(), QStringLiteral("View all accounts"));
-    EXPECT_EQ(f.SpeedButton4->toolTip(), QStringLiteral("Copy to clipboard"));
-    EXPECT_EQ(f.SpeedButton3->toolTip(), QStringLiteral("Visit"));
-    EXPECT_EQ(f.SpeedButton2->toolTip(), QStringLiteral("Zoom"));
+    EXPECT_EQ(Ui(f).GroupBox1->title(), QStringLiteral("Result"));
+    EXPECT_EQ(Ui(f).SpeedButton1->toolTip(), QStringLiteral("View all accounts"));
+    EXPECT_EQ(Ui(f).SpeedButton4->toolTip(), QStringLiteral("Copy to clipboard"));
+    EXPECT_EQ(Ui(f).SpeedButton3->toolTip(), QStringLiteral("Visit"));
+    EXPECT_EQ(Ui(f).SpeedButton2->toolTip(), QStringLiteral("Zoom"));
 }
 
 TEST(MainForm, ToolBarLeftToRight)
 {
     MainFormRig rig;
     QStringList seen;
-    for (QAction* a : rig.form->ToolBar1->actions()) {
+    for (QAction* a : Ui(*rig.form).ToolBar1->actions()) {
         if (a->isSeparator()) {
             seen << QStringLiteral("|");
             continue;
         }
-        auto* b = qobject_cast<QToolButton*>(rig.form->ToolBar1->widgetForAction(a));
+        auto* b = qobject_cast<QToolButton*>(Ui(*rig.form).ToolBar1->widgetForAction(a));
         ASSERT_NE(b, nullptr);
         seen << b->objectName() + QLatin1Char('=') + b->toolTip();
     }
@@ -129,8 +130,8 @@ TEST(MainForm, ToolBarButtonAndSeparatorSizes)
     MainFormRig rig;
     rig.form->show();
     int x = -1;
-    for (QAction* a : rig.form->ToolBar1->actions()) {
-        QWidget* w = rig.form->ToolBar1->widgetForAction(a);
+    for (QAction* a : Ui(*rig.form).ToolBar1->actions()) {
+        QWidget* w = Ui(*rig.form).ToolBar1->widgetForAction(a);
         ASSERT_NE(w, nullptr);
         const QSize expected = a->isSeparator() ? QSize(8, 22) : QSize(23, 22);
         EXPECT_EQ(w->size(), expected) << w->objectName().toStdString();
@@ -175,12 +176,12 @@ TEST(MainForm, CheckMarksBeforeAnyRead)
     RecordingHelpLauncher help;
     RecordingBrowserLauncher browser;
     TMainForm f(prompts, *store, help, browser);
-    EXPECT_TRUE(f.Always1->isChecked());
-    EXPECT_TRUE(f.Always2->isChecked());
-    EXPECT_TRUE(f.N15seconds1->isChecked());
-    EXPECT_TRUE(f.N15->isChecked());
-    for (QAction* a : {f.Never1, f.Never2, f.Userinput1, f.Userinput2, f.N5seconds1, f.N5, f.N10seconds1, f.N10,
-                       f.Custom1, f.Custom2})
+    EXPECT_TRUE(Ui(f).Always1->isChecked());
+    EXPECT_TRUE(Ui(f).Always2->isChecked());
+    EXPECT_TRUE(Ui(f).N15seconds1->isChecked());
+    EXPECT_TRUE(Ui(f).N15->isChecked());
+    for (QAction* a : {Ui(f).Never1, Ui(f).Never2, Ui(f).Userinput1, Ui(f).Userinput2, Ui(f).N5seconds1, Ui(f).N5, Ui(f).N10seconds1, Ui(f).N10,
+                       Ui(f).Custom1, Ui(f).Custom2})
         EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
 }
 
@@ -271,10 +272,10 @@ TEST(MainForm, FirstCloseStoresTheDefaults)
     RecordingBrowserLauncher browser;
     TMainForm f(prompts, *store, help, browser);
     f.FormShow();
-    EXPECT_TRUE(f.Always1->isChecked() && f.Always2->isChecked());
-    EXPECT_TRUE(f.N15seconds1->isChecked() && f.N15->isChecked());
-    EXPECT_EQ(f.unused1->text(), QStringLiteral("no file"));
-    EXPECT_FALSE(f.unused1->isEnabled());
+    EXPECT_TRUE(Ui(f).Always1->isChecked() && Ui(f).Always2->isChecked());
+    EXPECT_TRUE(Ui(f).N15seconds1->isChecked() && Ui(f).N15->isChecked());
+    EXPECT_EQ(Ui(f).unused1->text(), QStringLiteral("no file"));
+    EXPECT_FALSE(Ui(f).unused1->isEnabled());
     EXPECT_TRUE(f.FormClose());
     EXPECT_TRUE(prompts.take().empty());
 
@@ -300,7 +301,7 @@ TEST(MainForm, ShowingTheWindowRunsFormShow)
     rig.form->show();
     QTest::qWait(50);
     EXPECT_EQ(rig.form->CurrentSettings().AutoHide, 10);
-    EXPECT_TRUE(rig.form->N10->isChecked());
+    EXPECT_TRUE(Ui(*rig.form).N10->isChecked());
 }
 
 TEST(MainForm, SettingsReadSetsMarksAndValues)
@@ -333,8 +334,8 @@ TEST(MainForm, SettingsReadSetsMarksAndValues)
         TMainForm f(prompts, *store, help, browser);
         f.SettingsRoutine("read");
         QStringList checked;
-        for (QAction* a : {f.Always1, f.Never1, f.Userinput1, f.Always2, f.Never2, f.Userinput2, f.N5seconds1,
-                           f.N10seconds1, f.N15seconds1, f.Custom1, f.N5, f.N10, f.N15, f.Custom2})
+        for (QAction* a : {Ui(f).Always1, Ui(f).Never1, Ui(f).Userinput1, Ui(f).Always2, Ui(f).Never2, Ui(f).Userinput2, Ui(f).N5seconds1,
+                           Ui(f).N10seconds1, Ui(f).N15seconds1, Ui(f).Custom1, Ui(f).N5, Ui(f).N10, Ui(f).N15, Ui(f).Custom2})
             if (a->isChecked())
                 checked << a->objectName();
         QStringList expected;
@@ -366,28 +367,28 @@ TEST(MainForm, MenuHandlersMoveTheMarks)
     TMainForm& f = *rig.form;
     ActionNamed(f, "Never2")->trigger();
     EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Never);
-    EXPECT_TRUE(f.Never1->isChecked() && f.Never2->isChecked());
-    EXPECT_FALSE(f.Always1->isChecked() || f.Always2->isChecked() || f.Userinput1->isChecked());
-    f.Userinput1->trigger();
+    EXPECT_TRUE(Ui(f).Never1->isChecked() && Ui(f).Never2->isChecked());
+    EXPECT_FALSE(Ui(f).Always1->isChecked() || Ui(f).Always2->isChecked() || Ui(f).Userinput1->isChecked());
+    Ui(f).Userinput1->trigger();
     EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Ask);
-    EXPECT_TRUE(f.Userinput1->isChecked() && f.Userinput2->isChecked());
-    EXPECT_FALSE(f.Never1->isChecked() || f.Never2->isChecked());
+    EXPECT_TRUE(Ui(f).Userinput1->isChecked() && Ui(f).Userinput2->isChecked());
+    EXPECT_FALSE(Ui(f).Never1->isChecked() || Ui(f).Never2->isChecked());
     // Triggering a checked item keeps it checked.
-    f.Userinput2->trigger();
-    EXPECT_TRUE(f.Userinput1->isChecked() && f.Userinput2->isChecked());
+    Ui(f).Userinput2->trigger();
+    EXPECT_TRUE(Ui(f).Userinput1->isChecked() && Ui(f).Userinput2->isChecked());
 
     f.CurrentSettings().AutoHide = 7;
     f.SettingsRoutine("write");
     f.SettingsRoutine("read");
-    EXPECT_TRUE(f.Custom1->isChecked() && f.Custom2->isChecked());
-    f.N5->trigger();
+    EXPECT_TRUE(Ui(f).Custom1->isChecked() && Ui(f).Custom2->isChecked());
+    Ui(f).N5->trigger();
     EXPECT_EQ(f.CurrentSettings().AutoHide, 5);
-    EXPECT_TRUE(f.N5seconds1->isChecked() && f.N5->isChecked());
-    EXPECT_FALSE(f.Custom1->isChecked() || f.Custom2->isChecked() || f.N15->isChecked());
-    f.N10seconds1->trigger();
+    EXPECT_TRUE(Ui(f).N5seconds1->isChecked() && Ui(f).N5->isChecked());
+    EXPECT_FALSE(Ui(f).Custom1->isChecked() || Ui(f).Custom2->isChecked() || Ui(f).N15->isChecked());
+    Ui(f).N10seconds1->trigger();
     EXPECT_EQ(f.CurrentSettings().AutoHide, 10);
-    EXPECT_TRUE(f.N10seconds1->isChecked() && f.N10->isChecked());
-    EXPECT_FALSE(f.N5->isChecked() || f.N5seconds1->isChecked());
+    EXPECT_TRUE(Ui(f).N10seconds1->isChecked() && Ui(f).N10->isChecked());
+    EXPECT_FALSE(Ui(f).N5->isChecked() || Ui(f).N5seconds1->isChecked());
 }
 
 TEST(MainForm, ReadingAgainRestoresStoredValues)
@@ -398,9 +399,9 @@ TEST(MainForm, ReadingAgainRestoresStoredValues)
     f.Never();
     f.SettingsRoutine("read"); // back from the tray
     EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
-    EXPECT_TRUE(f.N15->isChecked());
-    EXPECT_FALSE(f.N10->isChecked());
-    EXPECT_TRUE(f.Always1->isChecked());
+    EXPECT_TRUE(Ui(f).N15->isChecked());
+    EXPECT_FALSE(Ui(f).N10->isChecked());
+    EXPECT_TRUE(Ui(f).Always1->isChecked());
 }
 
 TEST(MainForm, ReadShowsTheStoredLastFile)
@@ -409,8 +410,8 @@ TEST(MainForm, ReadShowsTheStoredLastFile)
     ASSERT_TRUE(rig.store->WriteLastSavedFile("/data/a&b.kmd").ok());
     rig.form->SettingsRoutine("read");
     EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
-    EXPECT_EQ(rig.form->unused1->text(), QStringLiteral("/data/a&&b.kmd")); // "&" shown, not a mnemonic
-    EXPECT_TRUE(rig.form->unused1->isEnabled());
+    EXPECT_EQ(Ui(*rig.form).unused1->text(), QStringLiteral("/data/a&&b.kmd")); // "&" shown, not a mnemonic
+    EXPECT_TRUE(Ui(*rig.form).unused1->isEnabled());
     ASSERT_TRUE(rig.store->WriteLastSavedFile("").ok());
     rig.form->SettingsRoutine("read");
     EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
@@ -446,7 +447,7 @@ TEST(MainForm, CloseWritesSettingsAndClearsTheClipboard)
     rig.form->Hide5();
     EXPECT_TRUE(rig.form->FormClose());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" "));
-    EXPECT_EQ(rig.form->edit2->text(), QStringLiteral(" "));
+    EXPECT_EQ(Ui(*rig.form).edit2->text(), QStringLiteral(" "));
     EXPECT_TRUE(rig.prompts.take().empty());
     QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
     EXPECT_EQ(raw.value("Options/Auto Hide").toString(), QStringLiteral("5"));
@@ -475,7 +476,7 @@ TEST(MainForm, CloseQuestionOnlyForAModifiedNonEmptyDocument)
     // The settings were stored all the same.
     QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
     EXPECT_EQ(raw.value("Options/Auto Hide").toString(), QStringLiteral("10"));
-    EXPECT_EQ(rig.form->edit2->text(), QStringLiteral(" "));
+    EXPECT_EQ(Ui(*rig.form).edit2->text(), QStringLiteral(" "));
 
     rig.prompts.answers = {PromptButton::No};
     EXPECT_TRUE(rig.form->FormClose());
@@ -507,9 +508,9 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.activateWindow();
-    f.Account->setFocus();
-    f.Account->setEditText("typed text");
-    f.Account->lineEdit()->selectAll();
+    Ui(f).Account->setFocus();
+    Ui(f).Account->setEditText("typed text");
+    Ui(f).Account->lineEdit()->selectAll();
     QApplication::clipboard()->setText("before");
     rig.prompts.OnDialog("TDynForm", [](QDialog&) {}); // View All and Zoom close at once
     rig.prompts.fileAnswers = {std::nullopt}; // Ctrl+E on an empty document asks for a file first
@@ -533,14 +534,14 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
         // A closed View All or Zoom leaves no window active offscreen.
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(f.Account->lineEdit(), c.key.key(), c.key.keyboardModifiers());
+        QTest::keyClick(Ui(f).Account->lineEdit(), c.key.key(), c.key.keyboardModifiers());
         EXPECT_EQ(fired.count(), 1) << c.fires;
         EXPECT_EQ(visit.count(), 0) << c.fires;
     }
     // The box neither copied, pasted nor undid anything (the sorts emptied it;
     // no account is shown, so the copy had no password to put there).
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
-    EXPECT_EQ(f.Account->currentText(), QString());
+    EXPECT_EQ(Ui(f).Account->currentText(), QString());
 }
 
 TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
@@ -549,9 +550,9 @@ TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
     rig.form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.form.get()));
     rig.form->activateWindow();
-    rig.form->Account->setFocus();
-    QTest::keyClick(rig.form->Account->lineEdit(), Qt::Key_F1);
-    rig.form->ToolButton14->click();
+    Ui(*rig.form).Account->setFocus();
+    QTest::keyClick(Ui(*rig.form).Account->lineEdit(), Qt::Key_F1);
+    Ui(*rig.form).ToolButton14->click();
     ActionNamed(*rig.form, "HelpIndex1")->trigger();
     EXPECT_EQ(rig.help.topics, (QStringList{"", "", ""}));
 }
@@ -567,7 +568,7 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
                            "HideApplicationinSafeTray1", "About1", "HomePage1"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
-    for (QToolButton* b : {rig.form->ToolButton5, rig.form->ToolButton10, rig.form->ToolButton15})
+    for (QToolButton* b : {Ui(*rig.form).ToolButton5, Ui(*rig.form).ToolButton10, Ui(*rig.form).ToolButton15})
         b->click();
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());

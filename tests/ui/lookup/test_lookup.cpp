@@ -3,6 +3,7 @@
 #include "SortGrid.h"
 #include "TDynForm.h"
 #include "TMainForm.h"
+#include "MainFormView.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -41,22 +44,22 @@ struct Lookup {
         WriteDocument(rig.Path("mine.kmd"), document, "letmein");
         EXPECT_TRUE(rig.Open(rig.Path("mine.kmd"), "letmein"));
         rig.prompts.take();
-        f.Timer1->stop(); // ticks come from the test only
+        Ui(f).Timer1->stop(); // ticks come from the test only
         f.show();
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.Account->setFocus();
+        Ui(f).Account->setFocus();
     }
-    void Type(const QString& text) { QTest::keyClicks(f.Account, text); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(f.Account, key, mods); }
+    void Type(const QString& text) { QTest::keyClicks(Ui(f).Account, text); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Ui(f).Account, key, mods); }
     QStringList Fields() const
     {
-        return {f.edit2->text(), f.edit3->text(), f.Edit4->text(), f.Edit5->text()};
+        return {Ui(f).edit2->text(), Ui(f).edit3->text(), Ui(f).Edit4->text(), Ui(f).Edit5->text()};
     }
     QList<bool> MaskedFields() const
     {
         QList<bool> out;
-        for (const QLineEdit* e : {f.edit2, f.edit3, f.Edit4, f.Edit5})
+        for (const QLineEdit* e : {Ui(f).edit2, Ui(f).edit3, Ui(f).Edit4, Ui(f).Edit5})
             out << AccountLookup::IsFieldMasked(e);
         return out;
     }
@@ -74,7 +77,7 @@ TEST(Lookup, TypingFirstLettersShowsTheAccountAndCtrlCCopiesItsPassword)
 {
     Lookup l;
     l.Type("ba");
-    EXPECT_EQ(l.f.Account->currentText(), "bank");
+    EXPECT_EQ(Ui(l.f).Account->currentText(), "bank");
     EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
     EXPECT_EQ(l.f.SelectedIndex, 1);
     l.Key(Qt::Key_C, Qt::ControlModifier);
@@ -92,22 +95,22 @@ TEST(Lookup, MaskShowsOneStarPerCharacterAndKeepsTheText)
     l.f.CurrentSettings().HideUrl = true;
     l.f.CurrentSettings().HideNotes = false;
     l.Type("ba");
-    ASSERT_EQ(l.f.ToolButton8->text(), "notdown");
+    ASSERT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
     l.f.Hide_Show();
-    EXPECT_EQ(l.f.ToolButton8->text(), "down");
-    EXPECT_TRUE(l.f.ToolButton8->isChecked());
-    EXPECT_TRUE(l.f.Hide1->isChecked());
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
+    EXPECT_TRUE(Ui(l.f).ToolButton8->isChecked());
+    EXPECT_TRUE(Ui(l.f).Hide1->isChecked());
     EXPECT_EQ(l.MaskedFields(), (QList<bool>{false, true, true, false}));
-    EXPECT_EQ(l.f.edit3->displayText(), "*******");
-    EXPECT_EQ(l.f.Edit4->displayText(), QString(20, '*'));
-    EXPECT_EQ(l.f.edit3->text(), "s3cret!");
+    EXPECT_EQ(Ui(l.f).edit3->displayText(), "*******");
+    EXPECT_EQ(Ui(l.f).Edit4->displayText(), QString(20, '*'));
+    EXPECT_EQ(Ui(l.f).edit3->text(), "s3cret!");
     // Choices changed later leave masked fields alone.
     l.f.CurrentSettings().HideUserName = true;
-    EXPECT_FALSE(AccountLookup::IsFieldMasked(l.f.edit2));
+    EXPECT_FALSE(AccountLookup::IsFieldMasked(Ui(l.f).edit2));
     l.f.Hide_Show();
-    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
-    EXPECT_FALSE(l.f.ToolButton8->isChecked());
-    EXPECT_FALSE(l.f.Hide1->isChecked());
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
+    EXPECT_FALSE(Ui(l.f).ToolButton8->isChecked());
+    EXPECT_FALSE(Ui(l.f).Hide1->isChecked());
     EXPECT_EQ(l.MaskedFields(), kAllShown);
 }
 
@@ -115,12 +118,12 @@ TEST(Lookup, ToolButtonAndMenuToggleTheMask)
 {
     Lookup l;
     l.Type("ba");
-    l.f.ToolButton8->click();
-    EXPECT_EQ(l.f.ToolButton8->text(), "down");
-    EXPECT_TRUE(l.f.ToolButton8->isChecked());
+    Ui(l.f).ToolButton8->click();
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
+    EXPECT_TRUE(Ui(l.f).ToolButton8->isChecked());
     l.Key(Qt::Key_H, Qt::ControlModifier);
-    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
-    EXPECT_FALSE(l.f.ToolButton8->isChecked());
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
+    EXPECT_FALSE(Ui(l.f).ToolButton8->isChecked());
     EXPECT_EQ(l.MaskedFields(), kAllShown);
 }
 
@@ -140,18 +143,18 @@ TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
     if (row.ticksBeforeMask < 0) {
         l.Ticks(40);
         EXPECT_EQ(l.MaskedFields(), kAllShown);
-        EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+        EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
         return;
     }
     if (row.ticksBeforeMask > 0) {
-        EXPECT_TRUE(l.f.Timer1->isActive());
+        EXPECT_TRUE(Ui(l.f).Timer1->isActive());
         l.Ticks(row.ticksBeforeMask - 1);
         EXPECT_EQ(l.MaskedFields(), kAllShown) << "one tick early";
         l.Ticks(1);
     }
     EXPECT_EQ(l.MaskedFields(), kAllMasked);
-    EXPECT_EQ(l.f.ToolButton8->text(), "down");
-    EXPECT_FALSE(l.f.Timer1->isActive());
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
+    EXPECT_FALSE(Ui(l.f).Timer1->isActive());
     // The countdown has ended: unmasking by hand stays unmasked.
     l.f.Hide_Show();
     l.Ticks(40);
@@ -166,7 +169,7 @@ TEST(Lookup, BeforeAnyLookupTicksDoNothing)
 {
     Lookup l;
     l.Ticks(100);
-    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
 }
 
 TEST(Lookup, MaskingByHandDuringTheCountdownStaysMaskedAtZero)
@@ -177,8 +180,8 @@ TEST(Lookup, MaskingByHandDuringTheCountdownStaysMaskedAtZero)
     l.Ticks(2);
     l.f.Hide_Show();
     l.Ticks(2);
-    EXPECT_EQ(l.f.ToolButton8->text(), "down");
-    EXPECT_FALSE(l.f.Timer1->isActive());
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
+    EXPECT_FALSE(Ui(l.f).Timer1->isActive());
     EXPECT_EQ(l.MaskedFields(), kAllMasked);
 }
 
@@ -188,11 +191,11 @@ TEST(Lookup, ALookupWhileMaskedShowsTheFieldsAndRestartsTheCountdown)
     l.f.CurrentSettings().AutoHide = 3;
     l.Type("ba");
     l.Ticks(2);
-    ASSERT_EQ(l.f.ToolButton8->text(), "down");
+    ASSERT_EQ(Ui(l.f).ToolButton8->text(), "down");
     l.Key(Qt::Key_Down); // Bar
-    EXPECT_EQ(l.f.ToolButton8->text(), "notdown");
+    EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
     EXPECT_EQ(l.Fields(), (QStringList{"barry", "bar-pw", "", "drinks"}));
-    EXPECT_TRUE(l.f.Timer1->isActive());
+    EXPECT_TRUE(Ui(l.f).Timer1->isActive());
     l.Ticks(2);
     EXPECT_EQ(l.MaskedFields(), kAllMasked);
 }
@@ -203,12 +206,12 @@ TEST(Lookup, EscapeWhileMaskedUnmasksEmptiesTheBoxAndStartsNoCountdown)
     l.f.CurrentSettings().AutoHide = 3;
     l.Type("ba");
     l.Ticks(2);
-    ASSERT_EQ(l.f.ToolButton8->text(), "down");
+    ASSERT_EQ(Ui(l.f).ToolButton8->text(), "down");
     l.Key(Qt::Key_Escape);
-    EXPECT_EQ(l.f.Account->currentText(), "");
+    EXPECT_EQ(Ui(l.f).Account->currentText(), "");
     EXPECT_EQ(l.MaskedFields(), kAllShown);
     EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
-    EXPECT_FALSE(l.f.Timer1->isActive());
+    EXPECT_FALSE(Ui(l.f).Timer1->isActive());
     l.Ticks(10);
     EXPECT_EQ(l.MaskedFields(), kAllShown);
     EXPECT_TRUE(l.rig.prompts.take().empty());
@@ -228,7 +231,7 @@ TEST(Lookup, UnknownNameWarnsExceptNoSelection)
                                                            {PromptButton::OK})}));
     EXPECT_EQ(l.f.SelectedIndex, -1);
     EXPECT_EQ(l.Fields()[0], "bruce"); // the fields keep what they showed
-    l.f.Account->setEditText("no selection");
+    Ui(l.f).Account->setEditText("no selection");
     l.f.AccountSearch();
     EXPECT_TRUE(l.rig.prompts.take().empty());
     EXPECT_EQ(l.f.SelectedIndex, -1);
@@ -239,7 +242,7 @@ TEST(Lookup, NamesDifferingInCaseShowTheUpperOne)
     Lookup l({{"Mail", "first", "pw1", "", ""}, {"mail", "second", "pw2", "", ""}});
     l.Key(Qt::Key_Down);
     l.Key(Qt::Key_Down);
-    EXPECT_EQ(l.f.Account->currentText(), "mail");
+    EXPECT_EQ(Ui(l.f).Account->currentText(), "mail");
     EXPECT_EQ(l.Fields()[0], "first");
     EXPECT_EQ(l.f.SelectedIndex, 0);
 }
@@ -251,8 +254,57 @@ TEST(Lookup, CopyWhileMaskedCopiesInFullAndMasksAgain)
     l.f.Hide_Show();
     l.f.CopytoClip();
     EXPECT_EQ(QApplication::clipboard()->text(), "s3cret!");
-    EXPECT_TRUE(AccountLookup::IsFieldMasked(l.f.edit3));
-    EXPECT_EQ(l.f.edit3->selectedText(), "s3cret!");
+    EXPECT_TRUE(AccountLookup::IsFieldMasked(Ui(l.f).edit3));
+    EXPECT_EQ(Ui(l.f).edit3->selectedText(), "s3cret!");
+}
+
+TEST(Lookup, CloseLeavesOneBlankOnTheClipboardWhateverTheMask)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Lookup&)> state;
+        QList<bool> masked;
+    };
+    const Case cases[] = {
+        {"shown", [](Lookup&) {}, kAllShown},
+        {"masked by hand", [](Lookup& l) { l.Key(Qt::Key_H, Qt::ControlModifier); }, kAllMasked},
+        {"masked by the countdown", [](Lookup& l) { l.Ticks(1); }, kAllMasked},
+        {"masked, user name left shown",
+         [](Lookup& l) {
+             l.f.CurrentSettings().HideUserName = false;
+             l.f.Hide_Show();
+         },
+         {false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Lookup l;
+        l.f.CurrentSettings().AutoHide = 2;
+        l.Type("ba");
+        c.state(l);
+        ASSERT_EQ(l.MaskedFields(), c.masked) << c.name;
+        l.Key(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
+        l.f.Document().Modified = true;
+
+        // Cancelled: the program stays, the clipboard holds the blank, and so
+        // does the user-name box.
+        l.rig.prompts.answers = {PromptButton::Cancel};
+        EXPECT_FALSE(l.f.FormClose()) << c.name;
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), " ") << c.name;
+        EXPECT_FALSE(data->hasFormat("x-kde-passwordManagerHint")) << c.name;
+        EXPECT_EQ(Ui(l.f).edit2->text(), " ") << c.name;
+        EXPECT_EQ(l.MaskedFields(), c.masked) << c.name;
+
+        // The password copied again, then the close goes through.
+        l.f.CopytoClip();
+        ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
+        l.rig.prompts.answers = {PromptButton::No};
+        EXPECT_TRUE(l.f.FormClose()) << c.name;
+        EXPECT_EQ(QApplication::clipboard()->text(), " ") << c.name;
+        l.rig.prompts.take();
+    }
 }
 
 TEST(Lookup, VisitOpensTheUrlOrSaysWhyNot)
@@ -275,8 +327,8 @@ TEST(Lookup, VisitOpensTheUrlOrSaysWhyNot)
         l.rig.browser.found = c.found;
         l.rig.browser.starts = c.starts;
         l.Type("ba");
-        l.f.Edit4->setText(c.url);
-        l.f.SpeedButton3->click();
+        Ui(l.f).Edit4->setText(c.url);
+        Ui(l.f).SpeedButton3->click();
         EXPECT_EQ(l.rig.browser.opened, c.opened) << c.url.toStdString();
         const std::vector<Shown> expected = c.error.isEmpty()
             ? std::vector<Shown>{}
@@ -297,18 +349,18 @@ TEST(Lookup, SortsRefreshTheBoxAndLeaveModifiedAlone)
         l.Type("ba");
         l.f.Hide_Show();
         ActionNamed(l.f, c.how)->trigger();
-        EXPECT_EQ(l.f.Account->currentText(), "") << c.how;
+        EXPECT_EQ(Ui(l.f).Account->currentText(), "") << c.how;
         EXPECT_EQ(l.Fields(), (QStringList{"", "", "", ""})) << c.how;
         QStringList items;
-        for (int i = 0; i < l.f.Account->count(); ++i)
-            items << l.f.Account->itemText(i);
+        for (int i = 0; i < Ui(l.f).Account->count(); ++i)
+            items << Ui(l.f).Account->itemText(i);
         EXPECT_EQ(items, c.order) << c.how;
         EXPECT_FALSE(l.f.Document().Modified);
-        EXPECT_EQ(l.f.ToolButton8->text(), "down"); // mask state and SelectedIndex stay
+        EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down"); // mask state and SelectedIndex stay
         EXPECT_EQ(l.f.SelectedIndex, 1);
         // Looking the account up again shows the same fields.
         l.f.setFocus();
-        l.f.Account->setFocus();
+        Ui(l.f).Account->setFocus();
         l.Type("ban");
         EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
         // Nothing to save: closing asks nothing.
@@ -349,7 +401,7 @@ TEST(Lookup, CtrlVOpensViewAllFilledFromTheDocument)
     l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
         password = static_cast<TDynForm&>(d).SortGrid1->Cell(1, 2);
     });
-    l.f.SpeedButton1->click();
+    Ui(l.f).SpeedButton1->click();
     EXPECT_EQ(password, "  s3cret!");
 }
 
@@ -363,7 +415,7 @@ TEST(Lookup, ZoomShowsTheDescriptionInClearEvenWhenMasked)
     l.f.Zoom(); // nothing on display
     l.Type("ba");
     l.f.Hide_Show();
-    ASSERT_TRUE(AccountLookup::IsFieldMasked(l.f.Edit5));
+    ASSERT_TRUE(AccountLookup::IsFieldMasked(Ui(l.f).Edit5));
     l.f.activateWindow(); // offscreen, a closed dialog leaves no window active
     ASSERT_TRUE(QTest::qWaitForWindowActive(&l.f));
     l.Key(Qt::Key_Z, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TSetting.h"
+#include "MainFormView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -279,16 +280,16 @@ TEST(MainWindowOptions, OkTicksCustomInBothHidingTimeMenus)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
-    ASSERT_TRUE(f.N15seconds1->isChecked());
+    ASSERT_TRUE(Ui(f).N15seconds1->isChecked());
     rig.prompts.OnceDialog("TSetting", [](QDialog& d) {
         EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::Masking);
         Click(d, "OK"); // nothing changed, 15 seconds still in force
     });
     f.CustomHideSetting();
-    for (QAction* preset : {f.N5seconds1, f.N5, f.N10seconds1, f.N10, f.N15seconds1, f.N15})
+    for (QAction* preset : {Ui(f).N5seconds1, Ui(f).N5, Ui(f).N10seconds1, Ui(f).N10, Ui(f).N15seconds1, Ui(f).N15})
         EXPECT_FALSE(preset->isChecked()) << preset->text().toStdString();
-    EXPECT_TRUE(f.Custom1->isChecked());
-    EXPECT_TRUE(f.Custom2->isChecked());
+    EXPECT_TRUE(Ui(f).Custom1->isChecked());
+    EXPECT_TRUE(Ui(f).Custom2->isChecked());
     EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
 
     rig.prompts.OnceDialog("TSetting", [](QDialog& d) {

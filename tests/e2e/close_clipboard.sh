@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Closing leaves one blank on the clipboard, with the fields masked and shown.
+# Starts Keymarsh under its own Xvfb on a document, changes an account in the
+# editor so that closing asks to save, looks the account up and copies its
+# password, lets the fields mask themselves, then File > Exit and Cancel; shows
+# the fields, copies and cancels again; last copies once more and answers No.
+# The clipboard is read from outside each time. KM_E2E_SHOTS=folder keeps
+# screenshots.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+
+SHOT_PREFIX=close_
+source "$(dirname "$0")/common.sh"
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+await_clipboard() {
+  for _ in $(seq 50); do
+    [[ "$(clipboard)" == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A hiding time of 2 masks the fields one tick after each lookup.
+printf '[Options]\nAuto%%20Hide=2\n' > "$conf"
+
+doc=$work/docs/close.kmd
+"$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
+
+"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
+pid=$!
+
+main=$(unlock 'open sesame')
+password=$'pass007\u00e9'
+
+# A change in the editor, so that closing asks to save.
+xdotool windowfocus --sync "$main"
+xdotool type --delay 30 'account 007'
+xdotool key ctrl+e
+editor=$(window 'Account Editor') || fail "Ctrl+E opened no editor"
+sleep 0.3
+xdotool windowfocus --sync "$editor"
+xdotool key Tab End
+xdotool type --delay 30 'x'
+shot editor
+xdotool key alt+c
+gone 'Account Editor' || fail "the editor stays open"
+
+# Asks to save, is cancelled, and leaves the blank behind; prints nothing.
+cancelled_close() {
+  xdotool windowfocus --sync "$main"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  local question
+  question=$(window 'Confirm') || fail "$1: no question on closing"
+  sleep 0.3
+  shot "question_$1"
+  xdotool windowfocus --sync "$question"
+  xdotool key Escape
+  gone 'Confirm' || fail "$1: the question stays"
+  kill -0 "$pid" 2>/dev/null || fail "$1: Keymarsh ended on Cancel"
+  await_clipboard ' ' || fail "$1: after the close the clipboard holds '$(clipboard)', not one blank"
+  if xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx 'x-kde-passwordManagerHint'; then
+    fail "$1: the blank carries the password hint"
+  fi
+}
+
+copy_password() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+c
+  await_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
+}
+
+# Masked: the lookup's countdown masks the fields a second later.
+xdotool windowfocus --sync "$main"
+xdotool type --delay 30 'account 007'
+copy_password masked
+sleep 2.5
+shot masked
+cancelled_close masked
+
+# Shown: Ctrl+H shows them again, and the ended countdown leaves them shown.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+h
+sleep 0.3
+shot shown
+copy_password shown
+cancelled_close shown
+
+# The close that goes through: the password is not left behind.
+copy_password last
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+question=$(window 'Confirm') || fail "no question on the last close"
+sleep 0.3
+xdotool windowfocus --sync "$question"
+xdotool key n
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not end on No"
+wait "$pid" || fail "Keymarsh exited with $?"
+pid=
+[[ "$(clipboard)" != "$password" ]] || fail "the password is on the clipboard after the program ended"
+"$fixture" check "$doc" "open sesame" 12 || fail "No saved the change"
+echo "e2e: closing left one blank on the clipboard, fields masked and shown"
