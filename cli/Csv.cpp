@@ -4,8 +4,8 @@ namespace Csv {
 
 QString Quote(const QString& field)
 {
-    const bool needsQuotes = field.contains(u',') || field.contains(u'"')
-        || field.contains(u'\r') || field.contains(u'\n');
+    const bool needsQuotes =
+        field.contains(u',') || field.contains(u'"') || field.contains(u'\r') || field.contains(u'\n');
     if (!needsQuotes)
         return field;
     QString quoted = field;
@@ -26,8 +26,8 @@ std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error)
     QList<QStringList> rows;
     QStringList row;
     QString field;
-    bool quoted = false;     // inside a quoted field
-    bool wasQuoted = false;  // the current field began with a quote
+    bool quoted = false;    // inside a quoted field
+    bool wasQuoted = false; // the current field began with a quote
     bool rowHasContent = false;
     int rowNumber = 1;
     const qsizetype n = text.size();

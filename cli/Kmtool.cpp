@@ -20,27 +20,25 @@ namespace {
 
 using namespace KmtoolExit;
 
-const char* const kUsage =
-    "Usage: kmtool COMMAND ...\n"
-    "\n"
-    "  list FILE                      account names, one a line\n"
-    "  show FILE ACCOUNT              the first account whose name matches, case ignored\n"
-    "  export FILE [--format csv|json]\n"
-    "                                 every account to standard output (UTF-8)\n"
-    "  import CSVFILE FILE [--force]  a new document from a CSV file\n"
-    "  passwd FILE                    lock FILE under a new password\n"
-    "  generate [--length N] [--no-letters] [--caps all|small|mix|none]\n"
-    "           [--no-numbers] [--count K]\n"
-    "                                 K random passwords of N characters (4 to 99)\n"
-    "\n"
-    "Passwords are read without echo from a terminal, otherwise one a line from\n"
-    "standard input.\n"
-    "Exit codes: 0 done, 1 wrong password, 2 usage error, 3 unreadable, malformed\n"
-    "or unwritable file, 4 account not found.\n";
+const char* const kUsage = "Usage: kmtool COMMAND ...\n"
+                           "\n"
+                           "  list FILE                      account names, one a line\n"
+                           "  show FILE ACCOUNT              the first account whose name matches, case ignored\n"
+                           "  export FILE [--format csv|json]\n"
+                           "                                 every account to standard output (UTF-8)\n"
+                           "  import CSVFILE FILE [--force]  a new document from a CSV file\n"
+                           "  passwd FILE                    lock FILE under a new password\n"
+                           "  generate [--length N] [--no-letters] [--caps all|small|mix|none]\n"
+                           "           [--no-numbers] [--count K]\n"
+                           "                                 K random passwords of N characters (4 to 99)\n"
+                           "\n"
+                           "Passwords are read without echo from a terminal, otherwise one a line from\n"
+                           "standard input.\n"
+                           "Exit codes: 0 done, 1 wrong password, 2 usage error, 3 unreadable, malformed\n"
+                           "or unwritable file, 4 account not found.\n";
 
-const QStringList kHeader = {QStringLiteral("Account"), QStringLiteral("User Name"),
-                             QStringLiteral("Password"), QStringLiteral("URL"),
-                             QStringLiteral("Description")};
+const QStringList kHeader = {QStringLiteral("Account"), QStringLiteral("User Name"), QStringLiteral("Password"),
+                             QStringLiteral("URL"), QStringLiteral("Description")};
 
 void Out(const QString& text)
 {
@@ -147,8 +145,7 @@ int Show(const QStringList& args)
         return Fail(NotFound, QStringLiteral("no account matches '%1'").arg(args[1]));
     const AccountEntry e = opened.document.GetEntry(i);
     Out(QStringLiteral("Account: %1\nUser Name: %2\nPassword: %3\nURL: %4\nDescription: %5\n")
-            .arg(Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url),
-                 Screen(e.Description)));
+            .arg(Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url), Screen(e.Description)));
     return Done;
 }
 
@@ -186,8 +183,8 @@ int Export(const QStringList& args)
         out += Csv::FormatRow(kHeader);
         for (int i = 0; i < doc.EntryCount(); ++i) {
             const AccountEntry e = doc.GetEntry(i);
-            out += Csv::FormatRow({Screen(e.AccountName), Screen(e.UserName), Screen(e.Password),
-                                   Screen(e.Url), Screen(e.Description)});
+            out += Csv::FormatRow(
+                {Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url), Screen(e.Description)});
         }
     } else {
         out += u'[';
@@ -196,8 +193,8 @@ int Export(const QStringList& args)
             out += QStringLiteral("%1\n  {\"account\": %2, \"userName\": %3, \"password\": %4, "
                                   "\"url\": %5, \"description\": %6}")
                        .arg(i ? QStringLiteral(",") : QString(), JsonString(Screen(e.AccountName)),
-                            JsonString(Screen(e.UserName)), JsonString(Screen(e.Password)),
-                            JsonString(Screen(e.Url)), JsonString(Screen(e.Description)));
+                            JsonString(Screen(e.UserName)), JsonString(Screen(e.Password)), JsonString(Screen(e.Url)),
+                            JsonString(Screen(e.Description)));
         }
         out += doc.EntryCount() ? QStringLiteral("\n]\n") : QStringLiteral("]\n");
     }
@@ -229,31 +226,34 @@ int Import(const QStringList& args)
     Csv::ParseError parseError{};
     const auto rows = Csv::Parse(text, &parseError);
     if (!rows)
-        return Fail(FileProblem, QStringLiteral("%1, row %2: %3")
-                                     .arg(csvPath).arg(parseError.row).arg(parseError.text));
+        return Fail(FileProblem,
+                    QStringLiteral("%1, row %2: %3").arg(csvPath).arg(parseError.row).arg(parseError.text));
     if (rows->isEmpty() || rows->first() != kHeader)
-        return Fail(FileProblem, QStringLiteral("%1 does not begin with the header %2")
-                                     .arg(csvPath, kHeader.join(u',')));
+        return Fail(FileProblem,
+                    QStringLiteral("%1 does not begin with the header %2").arg(csvPath, kHeader.join(u',')));
 
     AccountDocument doc;
     for (qsizetype r = 1; r < rows->size(); ++r) {
         const QStringList& row = rows->at(r);
         const int rowNumber = int(r) + 1;
         if (row.size() != 5)
-            return Fail(FileProblem, QStringLiteral("%1, row %2: %3 fields, not 5")
-                                         .arg(csvPath).arg(rowNumber).arg(row.size()));
+            return Fail(FileProblem,
+                        QStringLiteral("%1, row %2: %3 fields, not 5").arg(csvPath).arg(rowNumber).arg(row.size()));
         AccountEntry entry;
-        QByteArray* fields[] = {&entry.AccountName, &entry.UserName, &entry.Password, &entry.Url,
-                                &entry.Description};
+        QByteArray* fields[] = {&entry.AccountName, &entry.UserName, &entry.Password, &entry.Url, &entry.Description};
         for (int f = 0; f < 5; ++f) {
             const std::optional<QByteArray> bytes = FromScreenText(row[f]);
             if (!bytes)
                 return Fail(FileProblem,
                             QStringLiteral("%1, row %2: the %3 holds a character that a document cannot store")
-                                .arg(csvPath).arg(rowNumber).arg(kHeader[f]));
+                                .arg(csvPath)
+                                .arg(rowNumber)
+                                .arg(kHeader[f]));
             if (HasLineBreakOrNul(*bytes))
                 return Fail(FileProblem, QStringLiteral("%1, row %2: the %3 holds a line break")
-                                             .arg(csvPath).arg(rowNumber).arg(kHeader[f]));
+                                             .arg(csvPath)
+                                             .arg(rowNumber)
+                                             .arg(kHeader[f]));
             *fields[f] = *bytes;
         }
         if (entry.AccountName.isEmpty())
@@ -261,10 +261,14 @@ int Import(const QStringList& args)
                         QStringLiteral("%1, row %2: the account name is empty").arg(csvPath).arg(rowNumber));
         if (doc.AccountExists(entry.AccountName))
             return Fail(FileProblem, QStringLiteral("%1, row %2: the account '%3' is there already")
-                                         .arg(csvPath).arg(rowNumber).arg(row[0]));
+                                         .arg(csvPath)
+                                         .arg(rowNumber)
+                                         .arg(row[0]));
         if (doc.EntryCount() == AccountDocument::MaxEntries)
             return Fail(FileProblem, QStringLiteral("%1, row %2: a document holds at most %3 accounts")
-                                         .arg(csvPath).arg(rowNumber).arg(AccountDocument::MaxEntries));
+                                         .arg(csvPath)
+                                         .arg(rowNumber)
+                                         .arg(AccountDocument::MaxEntries));
         doc.AddEntry(entry);
     }
 

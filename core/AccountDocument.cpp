@@ -76,8 +76,8 @@ void AccountDocument::SetField(int i, AccountField field, const QByteArray& text
 
 void AccountDocument::DeleteEntry(int i)
 {
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description}) {
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password, AccountField::Url,
+                   AccountField::Description}) {
         WipeBytes(list(f)[i]);
         list(f).removeAt(i);
     }
@@ -85,8 +85,8 @@ void AccountDocument::DeleteEntry(int i)
 
 void AccountDocument::ClearEntries()
 {
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description})
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password, AccountField::Url,
+                   AccountField::Description})
         ::Forget(list(f));
 }
 
@@ -100,15 +100,15 @@ void AccountDocument::ReplaceEntries(const QList<AccountEntry>& entries)
 
 void AccountDocument::Reserve(qsizetype n)
 {
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description})
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password, AccountField::Url,
+                   AccountField::Description})
         list(f).reserve(n);
 }
 
 void AccountDocument::Reorder(const QList<int>& order)
 {
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description}) {
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password, AccountField::Url,
+                   AccountField::Description}) {
         QList<QByteArray>& old = list(f);
         QList<QByteArray> moved;
         moved.reserve(old.size());

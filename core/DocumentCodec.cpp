@@ -4,7 +4,6 @@
 #include "SecureRandom.h"
 #include "TextCompare.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -56,8 +55,7 @@ private:
 class CipherWriter {
 public:
     CipherWriter(const QByteArray& key, qsizetype size)
-        : key_(reinterpret_cast<const std::uint8_t*>(key.constData())),
-          keyLength_(key.size()),
+        : key_(reinterpret_cast<const std::uint8_t*>(key.constData())), keyLength_(key.size()),
           out_(size, Qt::Uninitialized)
     {
         // For each key byte, the filler digits that would turn into 0, LF or CR.
@@ -217,12 +215,9 @@ ReadBytes ReadFile(const QString& path)
 {
     SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
     switch (file.error) {
-    case SafeFile::ReadError::None:
-        return {std::move(file.bytes), {}};
-    case SafeFile::ReadError::TooLarge:
-        return {{}, Failure(Status::ReadFailure, TooLargeToOpen(path))};
-    case SafeFile::ReadError::CannotOpen:
-        break;
+    case SafeFile::ReadError::None: return {std::move(file.bytes), {}};
+    case SafeFile::ReadError::TooLarge: return {{}, Failure(Status::ReadFailure, TooLargeToOpen(path))};
+    case SafeFile::ReadError::CannotOpen: break;
     }
     return {{}, CannotOpen(path)};
 }
@@ -379,9 +374,8 @@ std::optional<int> ParseCount(const QByteArray& text)
     return int(value);
 }
 
-constexpr AccountField kSections[] = {AccountField::AccountName, AccountField::UserName,
-                                      AccountField::Password, AccountField::Url,
-                                      AccountField::Description};
+constexpr AccountField kSections[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                                      AccountField::Url, AccountField::Description};
 
 } // namespace
 
@@ -469,16 +463,14 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
         const auto& list = document.List(f);
         for (int i = 0; i < n; ++i)
             if (!writer.PaddedLine(list.at(i)))
-                return FailureAs<EncodeResult>(Status::WriteFailure,
-                                               FieldRefusal(f, document.Accounts().at(i)));
+                return FailureAs<EncodeResult>(Status::WriteFailure, FieldRefusal(f, document.Accounts().at(i)));
     }
     EncodeResult r;
     r.bytes = writer.Finish();
     return r;
 }
 
-Result WriteDocumentFile(const QString& path, const AccountDocument& document,
-                         const QByteArray& password)
+Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password)
 {
     const EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
@@ -497,14 +489,13 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
     const QByteArray countText = Unpad(d.text, lines[1]);
     const std::optional<int> count = ParseCount(countText);
     if (!count)
-        return FailureAs<ReadResult>(
-            Status::Malformed,
-            QStringLiteral("'%1' is not a valid integer value").arg(ToScreenText(countText)));
+        return FailureAs<ReadResult>(Status::Malformed,
+                                     QStringLiteral("'%1' is not a valid integer value").arg(ToScreenText(countText)));
     const std::int64_t n = *count > 0 ? *count : 0;
     // Checked before anything is allocated for the entries.
     if (std::int64_t(lines.size()) < 5 * n + 2)
-        return FailureAs<ReadResult>(
-            Status::Malformed, QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
+        return FailureAs<ReadResult>(Status::Malformed,
+                                     QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
 
     ReadResult r;
     r.document.Reserve(qsizetype(n));
@@ -582,8 +573,7 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
                 if (i == 1)
                     return Failure(Status::WriteFailure, CountRefusal());
                 const qsizetype section = (i - 2) / n, entry = (i - 2) % n;
-                return Failure(Status::WriteFailure,
-                               FieldRefusal(kSections[section], UnpadLine(lines_[2 + entry])));
+                return Failure(Status::WriteFailure, FieldRefusal(kSections[section], UnpadLine(lines_[2 + entry])));
             }
         }
         writer.LineEnd();
@@ -591,8 +581,7 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
     return WriteBytes(path_, writer.Finish());
 }
 
-Result RelockFile::Run(const QString& path, const QByteArray& oldPassword,
-                       const QByteArray& newPassword)
+Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
 {
     RelockFile relock(path);
     Result r = relock.CheckOldPassword(oldPassword);

@@ -46,8 +46,7 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
 // Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
 // so read back differently. Replaces the file atomically; a new file is
 // readable by its owner only.
-Result WriteDocumentFile(const QString& path, const AccountDocument& document,
-                         const QByteArray& password);
+Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password);
 
 ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword);
 
@@ -62,8 +61,7 @@ public:
     // Step 2: stores the new password and writes the file. Needs a passed step 1.
     Result WriteNewPassword(const QByteArray& newPassword);
 
-    static Result Run(const QString& path, const QByteArray& oldPassword,
-                      const QByteArray& newPassword);
+    static Result Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
 
 private:
     QString path_;

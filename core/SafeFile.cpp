@@ -87,8 +87,7 @@ void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix)
         if (len != size_t(prefix.size()) + 6 || std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
         struct stat st;
-        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
             ::unlinkat(dfd, e->d_name, 0);
     }
     ::closedir(dir);
@@ -167,8 +166,8 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
         if (::geteuid() == 0)
             (void)::fchown(fd.get(), old.st_uid, old.st_gid);
     }
-    const bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes.constData(), bytes.size())
-        && ::fsync(fd.get()) == 0;
+    const bool written =
+        ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes.constData(), bytes.size()) && ::fsync(fd.get()) == 0;
     if (!fd.Close() || !written || ::rename(work.constData(), target.constData()) != 0) {
         ::unlink(work.constData());
         return false;

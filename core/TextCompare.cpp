@@ -22,8 +22,10 @@ bool AsciiEqualsIgnoringCase(const char* a, const char* b, qsizetype n)
 {
     for (qsizetype i = 0; i < n; ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 32);
         if (x != y)
             return false;
     }
@@ -98,7 +100,7 @@ bool TextMatcher::Equals(const QByteArray& text) const
 {
     if (needleAscii_ && IsPlainAscii(text))
         return text.size() == needle_.size()
-            && AsciiEqualsIgnoringCase(text.constData(), needle_.constData(), text.size());
+               && AsciiEqualsIgnoringCase(text.constData(), needle_.constData(), text.size());
     return AccountCollator().compare(ToScreenText(text), needleText_) == 0;
 }
 

@@ -22,8 +22,7 @@ int main(int argc, char* argv[])
             // Each file under the fixtures' password, under a wrong one and with none.
             for (const QByteArray& prefix : {QByteArray("secret\n"), QByteArray("secreT\n"), QByteArray()}) {
                 const QByteArray input = prefix + body;
-                LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()),
-                                       size_t(input.size()));
+                LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()), size_t(input.size()));
             }
             ++files;
         }

@@ -81,16 +81,15 @@ enum class Kind {
     Choice, // an enumerator as its integer
 };
 
-using Member = std::variant<int Settings::*, bool Settings::*, QString Settings::*,
-                            Settings::BackupChoice Settings::*, Settings::CapsChoice Settings::*,
-                            Settings::FontSizeChoice Settings::*>;
+using Member = std::variant<int Settings::*, bool Settings::*, QString Settings::*, Settings::BackupChoice Settings::*,
+                            Settings::CapsChoice Settings::*, Settings::FontSizeChoice Settings::*>;
 
 struct Option {
     const char* name; // the value name in the Options key
     Member member;
     Kind kind;
-    int items;        // a Choice read from the store is held within this many items; 0: kept as read
-    int readOrder;    // its place in "read"
+    int items;     // a Choice read from the store is held within this many items; 0: kept as read
+    int readOrder; // its place in "read"
 };
 
 // The seventeen values of the Options key, in the order "write" stores them.
@@ -98,35 +97,40 @@ struct Option {
 // is not text stops the read, so the order decides what is left unread.
 constexpr Option kOptions[] = {
     // The backup choice and folder.
-    {"Backup Files",    &Settings::BackupFiles,   Kind::Choice, 0,                       0},
-    {"Backup Folder",   &Settings::BackupFolder,  Kind::Text,   0,                       1},
+    {"Backup Files", &Settings::BackupFiles, Kind::Choice, 0, 0},
+    {"Backup Folder", &Settings::BackupFolder, Kind::Text, 0, 1},
     // Hiding and masking in the main window.
-    {"Auto Hide",       &Settings::AutoHide,      Kind::Int,    0,                       2},
-    {"Hide User Name",  &Settings::HideUserName,  Kind::Bool,   0,                       3},
-    {"Hide URL",        &Settings::HideUrl,       Kind::Bool,   0,                       4},
-    {"Hide Notes",      &Settings::HideNotes,     Kind::Bool,   0,                       5},
+    {"Auto Hide", &Settings::AutoHide, Kind::Int, 0, 2},
+    {"Hide User Name", &Settings::HideUserName, Kind::Bool, 0, 3},
+    {"Hide URL", &Settings::HideUrl, Kind::Bool, 0, 4},
+    {"Hide Notes", &Settings::HideNotes, Kind::Bool, 0, 5},
     // The password generator's character classes.
-    {"Letters",         &Settings::Letters,       Kind::Bool,   0,                       6},
-    {"Caps",            &Settings::Caps,          Kind::Choice, Settings::CapsItems,     8},
-    {"Numbers",         &Settings::Numbers,       Kind::Bool,   0,                       7},
+    {"Letters", &Settings::Letters, Kind::Bool, 0, 6},
+    {"Caps", &Settings::Caps, Kind::Choice, Settings::CapsItems, 8},
+    {"Numbers", &Settings::Numbers, Kind::Bool, 0, 7},
     // The page setup of printing.
-    {"Font Size",       &Settings::FontSize,      Kind::Choice, Settings::FontSizeItems, 9},
-    {"Font",            &Settings::Font,          Kind::Text,   0,                       10},
+    {"Font Size", &Settings::FontSize, Kind::Choice, Settings::FontSizeItems, 9},
+    {"Font", &Settings::Font, Kind::Text, 0, 10},
     // The three print boxes by position, not by caption.
-    {"Print User Name", &Settings::PrintUserName, Kind::Bool,   0,                       11},
-    {"Print Password",  &Settings::PrintPassword, Kind::Bool,   0,                       12},
-    {"Print URL",       &Settings::PrintUrl,      Kind::Bool,   0,                       13},
+    {"Print User Name", &Settings::PrintUserName, Kind::Bool, 0, 11},
+    {"Print Password", &Settings::PrintPassword, Kind::Bool, 0, 12},
+    {"Print URL", &Settings::PrintUrl, Kind::Bool, 0, 13},
     // The titles of the three print columns.
-    {"Custom 1",        &Settings::Custom1,       Kind::Text,   0,                       14},
-    {"Custom 2",        &Settings::Custom2,       Kind::Text,   0,                       15},
-    {"Custom 3",        &Settings::Custom3,       Kind::Text,   0,                       16},
+    {"Custom 1", &Settings::Custom1, Kind::Text, 0, 14},
+    {"Custom 2", &Settings::Custom2, Kind::Text, 0, 15},
+    {"Custom 3", &Settings::Custom3, Kind::Text, 0, 16},
 };
 constexpr int kOptionCount = int(std::size(kOptions));
 
-template <typename M> struct HeldBy;
-template <typename T> struct HeldBy<T Settings::*> { using Type = T; };
+template <typename M>
+struct HeldBy;
+template <typename T>
+struct HeldBy<T Settings::*> {
+    using Type = T;
+};
 
-template <typename T> constexpr Kind KindOf()
+template <typename T>
+constexpr Kind KindOf()
 {
     if constexpr (std::is_enum_v<T>)
         return Kind::Choice;
@@ -176,25 +180,39 @@ const Option* FindOption(const QString& name)
 }
 
 // Integers appear only here, where a value turns into its stored text and back.
-QString TextOf(int value) { return QString::number(value); }
-QString TextOf(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-QString TextOf(const QString& value) { return value; }
+QString TextOf(int value)
+{
+    return QString::number(value);
+}
+QString TextOf(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString TextOf(const QString& value)
+{
+    return value;
+}
 template <typename Choice>
-    requires std::is_enum_v<Choice>
-QString TextOf(Choice value)
+requires std::is_enum_v<Choice> QString TextOf(Choice value)
 {
     return QString::number(static_cast<int>(value));
 }
 
 // Text that is no number gives fallback.
-void FromText(int& value, const QString& text, int fallback, int) { value = ParseStoredInteger(text, fallback); }
+void FromText(int& value, const QString& text, int fallback, int)
+{
+    value = ParseStoredInteger(text, fallback);
+}
 void FromText(bool& value, const QString& text, bool fallback, int)
 {
     value = ParseStoredInteger(text, fallback ? 1 : 0) != 0;
 }
-void FromText(QString& value, const QString& text, const QString&, int) { value = text; }
+void FromText(QString& value, const QString& text, const QString&, int)
+{
+    value = text;
+}
 template <typename Choice>
-    requires std::is_enum_v<Choice>
+requires std::is_enum_v<Choice>
 void FromText(Choice& value, const QString& text, Choice fallback, int items)
 {
     const int index = ParseStoredInteger(text, static_cast<int>(fallback));
@@ -310,7 +328,8 @@ std::unique_ptr<SettingsBackend> MakeNativeSettingsBackend(const QString& fileNa
 // ---- the store ----
 
 const QString SettingsStore::OptionsKey = QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options");
-const QString SettingsStore::LastSavedFileKey = QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Last Saved File");
+const QString SettingsStore::LastSavedFileKey =
+    QStringLiteral("\\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Last Saved File");
 const QString SettingsStore::FileNameValue = QStringLiteral("filename");
 
 SettingsStore::SettingsStore() : backend_(MakeNativeSettingsBackend()) {}

@@ -27,7 +27,7 @@ struct Settings {
 
     BackupChoice BackupFiles = BackupChoice::Always;
     QString BackupFolder = ProgramPlaces::DefaultBackupFolder();
-    int AutoHide = 15;            // seconds
+    int AutoHide = 15; // seconds
     bool HideUserName = true;
     bool HideUrl = true;
     bool HideNotes = true;
@@ -36,9 +36,9 @@ struct Settings {
     bool Numbers = true;
     FontSizeChoice FontSize = FontSizeChoice::Points8;
     QString Font = QStringLiteral("Ms Sans Serif");
-    bool PrintUserName = true;    // the first page-setup box, captioned "Account"
-    bool PrintPassword = true;    // the second box, captioned "User Name"
-    bool PrintUrl = true;         // the third box, captioned "Password"
+    bool PrintUserName = true; // the first page-setup box, captioned "Account"
+    bool PrintPassword = true; // the second box, captioned "User Name"
+    bool PrintUrl = true;      // the third box, captioned "Password"
     QString Custom1 = QStringLiteral("Account");
     QString Custom2 = QStringLiteral("User Name");
     QString Custom3 = QStringLiteral("Password");
@@ -64,8 +64,7 @@ int ClampItemIndex(int index, int itemCount);
 
 // The same for a choice held as its item index.
 template <typename Choice>
-    requires std::is_enum_v<Choice>
-Choice ClampItemIndex(Choice choice, int itemCount)
+requires std::is_enum_v<Choice> Choice ClampItemIndex(Choice choice, int itemCount)
 {
     return Choice(ClampItemIndex(static_cast<int>(choice), itemCount));
 }

@@ -12,11 +12,10 @@
 #include <QToolButton>
 
 TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , prompts_(prompts)
-    , files_(files)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      prompts_(prompts), files_(files)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(UpgradeTexts::Caption);
@@ -95,14 +94,9 @@ bool TForm1::FormClose()
     UpgradeJob job(files_);
     const UpgradeOutcome outcome = job.Run(Edit1->text());
     switch (outcome.kind) {
-    case UpgradeOutcome::Kind::Warning:
-        prompts_.Warning(outcome.texts.constFirst());
-        return true;
-    case UpgradeOutcome::Kind::Done:
-        prompts_.Confirmation(UpgradeTexts::Succeeded);
-        return true;
-    case UpgradeOutcome::Kind::Failed:
-        break;
+    case UpgradeOutcome::Kind::Warning: prompts_.Warning(outcome.texts.constFirst()); return true;
+    case UpgradeOutcome::Kind::Done: prompts_.Confirmation(UpgradeTexts::Succeeded); return true;
+    case UpgradeOutcome::Kind::Failed: break;
     }
     for (const QString& text : outcome.texts)
         prompts_.GeneralError(text);

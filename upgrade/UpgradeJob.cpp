@@ -50,10 +50,7 @@ QString JoinFull(const QString& full, const QString& name)
 
 } // namespace
 
-UpgradeJob::UpgradeJob(FileOps& files)
-    : files_(files)
-{
-}
+UpgradeJob::UpgradeJob(FileOps& files) : files_(files) {}
 
 std::int64_t UpgradeJob::AgeOf(std::int64_t modifiedSeconds)
 {
@@ -135,8 +132,7 @@ UpgradeOutcome UpgradeJob::Install(const QString& folder, unsigned programPermis
     return {UpgradeOutcome::Kind::Done, {}};
 }
 
-std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& destination,
-                                          unsigned permissions)
+std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& destination, unsigned permissions)
 {
     const int in = files_.openRead(source);
     if (in < 0)

@@ -41,8 +41,7 @@ private:
     };
 
     UpgradeOutcome Install(const QString& folder, unsigned programPermissions);
-    std::optional<QString> CopyIn(const QString& source, const QString& destination,
-                                  unsigned permissions);
+    std::optional<QString> CopyIn(const QString& source, const QString& destination, unsigned permissions);
     qint64 ReadBlock(int fd, char* buffer);
     bool WriteBlock(int fd, const char* data, qint64 size);
     bool ClearLeftover(const QString& workFile);

@@ -19,9 +19,9 @@ inline const QString EnterLocation = QStringLiteral("Please enter the location o
 inline const QString ProgramNotFound = InstallNames::ProgramFile + QStringLiteral(" not found");
 inline const QString PackageNotFound = QStringLiteral("Data package not found");
 inline const QString AlreadyUpgraded = QStringLiteral("Cannot upgrade. You already have Keymarsh 2000 V 5.0");
-inline const QString Succeeded = QStringLiteral(
-    "Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it "
-    "has been upgraded to the new version.");
+inline const QString Succeeded =
+    QStringLiteral("Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it "
+                   "has been upgraded to the new version.");
 
 inline const QString CannotOpen = QStringLiteral("Cannot open file %1");
 inline const QString CannotCreate = QStringLiteral("Cannot create file %1");

@@ -6,12 +6,12 @@
 #include "DocumentCodec.h"
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
+#include "MainFormView.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "SortGrid.h"
 #include "TDynForm.h"
 #include "TMainForm.h"
-#include "MainFormView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,7 @@ void BM_ViewAllOpen(benchmark::State& state)
     for (auto _ : state) {
         TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
         form.SetUpViewAll();
-        form.show(); // fills the grid
+        form.show();                           // fills the grid
         benchmark::DoNotOptimize(form.grab()); // and paints it once
         if (form.SortGrid1->RowCount() != kAccounts)
             state.SkipWithError("grid not filled");

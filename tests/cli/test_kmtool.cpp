@@ -45,11 +45,10 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-const QByteArray kThreeCsv =
-    "Account,User Name,Password,URL,Description\r\n"
-    "bank,alice,S3cr3t!,https://bank.example,current account\r\n"
-    "Car,bob,vroom,,\r\n"
-    "Bar,,pint,http://bar.example,caf\xc3\xa9 au lait\r\n";
+const QByteArray kThreeCsv = "Account,User Name,Password,URL,Description\r\n"
+                             "bank,alice,S3cr3t!,https://bank.example,current account\r\n"
+                             "Car,bob,vroom,,\r\n"
+                             "Bar,,pint,http://bar.example,caf\xc3\xa9 au lait\r\n";
 
 class KmtoolTest : public ::testing::Test {
 protected:
@@ -75,15 +74,14 @@ TEST_F(KmtoolTest, ListShowAndExport)
 
     Outcome json = Kmtool({"export", three, "--format", "json"}, "secret\n");
     EXPECT_EQ(json.code, 0);
-    EXPECT_EQ(json.out,
-              "[\n"
-              "  {\"account\": \"bank\", \"userName\": \"alice\", \"password\": \"S3cr3t!\", \"url\": "
-              "\"https://bank.example\", \"description\": \"current account\"},\n"
-              "  {\"account\": \"Car\", \"userName\": \"bob\", \"password\": \"vroom\", \"url\": \"\", "
-              "\"description\": \"\"},\n"
-              "  {\"account\": \"Bar\", \"userName\": \"\", \"password\": \"pint\", \"url\": "
-              "\"http://bar.example\", \"description\": \"caf\xc3\xa9 au lait\"}\n"
-              "]\n");
+    EXPECT_EQ(json.out, "[\n"
+                        "  {\"account\": \"bank\", \"userName\": \"alice\", \"password\": \"S3cr3t!\", \"url\": "
+                        "\"https://bank.example\", \"description\": \"current account\"},\n"
+                        "  {\"account\": \"Car\", \"userName\": \"bob\", \"password\": \"vroom\", \"url\": \"\", "
+                        "\"description\": \"\"},\n"
+                        "  {\"account\": \"Bar\", \"userName\": \"\", \"password\": \"pint\", \"url\": "
+                        "\"http://bar.example\", \"description\": \"caf\xc3\xa9 au lait\"}\n"
+                        "]\n");
 }
 
 TEST_F(KmtoolTest, CsvQuotesWhatNeedsQuoting)
@@ -147,8 +145,8 @@ TEST_F(KmtoolTest, ImportMakesADocumentThatExportsTheSame)
     WriteAll(Path("in.csv"), "\xef\xbb\xbf" + kThreeCsv); // with the BOM spreadsheets write
     const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "n3w pass\nn3w pass\n");
     ASSERT_EQ(r.code, 0) << r.err.constData();
-    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_FALSE(QFileInfo(Path("new.kmd")).permissions() & others);
     EXPECT_EQ(Kmtool({"export", Path("new.kmd")}, "n3w pass\n").out, kThreeCsv);
 }
@@ -166,7 +164,8 @@ TEST_F(KmtoolTest, ImportRefusesBadRowsAndWritesNothing)
     const ImportRefusal cases[] = {
         {"duplicate", header + "mail,a,,,\r\nMail,b,,,\r\nmail,c,,,\r\n",
          "kmtool: " + csv.toUtf8() + ", row 4: the account 'mail' is there already"},
-        {"empty name", header + "x,,,,\r\n,user,,,\r\n", "kmtool: " + csv.toUtf8() + ", row 3: the account name is empty"},
+        {"empty name", header + "x,,,,\r\n,user,,,\r\n",
+         "kmtool: " + csv.toUtf8() + ", row 3: the account name is empty"},
         {"no single-byte form", header + "x,\xc4\x80,,,\r\n",
          "kmtool: " + csv.toUtf8() + ", row 2: the User Name holds a character that a document cannot store"},
         {"line break", header + "x,,,,\"two\nlines\"\r\n",
@@ -194,7 +193,8 @@ TEST_F(KmtoolTest, ImportRefusesMoreThanADocumentHolds)
     WriteAll(Path("in.csv"), csv);
     const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "abcd\nabcd\n");
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err.trimmed(), "kmtool: " + Path("in.csv").toUtf8() + ", row 102: a document holds at most 100 accounts");
+    EXPECT_EQ(r.err.trimmed(),
+              "kmtool: " + Path("in.csv").toUtf8() + ", row 102: a document holds at most 100 accounts");
 }
 
 TEST_F(KmtoolTest, ImportKeepsAnExistingFileUnlessForced)
@@ -331,8 +331,14 @@ TEST_F(KmtoolTest, PasswordsAreSingleByteTexts)
 {
     // A password typed as UTF-8 is stored in the document's single-byte form.
     WriteAll(Path("in.csv"), kThreeCsv);
-    ASSERT_EQ(Kmtool({"import", Path("in.csv"), Path("e.kmd")}, "\xc3\xa7" "ava\n\xc3\xa7" "ava\n").code, 0);
-    EXPECT_TRUE(DocumentCodec::ReadDocumentFile(Path("e.kmd"), "\xe7" "ava").ok());
+    ASSERT_EQ(Kmtool({"import", Path("in.csv"), Path("e.kmd")}, "\xc3\xa7"
+                                                                "ava\n\xc3\xa7"
+                                                                "ava\n")
+                  .code,
+              0);
+    EXPECT_TRUE(DocumentCodec::ReadDocumentFile(Path("e.kmd"), "\xe7"
+                                                               "ava")
+                    .ok());
 }
 
 TEST_F(KmtoolTest, GenerateCountLengthAndClasses)

@@ -52,8 +52,8 @@ TEST(AccountDocument, DeleteClosesTheGapInAllFiveLists)
     doc.DeleteEntry(1);
     ASSERT_EQ(doc.EntryCount(), 2);
     EXPECT_EQ(doc.GetEntry(1), Entry("c", "c"));
-    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password,
-                   AccountField::Url, AccountField::Description})
+    for (auto f : {AccountField::AccountName, AccountField::UserName, AccountField::Password, AccountField::Url,
+                   AccountField::Description})
         EXPECT_EQ(doc.List(f).size(), 2);
 }
 

@@ -132,12 +132,23 @@ TEST_F(CodecFiles, WrittenFileHasTheFixedLayout)
         texts.append(UnpadLine(l));
     }
     const QList<QByteArray> expected = {
-        "secret", "3",
-        "bank", "Car", "Bar",
-        "alice", "bob", "",
-        "S3cr3t!", "vroom", "pint",
-        "https://bank.example", "", "http://bar.example",
-        "current account", "", "caf\xe9 au lait",
+        "secret",
+        "3",
+        "bank",
+        "Car",
+        "Bar",
+        "alice",
+        "bob",
+        "",
+        "S3cr3t!",
+        "vroom",
+        "pint",
+        "https://bank.example",
+        "",
+        "http://bar.example",
+        "current account",
+        "",
+        "caf\xe9 au lait",
     };
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(ReadAll(Path("d.kmd")).endsWith("\r\n"));
@@ -197,8 +208,7 @@ TEST(CodecFixtures, DamagedFilesGiveTheirResult)
         {"cut_short.kmd", Status::Malformed, "List index out of bounds (12)"},
         {"count_too_high.kmd", Status::Malformed, "List index out of bounds (17)"},
         {"count_huge.kmd", Status::Malformed, "List index out of bounds (17)"},
-        {"count_too_many_digits.kmd", Status::Malformed,
-         "'99999999999999999999' is not a valid integer value"},
+        {"count_too_many_digits.kmd", Status::Malformed, "'99999999999999999999' is not a valid integer value"},
         {"count_not_a_number.kmd", Status::Malformed, "'three' is not a valid integer value"},
         {"no_count_line.kmd", Status::Malformed, "List index out of bounds (1)"},
         {"zero_byte.kmd", Status::Malformed, "List index out of bounds (3)"},
@@ -245,8 +255,7 @@ TEST_F(CodecFiles, CountLineForms)
         EXPECT_EQ(r.message.toStdString(), message);
         EXPECT_EQ(r.document.EntryCount(), entries);
         if (entries == 1) {
-            EXPECT_EQ(r.document.GetEntry(0),
-                      (AccountEntry{"only", "user", "pw", "url", "desc"}));
+            EXPECT_EQ(r.document.GetEntry(0), (AccountEntry{"only", "user", "pw", "url", "desc"}));
         }
     }
 }
@@ -304,9 +313,8 @@ TEST_F(CodecFiles, UnstorableFieldByteRefusesTheWriteAndKeepsTheOldFile)
     WriteAll(Path("old.kmd"), "old bytes");
     const Result r = WriteDocumentFile(Path("old.kmd"), doc, password);
     EXPECT_EQ(r.status, Status::WriteFailure);
-    EXPECT_EQ(r.message.toStdString(),
-              "The Password field of account 'web' holds a character that cannot be stored "
-              "under this password; nothing was written.");
+    EXPECT_EQ(r.message.toStdString(), "The Password field of account 'web' holds a character that cannot be stored "
+                                       "under this password; nothing was written.");
     EXPECT_EQ(ReadAll(Path("old.kmd")), "old bytes");
 
     const Result fresh = WriteDocumentFile(Path("new.kmd"), doc, password);
@@ -318,14 +326,12 @@ TEST_F(CodecFiles, UnstorablePasswordOrCountIsRefused)
 {
     // The password's last byte 159 under key byte 'a' (97); then a count digit '3' (51) under 205.
     const Result pw = WriteDocumentFile(Path("x.kmd"), ThreeAccounts(), QByteArray("a\x9f\x9f\x9f"));
-    EXPECT_EQ(pw.message.toStdString(),
-              "The document password holds a character that cannot be stored under this "
-              "password; nothing was written. Choose another password.");
+    EXPECT_EQ(pw.message.toStdString(), "The document password holds a character that cannot be stored under this "
+                                        "password; nothing was written. Choose another password.");
     // Line 0 is 16 bytes plus CR LF, so the count's digit takes key index 18 % 3 = 0.
     const Result count = WriteDocumentFile(Path("x.kmd"), ThreeAccounts(), QByteArray("\xcd\x41\x41\x41"));
-    EXPECT_EQ(count.message.toStdString(),
-              "The number of accounts cannot be stored under this password; nothing was "
-              "written. Choose another password.");
+    EXPECT_EQ(count.message.toStdString(), "The number of accounts cannot be stored under this password; nothing was "
+                                           "written. Choose another password.");
     EXPECT_FALSE(QFileInfo::exists(Path("x.kmd")));
 }
 
@@ -335,9 +341,8 @@ TEST_F(CodecFiles, FieldWithLineBreakIsRefused)
     doc.AddEntry({"mail", "two\nlines", "", "", ""});
     const Result r = WriteDocumentFile(Path("n.kmd"), doc, "abcd");
     EXPECT_EQ(r.status, Status::WriteFailure);
-    EXPECT_EQ(r.message.toStdString(),
-              "The User Name field of account 'mail' holds a character that cannot be stored "
-              "under this password; nothing was written.");
+    EXPECT_EQ(r.message.toStdString(), "The User Name field of account 'mail' holds a character that cannot be stored "
+                                       "under this password; nothing was written.");
 }
 
 // --- safe writes -----------------------------------------------------------

@@ -13,8 +13,7 @@ AccountDocument Make(const QList<std::pair<const char*, const char*>>& accountsA
 {
     AccountDocument doc;
     for (const auto& [name, user] : accountsAndUsers)
-        doc.AddEntry({name, user, QByteArray("pw-") + name, QByteArray("url-") + name,
-                      QByteArray("note-") + name});
+        doc.AddEntry({name, user, QByteArray("pw-") + name, QByteArray("url-") + name, QByteArray("note-") + name});
     return doc;
 }
 

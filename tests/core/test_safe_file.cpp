@@ -126,8 +126,8 @@ TEST_F(Paths, AFileTooLargeForMemoryIsAClearError)
     }
     const ReadResult r = ReadDocumentFile(Path("big.kmd"), "abcd");
     EXPECT_EQ(r.status, Status::ReadFailure);
-    EXPECT_EQ(r.message, "Cannot open file " + Path("big.kmd")
-                             + ": it is larger than 256 MB, more than any document can be");
+    EXPECT_EQ(r.message,
+              "Cannot open file " + Path("big.kmd") + ": it is larger than 256 MB, more than any document can be");
 
     // And nothing is written that could not be read back.
     AccountDocument doc = Accounts(1);
@@ -146,8 +146,8 @@ TEST_F(Paths, ModesAreKeptAndReadOnlyDocumentsAreNotReplaced)
         mode_t mode;
         bool replaced;
     };
-    for (const Case c : {Case{0400, false}, Case{0444, false}, Case{0440, false}, Case{0600, true},
-                         Case{0640, true}, Case{0644, true}}) {
+    for (const Case c : {Case{0400, false}, Case{0444, false}, Case{0440, false}, Case{0600, true}, Case{0640, true},
+                         Case{0644, true}}) {
         const QString path = Path("m.kmd");
         QFile::remove(path);
         WriteAll(path, "old");

@@ -20,12 +20,13 @@ TEST(SingleByteText, EveryByteRoundTrips)
 
 TEST(SingleByteText, CharacterWithoutSingleByteFormIsRefused)
 {
-    for (const char* utf8 : {"a\xc4\x80" "b", "\xf0\x9f\x98\x80", "\xe2\x82\xac\xd0\x96"}) {
+    for (const char* utf8 : {"a\xc4\x80"
+                             "b",
+                             "\xf0\x9f\x98\x80", "\xe2\x82\xac\xd0\x96"}) {
         SCOPED_TRACE(utf8);
         EXPECT_FALSE(FromScreenText(QString::fromUtf8(utf8)).has_value());
     }
-    EXPECT_EQ(FromScreenText(QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac")).value(),
-              QByteArray("caf\xe9 \x80"));
+    EXPECT_EQ(FromScreenText(QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac")).value(), QByteArray("caf\xe9 \x80"));
 }
 
 TEST(SingleByteText, LineBreaksAndZeroBytesAreFound)
@@ -54,12 +55,18 @@ struct MatchCase {
 TEST(Collation, PrefixAndEqualityIgnoreCase)
 {
     const MatchCase cases[] = {
-        {"bank", "ba", true, false},     {"Bank", "BA", true, false},
-        {"bank", "bank", true, true},    {"BANK", "bank", true, true},
-        {"bank", "banks", false, false}, {"Car", "ba", false, false},
-        {"", "", true, true},            {"x", "", true, false},
-        {"\xc9t\xe9", "\xe9", true, false}, {"\xc9t\xe9", "e", false, false},
-        {"a-b", "A-B", true, true},      {"a b", "ab", false, false},
+        {"bank", "ba", true, false},
+        {"Bank", "BA", true, false},
+        {"bank", "bank", true, true},
+        {"BANK", "bank", true, true},
+        {"bank", "banks", false, false},
+        {"Car", "ba", false, false},
+        {"", "", true, true},
+        {"x", "", true, false},
+        {"\xc9t\xe9", "\xe9", true, false},
+        {"\xc9t\xe9", "e", false, false},
+        {"a-b", "A-B", true, true},
+        {"a b", "ab", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.prefix);

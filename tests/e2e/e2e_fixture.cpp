@@ -14,8 +14,7 @@ AccountDocument Make(int n)
     AccountDocument doc;
     for (int i = 1; i <= n; ++i) {
         const QByteArray k = QByteArray::number(i).rightJustified(3, '0');
-        doc.AddEntry({"Account " + k, "user" + k, "pass" + k + "\xe9", "https://example.org/" + k,
-                      "note " + k});
+        doc.AddEntry({"Account " + k, "user" + k, "pass" + k + "\xe9", "https://example.org/" + k, "note " + k});
     }
     return doc;
 }

@@ -15,9 +15,10 @@
 
 namespace {
 
-const QStringList kNames{"Backup Files", "Backup Folder", "Auto Hide", "Hide User Name", "Hide URL",
-                         "Hide Notes", "Letters", "Caps", "Numbers", "Font Size", "Font",
-                         "Print User Name", "Print Password", "Print URL", "Custom 1", "Custom 2", "Custom 3"};
+const QStringList kNames{"Backup Files", "Backup Folder",   "Auto Hide",      "Hide User Name", "Hide URL",
+                         "Hide Notes",   "Letters",         "Caps",           "Numbers",        "Font Size",
+                         "Font",         "Print User Name", "Print Password", "Print URL",      "Custom 1",
+                         "Custom 2",     "Custom 3"};
 
 // Stores raw values the way another program (or a hand edit) would.
 void StoreRaw(const QString& folder, const QString& name, const QVariant& value)
@@ -61,8 +62,8 @@ TEST(SettingsStore, WriteStoresAllSeventeenValuesAsText)
     s.Caps = Settings::CapsChoice::None;
     ASSERT_TRUE(StoreIn(dir.path())->Write(s).ok());
 
-    const QStringList expected{"0", "/srv/backups, old", "15", "1", "0", "1", "1", "-1", "1", "0",
-                               "Ms Sans Serif", "1", "1", "1", "Account", "User Name", "Password"};
+    const QStringList expected{"0", "/srv/backups, old", "15", "1", "0", "1",       "1",         "-1",      "1",
+                               "0", "Ms Sans Serif",     "1",  "1", "1", "Account", "User Name", "Password"};
     ASSERT_EQ(Settings::ValueNames(), kNames);
     for (int i = 0; i < kNames.size(); ++i) {
         const QVariant v = ReadRaw(dir.path(), QStringLiteral("Options"), kNames[i]);
@@ -82,11 +83,17 @@ TEST(SettingsStore, IntegerTextForms)
         int expected;
     };
     const Case cases[] = {
-        {"7", 7},       {"0x0A", 10},   {"0X0a", 10},    {"$1F", 31},       {"$ff", 255},
-        {"-3", -3},     {"+4", 4},      {"abc", 15},     {"", 15},          {"0x", 15},
-        {"$", 15},      {"12a", 15},    {"1.5", 15},     {"0", 0},          {"-0x10", -16},
-        {"2147483647", 2147483647},     {"2147483648", 15}, {"-2147483648", -2147483647 - 1},
-        {"$FFFFFFFF", -1}, {"0x100000000", 15}, {" 5", 15},
+        {"7", 7},           {"0x0A", 10},
+        {"0X0a", 10},       {"$1F", 31},
+        {"$ff", 255},       {"-3", -3},
+        {"+4", 4},          {"abc", 15},
+        {"", 15},           {"0x", 15},
+        {"$", 15},          {"12a", 15},
+        {"1.5", 15},        {"0", 0},
+        {"-0x10", -16},     {"2147483647", 2147483647},
+        {"2147483648", 15}, {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1},  {"0x100000000", 15},
+        {" 5", 15},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseStoredInteger(QString::fromLatin1(c.text), 15), c.expected) << c.text;
@@ -100,12 +107,14 @@ TEST(SettingsStore, StoredTextsReadBackByTheirForms)
         const char* readBack; // as the next write stores it
     };
     const Case cases[] = {
-        {"Auto Hide", "0x0A", "10"},     {"Auto Hide", "abc", "15"},   {"Auto Hide", "7", "7"},
-        {"Hide URL", "2", "1"},          {"Hide URL", "0", "0"},       {"Hide URL", "yes", "1"},
-        {"Letters", "$0", "0"},          {"Backup Files", "5", "5"},   {"Caps", "9", "2"},
-        {"Caps", "-3", "-1"},            {"Caps", "-1", "-1"},         {"Font Size", "7", "3"},
-        {"Font Size", "1", "1"},         {"Font", "Arial", "Arial"},   {"Custom 1", "", ""},
-        {"Backup Folder", "/tmp/x/", "/tmp/x/"},
+        {"Auto Hide", "0x0A", "10"}, {"Auto Hide", "abc", "15"},
+        {"Auto Hide", "7", "7"},     {"Hide URL", "2", "1"},
+        {"Hide URL", "0", "0"},      {"Hide URL", "yes", "1"},
+        {"Letters", "$0", "0"},      {"Backup Files", "5", "5"},
+        {"Caps", "9", "2"},          {"Caps", "-3", "-1"},
+        {"Caps", "-1", "-1"},        {"Font Size", "7", "3"},
+        {"Font Size", "1", "1"},     {"Font", "Arial", "Arial"},
+        {"Custom 1", "", ""},        {"Backup Folder", "/tmp/x/", "/tmp/x/"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -119,7 +128,8 @@ TEST(SettingsStore, StoredTextsReadBackByTheirForms)
 
 // Stored settings hold these integers; the enumerators are the program's names for them.
 template <typename Choice>
-void ExpectStoredAs(Choice Settings::*member, const char* name, std::initializer_list<std::pair<Choice, const char*>> cases)
+void ExpectStoredAs(Choice Settings::*member, const char* name,
+                    std::initializer_list<std::pair<Choice, const char*>> cases)
 {
     for (const auto& [choice, text] : cases) {
         Settings s;
@@ -250,7 +260,8 @@ TEST(SettingsStore, BackupFolderDefaultsToAWritableFolder)
         EXPECT_EQ(folder, ProgramPlaces::ProgramFolder());
     else
         EXPECT_EQ(folder, ProgramPlaces::BackupFallbackFolder());
-    EXPECT_TRUE(ProgramPlaces::BackupFallbackFolder().endsWith(QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
+    EXPECT_TRUE(ProgramPlaces::BackupFallbackFolder().endsWith(
+        QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
 }
 
 // As root every file is writable; the refusal a user meets is seen as an

@@ -29,11 +29,11 @@ QString StoreFileIn(const QString& folder);
 class RefusingBackend : public SettingsBackend {
 public:
     explicit RefusingBackend(std::unique_ptr<SettingsBackend> inner) : inner_(std::move(inner)) {}
-    QString refuseKey;    // CreateKey of this key fails
-    QString refuseValue;  // SetText of this value name fails
+    QString refuseKey;   // CreateKey of this key fails
+    QString refuseValue; // SetText of this value name fails
     bool refuseCommit = false;
     bool refuseOpen = false;
-    QStringList written;  // value names stored, in order
+    QStringList written; // value names stored, in order
 
     Value Read(const QString& key, const QString& name) override { return inner_->Read(key, name); }
     bool CreateKey(const QString& key) override { return key != refuseKey && inner_->CreateKey(key); }

@@ -117,8 +117,7 @@ void ScriptedPrompts::generalError(const QString& text)
     shown.push_back(GeneralError(text));
 }
 
-std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt,
-                                              const QString&, bool)
+std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt, const QString&, bool)
 {
     shown.push_back({Family::Input, caption, prompt, {}});
     if (inputAnswers.empty()) {

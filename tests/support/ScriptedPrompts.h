@@ -24,8 +24,8 @@ public:
 
     struct Shown {
         Family family = Family::Message;
-        QString caption; // box caption, dialog title, or a dialog's window title
-        QString text;    // box text, input prompt; for file dialogs the start folder
+        QString caption;             // box caption, dialog title, or a dialog's window title
+        QString text;                // box text, input prompt; for file dialogs the start folder
         QList<PromptButton> buttons; // message dialogs only
         bool operator==(const Shown&) const = default;
     };
@@ -36,11 +36,11 @@ public:
     static Shown GeneralError(const QString& text); // the text before the full-stop rule
 
     std::vector<Shown> shown;
-    std::deque<PromptButton> answers;                 // message()
-    std::deque<std::optional<QString>> inputAnswers;  // input()
-    std::deque<std::optional<QString>> fileAnswers;   // openFile(), saveFile()
-    std::deque<bool> printAnswers;                    // print()
-    std::vector<FileDialogOptions> fileDialogs;       // as each file dialog was set up
+    std::deque<PromptButton> answers;                // message()
+    std::deque<std::optional<QString>> inputAnswers; // input()
+    std::deque<std::optional<QString>> fileAnswers;  // openFile(), saveFile()
+    std::deque<bool> printAnswers;                   // print()
+    std::vector<FileDialogOptions> fileDialogs;      // as each file dialog was set up
 
     // Drives a dialog passed to exec(): found by its object name (its class's
     // design name). The script runs while the dialog is shown; a dialog still
@@ -50,12 +50,11 @@ public:
     // Scripts used once each, in order, before the standing one of OnDialog.
     void OnceDialog(const QString& objectName, DialogScript script);
 
-    PromptButton message(MessageKind kind, const QString& text,
-                         const QList<PromptButton>& buttons) override;
+    PromptButton message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons) override;
     void plain(const QString& caption, const QString& text) override;
     void generalError(const QString& text) override;
-    std::optional<QString> input(const QString& caption, const QString& prompt,
-                                 const QString& initial, bool password = false) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
+                                 bool password = false) override;
     std::optional<QString> openFile(const FileDialogOptions& options) override;
     std::optional<QString> saveFile(const FileDialogOptions& options) override;
     bool print(QPrinter& printer, QWidget* parent) override;

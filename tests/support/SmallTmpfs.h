@@ -19,9 +19,9 @@ public:
     explicit SmallTmpfs(const QString& size = QStringLiteral("64k"))
     {
         mounted_ = point_.isValid()
-            && QProcess::execute(QStringLiteral("mount"),
-                                 {"-t", "tmpfs", "-o", "size=" + size + ",mode=0755", "tmpfs", point_.path()})
-                == 0;
+                   && QProcess::execute(QStringLiteral("mount"),
+                                        {"-t", "tmpfs", "-o", "size=" + size + ",mode=0755", "tmpfs", point_.path()})
+                          == 0;
     }
     ~SmallTmpfs()
     {

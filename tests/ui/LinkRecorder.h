@@ -46,4 +46,3 @@ struct LinkRecorder {
         return link;
     }
 };
-

@@ -14,17 +14,17 @@ class FaultyFileOps : public PosixFileOps {
 public:
     QSet<QString> failOpen;
     QSet<QString> failCreate;
-    QSet<QString> failRead;        // after the first read
+    QSet<QString> failRead; // after the first read
     QSet<QString> failPermissions;
     QSet<QString> failFlush;
-    QSet<QString> failClose;       // of a file being written
+    QSet<QString> failClose; // of a file being written
     QSet<QString> failRename;
     QSet<QString> failRemove;
-    QString readOnlyFolder;        // creates, renames and deletes in it fail
-    qint64 diskSpace = -1;         // bytes left for all writes together; -1 without limit
+    QString readOnlyFolder; // creates, renames and deletes in it fail
+    qint64 diskSpace = -1;  // bytes left for all writes together; -1 without limit
     bool refuseWrites = false;
-    qint64 readChunk = 0;          // when set, no read returns more than this
-    qint64 writeChunk = 0;         // when set, no write takes more than this
+    qint64 readChunk = 0;  // when set, no read returns more than this
+    qint64 writeChunk = 0; // when set, no write takes more than this
 
     std::vector<qint64> writeSizes;
     int renames = 0;

@@ -15,8 +15,7 @@ Contents FolderContents(const QString& folder)
 {
     Contents contents;
     QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
         contents[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -50,8 +49,7 @@ void WriteFiles(const QString& folder, const FileSetups& files)
 void EmptyFolder(const QString& folder)
 {
     QDir dir(folder);
-    for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         ASSERT_TRUE(dir.remove(name)) << name.toStdString();
 }
 
@@ -118,8 +116,7 @@ FileSetups StandardInstall()
 
 FileSetups StandardPackage()
 {
-    return {{"file1.dat", {"new program", PackageTime, 0644}},
-            {"file2.dat", {"new help", PackageTime, 0644}}};
+    return {{"file1.dat", {"new program", PackageTime, 0644}}, {"file2.dat", {"new help", PackageTime, 0644}}};
 }
 
 Contents Upgraded()

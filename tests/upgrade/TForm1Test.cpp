@@ -1,7 +1,7 @@
+#include "TForm1.h"
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
 #include "ScriptedPrompts.h"
-#include "TForm1.h"
 
 #include <QFile>
 #include <QLabel>
@@ -14,17 +14,16 @@
 
 void PrintTo(const ScriptedPrompts::Shown& s, std::ostream* os)
 {
-    *os << "{" << static_cast<int>(s.kind) << ", " << s.caption.toStdString() << ", "
-        << s.text.toStdString() << "}";
+    *os << "{" << static_cast<int>(s.kind) << ", " << s.caption.toStdString() << ", " << s.text.toStdString() << "}";
 }
 
 namespace {
 
 using Shown = ScriptedPrompts::Shown;
 
-const QString Succeeded = QStringLiteral(
-    "Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it "
-    "has been upgraded to the new version.");
+const QString Succeeded =
+    QStringLiteral("Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it "
+                   "has been upgraded to the new version.");
 
 class TForm1Test : public FolderFixture {
 protected:
@@ -115,14 +114,10 @@ TEST_F(TForm1Test, OpenDialogTakesOnlyTheProgramsFolder)
         std::optional<QString> chosen;
         QString folder;
     };
-    for (const Case& c : {Case{std::nullopt, "/start/here"},
-                          Case{"/opt/km/Keymarsh", "/opt/km"},
-                          Case{"/opt/km/keymarsh", "/start/here"},
-                          Case{"/opt/km/KEYMARSH", "/start/here"},
-                          Case{"/opt/km/Keymarsh.exe", "/start/here"},
-                          Case{"/opt/km/Keymarsh2", "/start/here"},
-                          Case{"/opt/Keymarsh/other", "/start/here"},
-                          Case{"/Keymarsh", "/"}}) {
+    for (const Case& c : {Case{std::nullopt, "/start/here"}, Case{"/opt/km/Keymarsh", "/opt/km"},
+                          Case{"/opt/km/keymarsh", "/start/here"}, Case{"/opt/km/KEYMARSH", "/start/here"},
+                          Case{"/opt/km/Keymarsh.exe", "/start/here"}, Case{"/opt/km/Keymarsh2", "/start/here"},
+                          Case{"/opt/Keymarsh/other", "/start/here"}, Case{"/Keymarsh", "/"}}) {
         SCOPED_TRACE(c.chosen.value_or("<cancel>").toStdString());
         Edit1()->setText("/start/here");
         prompts_.openAnswers = {c.chosen};
@@ -166,10 +161,15 @@ TEST_F(TForm1Test, UpgradeNowShowsOneMessageAndCloses)
         Contents after;
     };
     for (const Case& c :
-         {Case{"empty folder", true, true,
+         {Case{"empty folder",
+               true,
+               true,
                {MessageKind::Warning, "Warning", "Please enter the location of Keymarsh"},
                ContentsOf(StandardInstall())},
-          Case{"no package", false, false, {MessageKind::Warning, "Warning", "Data package not found"},
+          Case{"no package",
+               false,
+               false,
+               {MessageKind::Warning, "Warning", "Data package not found"},
                ContentsOf(StandardInstall())},
           Case{"upgraded", false, true, {MessageKind::Confirmation, "Confirm", Succeeded}, Upgraded()}}) {
         SCOPED_TRACE(c.name);
@@ -224,9 +224,8 @@ TEST_F(TForm1Test, FailedFileWorkKeepsTheWindowForAnotherTry)
 
     EXPECT_TRUE(form_.isVisible());
     EXPECT_EQ(form_.ModalResult(), TForm1::Result::Ok);
-    EXPECT_EQ(prompts_.shown,
-              (std::vector<Shown>{{MessageKind::Error, "kmupgrade",
-                                   "Cannot create file " + install_ + "/file1.dat.kmupgrade."}}));
+    EXPECT_EQ(prompts_.shown, (std::vector<Shown>{{MessageKind::Error, "kmupgrade",
+                                                   "Cannot create file " + install_ + "/file1.dat.kmupgrade."}}));
     EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
 
     // The disk is fixed; the close box now completes the upgrade.
@@ -253,9 +252,8 @@ TEST_F(TForm1Test, RealFullDiskShowsTheWriteErrorNotSuccess)
     QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
 
     EXPECT_TRUE(form_.isVisible());
-    EXPECT_EQ(prompts_.shown,
-              (std::vector<Shown>{{MessageKind::Error, "kmupgrade",
-                                   "Cannot write file " + install_ + "/file1.dat.kmupgrade."}}));
+    EXPECT_EQ(prompts_.shown, (std::vector<Shown>{{MessageKind::Error, "kmupgrade",
+                                                   "Cannot write file " + install_ + "/file1.dat.kmupgrade."}}));
     EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
 
     ASSERT_TRUE(QFile::remove(disk_ + "/filler"));
@@ -274,8 +272,7 @@ TEST_F(TForm1Test, SecondFailureInARowLetsTheWindowClose)
     ShowForm();
     Edit1()->setText(install_);
     files_.failCreate << "file1.dat.kmupgrade";
-    const Shown error{MessageKind::Error, "kmupgrade",
-                      "Cannot create file " + install_ + "/file1.dat.kmupgrade."};
+    const Shown error{MessageKind::Error, "kmupgrade", "Cannot create file " + install_ + "/file1.dat.kmupgrade."};
 
     QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
     EXPECT_TRUE(form_.isVisible());
@@ -296,8 +293,7 @@ TEST(GeneralErrorText, AddsAFullStopAfterCharactersAboveIt)
                           Case{"Ends with a bang!", "Ends with a bang!"},
                           Case{"Cannot create file /x/", "Cannot create file /x/."}, // '/' is above
                           Case{"number 0", "number 0."},
-                          Case{QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9.")},
-                          Case{"", ""}}) {
+                          Case{QString::fromUtf8("caf\u00e9"), QString::fromUtf8("caf\u00e9.")}, Case{"", ""}}) {
         EXPECT_EQ(GeneralErrorText(c.text), c.shown) << c.text.toStdString();
     }
 }
@@ -309,8 +305,8 @@ TEST(GeneralErrorBox, HasTheToolsNameAsCaption)
     prompts.Warning("w");
     prompts.Confirmation("c");
     EXPECT_EQ(prompts.shown, (std::vector<Shown>{{MessageKind::Error, "kmupgrade", "Cannot open file file1.dat."},
-                                                  {MessageKind::Warning, "Warning", "w"},
-                                                  {MessageKind::Confirmation, "Confirm", "c"}}));
+                                                 {MessageKind::Warning, "Warning", "w"},
+                                                 {MessageKind::Confirmation, "Confirm", "c"}}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "UpgradeJob.h"
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
-#include "UpgradeJob.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -104,41 +104,67 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UpgradeJobCases,
     ::testing::Values(
         JobCase{"EmptyFolder", Install, Package, "", Kind::Warning, {EnterLocation}, Before},
-        JobCase{"MissingProgram", Without(Install, "Keymarsh"), Package, "{F}", Kind::Warning,
-                {NotFound}, ContentsOf(Without(Install, "Keymarsh"))},
+        JobCase{"MissingProgram",
+                Without(Install, "Keymarsh"),
+                Package,
+                "{F}",
+                Kind::Warning,
+                {NotFound},
+                ContentsOf(Without(Install, "Keymarsh"))},
         JobCase{"ProgramNameInOtherCase",
-                {{"keymarsh", {"old program"}}}, Package, "{F}", Kind::Warning, {NotFound},
+                {{"keymarsh", {"old program"}}},
+                Package,
+                "{F}",
+                Kind::Warning,
+                {NotFound},
                 {{"keymarsh", "old program"}}},
         JobCase{"NoSuchFolder", Install, Package, "{F}/nowhere", Kind::Warning, {NotFound}, Before},
         JobCase{"FolderTextWithSpace", Install, Package, "{F} ", Kind::Warning, {NotFound}, Before},
-        JobCase{"MissingFile1", Install, Without(Package, "file1.dat"), "{F}", Kind::Warning,
-                {NoPackage}, Before},
-        JobCase{"MissingFile2", Install, Without(Package, "file2.dat"), "{F}", Kind::Warning,
-                {NoPackage}, Before},
+        JobCase{"MissingFile1", Install, Without(Package, "file1.dat"), "{F}", Kind::Warning, {NoPackage}, Before},
+        JobCase{"MissingFile2", Install, Without(Package, "file2.dat"), "{F}", Kind::Warning, {NoPackage}, Before},
         JobCase{"NoPackage", Install, {}, "{F}", Kind::Warning, {NoPackage}, Before},
-        JobCase{"SameTime", Install, PackageAt(InstalledTime), "{F}", Kind::Warning, {Already},
-                Before},
+        JobCase{"SameTime", Install, PackageAt(InstalledTime), "{F}", Kind::Warning, {Already}, Before},
         // 1'000'000'000 and 1'000'000'001 share one two-second step; ...'002 starts the next.
-        JobCase{"SameTwoSeconds", Install, PackageAt(InstalledTime + 1), "{F}", Kind::Warning,
-                {Already}, Before},
-        JobCase{"NextTwoSeconds", With(Install, {{"Keymarsh", {"old program", InstalledTime + 1, 0755}}}),
-                PackageAt(InstalledTime + 2), "{F}", Kind::Done, {}, Upgraded()},
-        JobCase{"NewerPackage", Install, Package, "{F}", Kind::Done, {}, Upgraded()},
-        JobCase{"OlderPackage", Install, PackageAt(InstalledTime - 86'400), "{F}", Kind::Done, {},
+        JobCase{"SameTwoSeconds", Install, PackageAt(InstalledTime + 1), "{F}", Kind::Warning, {Already}, Before},
+        JobCase{"NextTwoSeconds",
+                With(Install, {{"Keymarsh", {"old program", InstalledTime + 1, 0755}}}),
+                PackageAt(InstalledTime + 2),
+                "{F}",
+                Kind::Done,
+                {},
                 Upgraded()},
+        JobCase{"NewerPackage", Install, Package, "{F}", Kind::Done, {}, Upgraded()},
+        JobCase{"OlderPackage", Install, PackageAt(InstalledTime - 86'400), "{F}", Kind::Done, {}, Upgraded()},
         JobCase{"TrailingSeparator", Install, Package, "{F}/", Kind::Done, {}, Upgraded()},
         JobCase{"RelativeFolder", Install, Package, "../inst", Kind::Done, {}, Upgraded()},
-        JobCase{"NoHelpFile", Without(Install, "HelpContents.hcs"), Package, "{F}", Kind::Done, {},
+        JobCase{"NoHelpFile",
+                Without(Install, "HelpContents.hcs"),
+                Package,
+                "{F}",
+                Kind::Done,
+                {},
                 Without(Upgraded(), "HelpContents.hc_")},
         // Not the tool's own file: it is left alone.
-        JobCase{"File1InFolder", With(Install, {{"file1.dat", {"someone's file"}}}), Package, "{F}",
-                Kind::Done, {}, With(Upgraded(), {{"file1.dat", "someone's file"}})},
+        JobCase{"File1InFolder",
+                With(Install, {{"file1.dat", {"someone's file"}}}),
+                Package,
+                "{F}",
+                Kind::Done,
+                {},
+                With(Upgraded(), {{"file1.dat", "someone's file"}})},
         JobCase{"EarlierKeptCopies",
                 With(Install, {{"Keymarsh.ex_", {"older program"}}, {"HelpContents.hc_", {"older help"}}}),
-                Package, "{F}", Kind::Done, {}, Upgraded()},
-        JobCase{"EmptyPackageFiles", Install,
-                {{"file1.dat", {"", PackageTime}}, {"file2.dat", {"", PackageTime}}}, "{F}",
-                Kind::Done, {},
+                Package,
+                "{F}",
+                Kind::Done,
+                {},
+                Upgraded()},
+        JobCase{"EmptyPackageFiles",
+                Install,
+                {{"file1.dat", {"", PackageTime}}, {"file2.dat", {"", PackageTime}}},
+                "{F}",
+                Kind::Done,
+                {},
                 With(Upgraded(), {{"Keymarsh", ""}, {"HelpContents.hcs", ""}})}),
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 
@@ -162,8 +188,7 @@ TEST_P(CopySizes, CopiesEveryByteInBlocks)
 {
     const SizeCase& c = GetParam();
     WriteFiles(install_, StandardInstall());
-    WriteFiles(package_, {{"file1.dat", {Pattern(c.size), PackageTime}},
-                          {"file2.dat", {"", PackageTime}}});
+    WriteFiles(package_, {{"file1.dat", {Pattern(c.size), PackageTime}}, {"file2.dat", {"", PackageTime}}});
 
     for (const qint64 chunk : {qint64(0), qint64(1000)}) {
         SCOPED_TRACE(chunk ? "short reads" : "whole reads");
@@ -181,9 +206,8 @@ TEST_P(CopySizes, CopiesEveryByteInBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CopySizes,
-                         ::testing::Values(SizeCase{0, {}}, SizeCase{1, {1}},
-                                           SizeCase{8191, {8191}}, SizeCase{8192, {8192}},
-                                           SizeCase{8193, {8192, 1}},
+                         ::testing::Values(SizeCase{0, {}}, SizeCase{1, {1}}, SizeCase{8191, {8191}},
+                                           SizeCase{8192, {8192}}, SizeCase{8193, {8192, 1}},
                                            SizeCase{3 * 8192, {8192, 8192, 8192}},
                                            SizeCase{20000, {8192, 8192, 3616}}));
 
@@ -191,8 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CopySizes,
 TEST_F(UpgradeJobTest, ShortWritesStillCopyEveryByte)
 {
     WriteFiles(install_, StandardInstall());
-    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
-                          {"file2.dat", {Pattern(9000), PackageTime}}});
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}}, {"file2.dat", {Pattern(9000), PackageTime}}});
     FaultyFileOps files;
     files.writeChunk = 1000;
 
@@ -212,8 +235,7 @@ TEST_F(UpgradeJobTest, NewFilesKeepThePermissionsOfTheOldOnes)
         bool hasHelp;
         unsigned newHelp;
     };
-    for (const Case c : {Case{0755, 0644, true, 0644}, Case{0750, 0600, true, 0600},
-                         Case{0700, 0, false, 0644}}) {
+    for (const Case c : {Case{0755, 0644, true, 0644}, Case{0750, 0600, true, 0600}, Case{0700, 0, false, 0644}}) {
         SCOPED_TRACE(c.program);
         EmptyFolder(install_);
         FileSetups install{{"Keymarsh", {"old program", InstalledTime, c.program}}};
@@ -250,8 +272,7 @@ TEST_P(FileWorkFaults, PutTheFolderBack)
 {
     const FaultCase& c = GetParam();
     WriteFiles(install_, c.install);
-    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
-                          {"file2.dat", {Pattern(9000), PackageTime}}});
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}}, {"file2.dat", {Pattern(9000), PackageTime}}});
     const Contents packageBefore = FolderContents(package_);
 
     FaultyFileOps files;
@@ -273,64 +294,81 @@ const FileSetups WithEarlier =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileWorkFaults,
-    ::testing::Values(
-        FaultCase{"UnreadableFile1", [](F& f, auto&) { f.failOpen << "file1.dat"; },
-                  {"Cannot open file file1.dat"}},
-        FaultCase{"UnreadableFile2", [](F& f, auto&) { f.failOpen << "file2.dat"; },
-                  {"Cannot open file file2.dat"}},
-        FaultCase{"UnwritableFolder", [](F& f, const QString& d) { f.readOnlyFolder = d; },
-                  {"Cannot create file {F}/file1.dat.kmupgrade"}},
-        FaultCase{"LeftoverNotRemoved", [](F& f, auto&) { f.failRemove << "file1.dat.kmupgrade"; },
-                  {"Cannot create file {F}/file1.dat.kmupgrade"},
-                  With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}),
-                  ContentsOf(With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}))},
-        FaultCase{"CreateSecondCopy", [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
-                  {"Cannot create file {F}/file2.dat.kmupgrade"}},
-        FaultCase{"DiskFullInFirstCopy", [](F& f, auto&) { f.diskSpace = 10000; },
-                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
-        FaultCase{"DiskFullInSecondCopy", [](F& f, auto&) { f.diskSpace = 20000 + 100; },
-                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
-        FaultCase{"WriteRefused", [](F& f, auto&) { f.refuseWrites = true; },
-                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
-        FaultCase{"ReadError", [](F& f, auto&) { f.failRead << "file1.dat"; },
-                  {"Cannot read file file1.dat"}},
-        FaultCase{"PermissionsRefused", [](F& f, auto&) { f.failPermissions << "file1.dat.kmupgrade"; },
-                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
-        FaultCase{"FlushFails", [](F& f, auto&) { f.failFlush << "file2.dat.kmupgrade"; },
-                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
-        FaultCase{"CloseFails", [](F& f, auto&) { f.failClose << "file1.dat.kmupgrade"; },
-                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
-        FaultCase{"KeepProgram", [](F& f, auto&) { f.failRename << "Keymarsh>Keymarsh.ex_"; },
-                  {"Cannot rename file {F}/Keymarsh to {F}/Keymarsh.ex_"}},
-        FaultCase{"PlaceProgram", [](F& f, auto&) { f.failRename << "file1.dat.kmupgrade>Keymarsh"; },
-                  {"Cannot rename file {F}/file1.dat.kmupgrade to {F}/Keymarsh"}},
-        FaultCase{"KeepHelp", [](F& f, auto&) { f.failRename << "HelpContents.hcs>HelpContents.hc_"; },
-                  {"Cannot rename file {F}/HelpContents.hcs to {F}/HelpContents.hc_"}},
-        FaultCase{"PlaceHelp",
-                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
-                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}},
-        FaultCase{"PlaceHelpWithEarlierCopies",
-                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
-                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}, WithEarlier,
-                  ContentsOf(WithEarlier)},
-        FaultCase{"SetEarlierHelpAside",
-                  [](F& f, auto&) { f.failRename << "HelpContents.hc_>HelpContents.hc_.kmupgrade"; },
-                  {"Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hc_.kmupgrade"},
-                  WithEarlier, ContentsOf(WithEarlier)},
-        FaultCase{"DeleteEarlierProgram",
-                  [](F& f, auto&) { f.failRemove << "Keymarsh.ex_.kmupgrade"; },
-                  {"Cannot delete file {F}/Keymarsh.ex_.kmupgrade"}, WithEarlier,
-                  ContentsOf(WithEarlier)},
-        // A restore step that fails too is reported after the failure; the rest is restored.
-        FaultCase{"RestoreFailsToo",
-                  [](F& f, auto&) {
-                      f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"
-                                   << "HelpContents.hc_>HelpContents.hcs";
-                  },
-                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs",
-                   "Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hcs"},
-                  StandardInstall(),
-                  {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
+    ::
+        testing::
+            Values(
+                FaultCase{
+                    "UnreadableFile1", [](F& f, auto&) { f.failOpen << "file1.dat"; }, {"Cannot open file file1.dat"}},
+                FaultCase{
+                    "UnreadableFile2", [](F& f, auto&) { f.failOpen << "file2.dat"; }, {"Cannot open file file2.dat"}},
+                FaultCase{"UnwritableFolder",
+                          [](F& f, const QString& d) { f.readOnlyFolder = d; },
+                          {"Cannot create file {F}/file1.dat.kmupgrade"}},
+                FaultCase{"LeftoverNotRemoved",
+                          [](F& f, auto&) { f.failRemove << "file1.dat.kmupgrade"; },
+                          {"Cannot create file {F}/file1.dat.kmupgrade"},
+                          With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}),
+                          ContentsOf(With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}))},
+                FaultCase{"CreateSecondCopy",
+                          [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
+                          {"Cannot create file {F}/file2.dat.kmupgrade"}},
+                FaultCase{"DiskFullInFirstCopy",
+                          [](F& f, auto&) { f.diskSpace = 10000; },
+                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
+                FaultCase{"DiskFullInSecondCopy",
+                          [](F& f, auto&) { f.diskSpace = 20000 + 100; },
+                          {"Cannot write file {F}/file2.dat.kmupgrade"}},
+                FaultCase{"WriteRefused",
+                          [](F& f, auto&) { f.refuseWrites = true; },
+                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
+                FaultCase{"ReadError", [](F& f, auto&) { f.failRead << "file1.dat"; }, {"Cannot read file file1.dat"}},
+                FaultCase{"PermissionsRefused",
+                          [](F& f, auto&) { f.failPermissions << "file1.dat.kmupgrade"; },
+                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
+                FaultCase{"FlushFails",
+                          [](F& f, auto&) { f.failFlush << "file2.dat.kmupgrade"; },
+                          {"Cannot write file {F}/file2.dat.kmupgrade"}},
+                FaultCase{"CloseFails",
+                          [](F& f, auto&) { f.failClose << "file1.dat.kmupgrade"; },
+                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
+                FaultCase{"KeepProgram",
+                          [](F& f, auto&) { f.failRename << "Keymarsh>Keymarsh.ex_"; },
+                          {"Cannot rename file {F}/Keymarsh to {F}/Keymarsh.ex_"}},
+                FaultCase{"PlaceProgram",
+                          [](F& f, auto&) { f.failRename << "file1.dat.kmupgrade>Keymarsh"; },
+                          {"Cannot rename file {F}/file1.dat.kmupgrade to {F}/Keymarsh"}},
+                FaultCase{"KeepHelp",
+                          [](F& f, auto&) { f.failRename << "HelpContents.hcs>HelpContents.hc_"; },
+                          {"Cannot rename file {F}/HelpContents.hcs to {F}/HelpContents.hc_"}},
+                FaultCase{"PlaceHelp",
+                          [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                          {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}},
+                FaultCase{"PlaceHelpWithEarlierCopies",
+                          [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                          {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"},
+                          WithEarlier,
+                          ContentsOf(WithEarlier)},
+                FaultCase{"SetEarlierHelpAside",
+                          [](F& f, auto&) { f.failRename << "HelpContents.hc_>HelpContents.hc_.kmupgrade"; },
+                          {"Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hc_.kmupgrade"},
+                          WithEarlier,
+                          ContentsOf(WithEarlier)},
+                FaultCase{"DeleteEarlierProgram",
+                          [](F& f, auto&) { f.failRemove << "Keymarsh.ex_.kmupgrade"; },
+                          {"Cannot delete file {F}/Keymarsh.ex_.kmupgrade"},
+                          WithEarlier,
+                          ContentsOf(WithEarlier)},
+                // A restore step that fails too is reported after the failure; the rest is restored.
+                FaultCase{
+                    "RestoreFailsToo",
+                    [](F& f, auto&) {
+                        f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"
+                                     << "HelpContents.hc_>HelpContents.hcs";
+                    },
+                    {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs",
+                     "Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hcs"},
+                    StandardInstall(),
+                    {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // A real file system that fills up during the copy: a small tmpfs.
@@ -338,8 +376,7 @@ TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
 {
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
-    WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}},
-                          {"file2.dat", {"new help", PackageTime}}});
+    WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}}, {"file2.dat", {"new help", PackageTime}}});
 
     PosixFileOps files;
     const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
@@ -371,8 +408,8 @@ TEST_P(RealFullDisk, FailsCleanlyOrFits)
     const FullDiskCase& c = GetParam();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
-    WriteFiles(package_, {{"file1.dat", {Pattern(c.program), PackageTime}},
-                          {"file2.dat", {Pattern(c.help), PackageTime}}});
+    WriteFiles(package_,
+               {{"file1.dat", {Pattern(c.program), PackageTime}}, {"file2.dat", {Pattern(c.help), PackageTime}}});
     ASSERT_EQ(FillInstallDisk(c.room), c.room);
 
     PosixFileOps files;
@@ -382,8 +419,7 @@ TEST_P(RealFullDisk, FailsCleanlyOrFits)
         EXPECT_EQ(outcome.kind, Kind::Done);
         EXPECT_EQ(outcome.texts, QStringList{});
         EXPECT_EQ(FolderContents(install_),
-                  With(Upgraded(), {{"Keymarsh", Pattern(c.program)},
-                                    {"HelpContents.hcs", Pattern(c.help)}}));
+                  With(Upgraded(), {{"Keymarsh", Pattern(c.program)}, {"HelpContents.hcs", Pattern(c.help)}}));
     } else {
         EXPECT_EQ(outcome.kind, Kind::Failed);
         EXPECT_EQ(outcome.texts, QStringList{Expand(c.text)});
@@ -394,20 +430,21 @@ TEST_P(RealFullDisk, FailsCleanlyOrFits)
 const QString NoRoomForProgram = QStringLiteral("Cannot write file {F}/file1.dat.kmupgrade");
 const QString NoRoomForHelp = QStringLiteral("Cannot write file {F}/file2.dat.kmupgrade");
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RealFullDisk,
-    ::testing::Values(FullDiskCase{"FewHundredBytes", 300, 200, 0, NoRoomForProgram},
-                      FullDiskCase{"OneByte", 1, 1, 0, NoRoomForProgram},
-                      FullDiskCase{"OneBlock", 8192, 100, 0, NoRoomForProgram},
-                      FullDiskCase{"SixteenKilobytes", 16000, 100, 0, NoRoomForProgram},
-                      // The first block fits in the two pages left, the second does not.
-                      FullDiskCase{"ProgramFitsHalfway", 16000, 100, 8192, NoRoomForProgram},
-                      FullDiskCase{"HelpFindsNoRoom", 300, 200, 4096, NoRoomForHelp},
-                      FullDiskCase{"HelpFitsHalfway", 300, 9000, 8192, NoRoomForHelp},
-                      // Renames and empty files take no room: these upgrades are done.
-                      FullDiskCase{"EmptyPackage", 0, 0, 0, {}},
-                      FullDiskCase{"JustFits", 300, 5000, 3 * 4096, {}}),
-    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RealFullDisk,
+                         ::testing::Values(FullDiskCase{"FewHundredBytes", 300, 200, 0, NoRoomForProgram},
+                                           FullDiskCase{"OneByte", 1, 1, 0, NoRoomForProgram},
+                                           FullDiskCase{"OneBlock", 8192, 100, 0, NoRoomForProgram},
+                                           FullDiskCase{"SixteenKilobytes", 16000, 100, 0, NoRoomForProgram},
+                                           // The first block fits in the two pages left, the second does not.
+                                           FullDiskCase{"ProgramFitsHalfway", 16000, 100, 8192, NoRoomForProgram},
+                                           FullDiskCase{"HelpFindsNoRoom", 300, 200, 4096, NoRoomForHelp},
+                                           FullDiskCase{"HelpFitsHalfway", 300, 9000, 8192, NoRoomForHelp},
+                                           // Renames and empty files take no room: these upgrades are done.
+                                           FullDiskCase{"EmptyPackage", 0, 0, 0, {}},
+                                           FullDiskCase{"JustFits", 300, 5000, 3 * 4096, {}}),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A run stopped during its copy leaves its work file behind. The next run knows it
 // as its own (a regular file under the name itself, of the user the tool runs as,
@@ -497,9 +534,9 @@ TEST_P(LeftoverWorkFiles, OwnIsReplacedOtherIsLeftAlone)
     EXPECT_EQ(StateOf(work), before);
     // The entry may be a pipe, which must not be opened: compare the names and the
     // installed files only.
-    EXPECT_EQ(QDir(install_).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
-                                       | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"HelpContents.hcs", "Keymarsh", c.workName}));
+    EXPECT_EQ(
+        QDir(install_).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{"HelpContents.hcs", "Keymarsh", c.workName}));
     for (const auto& [name, setup] : StandardInstall()) {
         QFile file(install_ + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -515,12 +552,10 @@ const QString NoCreate2 = QStringLiteral("Cannot create file {F}/file2.dat.kmupg
 INSTANTIATE_TEST_SUITE_P(
     Table, LeftoverWorkFiles,
     ::testing::Values(
-        LeftoverCase{"OwnCutProgramCopy", Work1,
-                     [](const QByteArray& p, auto&) { WriteOwn(p, "new pro", 0600); }, {}},
-        LeftoverCase{"OwnWholeProgramCopy", Work1,
-                     [](const QByteArray& p, auto&) { WriteOwn(p, "new program", 0755); }, {}},
-        LeftoverCase{"OwnCutHelpCopy", Work2,
-                     [](const QByteArray& p, auto&) { WriteOwn(p, "new", 0600); }, {}},
+        LeftoverCase{"OwnCutProgramCopy", Work1, [](const QByteArray& p, auto&) { WriteOwn(p, "new pro", 0600); }, {}},
+        LeftoverCase{
+            "OwnWholeProgramCopy", Work1, [](const QByteArray& p, auto&) { WriteOwn(p, "new program", 0755); }, {}},
+        LeftoverCase{"OwnCutHelpCopy", Work2, [](const QByteArray& p, auto&) { WriteOwn(p, "new", 0600); }, {}},
         LeftoverCase{"LinkToAFile", Work1,
                      [](const QByteArray& p, const QString& o) {
                          ASSERT_EQ(::symlink(OutsidePath(o, "target").constData(), p.constData()), 0);
@@ -541,11 +576,9 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(::symlink(QFile::encodeName(o).constData(), p.constData()), 0);
                      },
                      NoCreate1},
-        LeftoverCase{"Folder", Work1,
-                     [](const QByteArray& p, auto&) { ASSERT_EQ(::mkdir(p.constData(), 0700), 0); },
+        LeftoverCase{"Folder", Work1, [](const QByteArray& p, auto&) { ASSERT_EQ(::mkdir(p.constData(), 0700), 0); },
                      NoCreate1},
-        LeftoverCase{"Pipe", Work1,
-                     [](const QByteArray& p, auto&) { ASSERT_EQ(::mkfifo(p.constData(), 0600), 0); },
+        LeftoverCase{"Pipe", Work1, [](const QByteArray& p, auto&) { ASSERT_EQ(::mkfifo(p.constData(), 0600), 0); },
                      NoCreate1},
         LeftoverCase{"FileOfAnotherUser", Work1,
                      [](const QByteArray& p, auto&) {
@@ -587,8 +620,7 @@ TEST_F(UpgradeJobTest, RunAfterAKilledCopyUpgrades)
     }
 
     WriteFiles(install_, StandardInstall());
-    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}},
-                          {"file2.dat", {"new help", PackageTime}}});
+    WriteFiles(package_, {{"file1.dat", {Pattern(20000), PackageTime}}, {"file2.dat", {"new help", PackageTime}}});
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KMUPGRADE_TEST_KILLED_IN"), install_);
@@ -599,8 +631,7 @@ TEST_F(UpgradeJobTest, RunAfterAKilledCopyUpgrades)
                 QStringList{"--gtest_filter=UpgradeJobTest.RunAfterAKilledCopyUpgrades"});
     ASSERT_TRUE(child.waitForFinished(30000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
-    ASSERT_EQ(FolderContents(install_),
-              With(ContentsOf(StandardInstall()), {{"file1.dat.kmupgrade", Pattern(8192)}}));
+    ASSERT_EQ(FolderContents(install_), With(ContentsOf(StandardInstall()), {{"file1.dat.kmupgrade", Pattern(8192)}}));
 
     PosixFileOps files;
     const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
@@ -637,9 +668,9 @@ TEST_F(UpgradeJobTest, RealPermissionsRefused)
         unsigned mode;
         QString text;
     };
-    for (const Case& c : {Case{"UnreadablePackage", "pkg/file1.dat", 0000, "Cannot open file file1.dat"},
-                          Case{"UnwritableFolder", "inst", 0555,
-                               Expand("Cannot create file {F}/file1.dat.kmupgrade")}}) {
+    for (const Case& c :
+         {Case{"UnreadablePackage", "pkg/file1.dat", 0000, "Cannot open file file1.dat"},
+          Case{"UnwritableFolder", "inst", 0555, Expand("Cannot create file {F}/file1.dat.kmupgrade")}}) {
         SCOPED_TRACE(c.name);
         WriteFiles(install_, StandardInstall());
         WriteFiles(package_, StandardPackage());

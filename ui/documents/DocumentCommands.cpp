@@ -28,8 +28,8 @@ QString DocumentCommands::NoFile()
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
                                    Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files),
-      link_(std::move(link)), window_(window), reopenCaption_(NoFile())
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), link_(std::move(link)),
+      window_(window), reopenCaption_(NoFile())
 {
     OpenDialog1.title = QStringLiteral("Open");
     OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
@@ -120,7 +120,8 @@ TSetForm& DocumentCommands::SetForm()
 {
     // Standing: made at its first use, kept to the end.
     if (!setForm_)
-        setForm_ = new TSetForm(prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+        setForm_ = new TSetForm(
+            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
     return *setForm_;
 }
 
@@ -145,17 +146,19 @@ bool DocumentCommands::WriteBackup(const QString& target)
 bool DocumentCommands::AskForBackup() const
 {
     switch (settings_.BackupFiles) {
-    case Settings::BackupChoice::Always:
-        return true;
+    case Settings::BackupChoice::Always: return true;
     case Settings::BackupChoice::Ask: {
-        const QString notes = QStringLiteral("\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
-        const QString question = document_.DocumentPassword.isEmpty()
-            ? QStringLiteral("Create a backup file ?") + notes
-            : QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.") + notes;
-        return prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
+        const QString notes = QStringLiteral(
+            "\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
+        const QString question =
+            document_.DocumentPassword.isEmpty()
+                ? QStringLiteral("Create a backup file ?") + notes
+                : QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.")
+                      + notes;
+        return prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
+               == PromptButton::Yes;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -187,7 +190,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     WriteLastSavedFile(target);
 
     if (AskForBackup() && !WriteBackup(target)) {
-        prompts_.generalError(QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
+        prompts_.generalError(
+            QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
         return SaveOutcome::Failed;
     }
 
@@ -196,7 +200,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     document_.FileName = target;
     if (confirm)
         prompts_.plain(QStringLiteral("Confirmation"),
-                       QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening."));
+                       QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
+                                      "you will need it for opening."));
     return SaveOutcome::Saved;
 }
 
@@ -218,8 +223,8 @@ bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& promp
         return true;
     if (beforeAsking)
         beforeAsking();
-    const PromptButton answer = prompts.message(MessageKind::Confirm, question,
-                                                {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
+    const PromptButton answer =
+        prompts.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
     if (answer == PromptButton::Cancel)
         return false;
     return answer == PromptButton::No || save() == SaveOutcome::Saved;
@@ -230,7 +235,8 @@ bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
     std::function<void()> clear;
     if (clearStatus)
         clear = [this] { link_.ShowStatus(QString()); };
-    return MaybeSave(document_, prompts_, question, [this] { return SaveDocument(); }, clear);
+    return MaybeSave(
+        document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
 
 void DocumentCommands::SaveAs()

@@ -21,8 +21,8 @@ void RunAccountEditorCommand(AccountDocument& document, const Settings& settings
         link.RefreshLookup();
 }
 
-void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                   const MainWindowLink& link, QWidget* parent)
+void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts, const MainWindowLink& link,
+                   QWidget* parent)
 {
     // The wizard empties the document: a save that was aborted or failed
     // stops the command.

@@ -16,5 +16,5 @@ void RunAccountEditorCommand(AccountDocument& document, const Settings& settings
 // The New command: offers to save a modified document, then runs the wizard.
 // A save that did not happen (aborted, cancelled or failed) stops the command,
 // so no change is lost.
-void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                   const MainWindowLink& link, QWidget* parent);
+void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts, const MainWindowLink& link,
+                   QWidget* parent);

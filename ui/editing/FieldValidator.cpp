@@ -8,10 +8,7 @@
 
 #include <limits>
 
-FieldValidator::FieldValidator(QObject* parent)
-    : QValidator(parent)
-{
-}
+FieldValidator::FieldValidator(QObject* parent) : QValidator(parent) {}
 
 QString FieldValidator::RefusalText(const QString& text)
 {

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-GeneratorSpinBox::GeneratorSpinBox(QWidget* parent)
-    : QSpinBox(parent)
+GeneratorSpinBox::GeneratorSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setRange(PasswordGenerator::MinLength, PasswordGenerator::MaxLength);
     setValue(PasswordGenerator::DefaultLength);

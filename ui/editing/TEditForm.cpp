@@ -52,13 +52,9 @@ std::optional<QByteArray> FieldBytes(const QString& text)
 
 } // namespace
 
-TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                     MainWindowLink link, QWidget* parent)
-    : QDialog(parent)
-    , document_(document)
-    , settings_(settings)
-    , prompts_(prompts)
-    , link_(std::move(link))
+TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+                     QWidget* parent)
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
 {
     setObjectName(QStringLiteral("TEditForm"));
     setWindowTitle(kEditorCaption);
@@ -103,8 +99,8 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
 
     // The two buttons whose captions change by mode keep one width, so the
     // window keeps its size.
-    for (auto [button, other] : {std::pair{Button1, "&Cancel all new accounts"},
-                                 std::pair{Button4, "&Finish creating account"}}) {
+    for (auto [button, other] :
+         {std::pair{Button1, "&Cancel all new accounts"}, std::pair{Button4, "&Finish creating account"}}) {
         const QString own = button->text();
         button->setText(QString::fromLatin1(other));
         const int width = button->sizeHint().width();
@@ -149,8 +145,7 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
             [this](const QString& t) { FieldEdited(AccountField::UserName, t); });
     connect(Enter_passw, &QLineEdit::textChanged, this,
             [this](const QString& t) { FieldEdited(AccountField::Password, t); });
-    connect(Enter_URL, &QLineEdit::textChanged, this,
-            [this](const QString& t) { FieldEdited(AccountField::Url, t); });
+    connect(Enter_URL, &QLineEdit::textChanged, this, [this](const QString& t) { FieldEdited(AccountField::Url, t); });
     connect(Enter_Notes, &QLineEdit::textChanged, this,
             [this](const QString& t) { FieldEdited(AccountField::Description, t); });
     connect(Button1, &QPushButton::clicked, this, &TEditForm::Button1Click);
@@ -301,8 +296,9 @@ bool TEditForm::AddPending()
         return false;
     }
     const std::optional<QByteArray> name = FieldBytes(Enter_acc->text());
-    const bool pendingTwin = name && std::any_of(pending_.cbegin(), pending_.cend(),
-        [&](const AccountEntry& e) { return e.AccountName == *name; });
+    const bool pendingTwin = name && std::any_of(pending_.cbegin(), pending_.cend(), [&](const AccountEntry& e) {
+                                 return e.AccountName == *name;
+                             });
     if (!name || document_.AccountExists(*name) || pendingTwin) {
         prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
         Enter_acc->setFocus();
@@ -341,7 +337,7 @@ void TEditForm::Button4Click()
 void TEditForm::FinishCreating()
 {
     const bool anyField = !Enter_login->text().isEmpty() || !Enter_passw->text().isEmpty()
-        || !Enter_URL->text().isEmpty() || !Enter_Notes->text().isEmpty();
+                          || !Enter_URL->text().isEmpty() || !Enter_Notes->text().isEmpty();
     if (EntryCount() >= AccountDocument::MaxEntries) {
         ShowLimit("The last account will not be saved. You must create a new file.");
     } else if (!Enter_acc->text().isEmpty()) {
@@ -443,10 +439,10 @@ void TEditForm::Button7Click()
     if (!Enter_passw->text().isEmpty()
         && prompts_.message(MessageKind::Confirm, QStringLiteral("Password already exists. Replace with a new one ?"),
                             {PromptButton::Yes, PromptButton::No})
-            != PromptButton::Yes)
+               != PromptButton::Yes)
         return;
-    const QByteArray password = PasswordGenerator::Generate(length, settings_.Letters,
-                                                            CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
+    const QByteArray password = PasswordGenerator::Generate(
+        length, settings_.Letters, CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     Enter_passw->setText(ToScreenText(password));
 }
 

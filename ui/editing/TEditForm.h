@@ -20,8 +20,8 @@ class QPushButton;
 class TEditForm : public QDialog {
     Q_OBJECT
 public:
-    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
-              MainWindowLink link, QWidget* parent = nullptr);
+    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+              QWidget* parent = nullptr);
 
     bool CreationMode() const { return creation_; }
     // Position of the current account in the document, -1 for none.

@@ -36,13 +36,9 @@ QByteArray Bytes(const QLineEdit* box)
 
 } // namespace
 
-TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                   MainWindowLink link, QWidget* parent)
-    : QDialog(parent)
-    , document_(document)
-    , settings_(settings)
-    , prompts_(prompts)
-    , link_(std::move(link))
+TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+                   QWidget* parent)
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
 {
     setObjectName(QStringLiteral("TNewForm"));
     setWindowTitle(kCaption + QLatin1Char('1'));
@@ -177,8 +173,8 @@ void TNewForm::Created()
 
 bool TNewForm::Finish()
 {
-    const bool othersEmpty = login->text().isEmpty() && password->text().isEmpty()
-        && website->text().isEmpty() && Notes->text().isEmpty();
+    const bool othersEmpty =
+        login->text().isEmpty() && password->text().isEmpty() && website->text().isEmpty() && Notes->text().isEmpty();
     if (Acc->text().isEmpty() && othersEmpty) {
         if (document_.EntryCount() > 0) {
             Created();
@@ -215,13 +211,13 @@ bool TNewForm::Finish()
 bool TNewForm::Cancel()
 {
     const bool warn = document_.EntryCount() > 0 && !Acc->text().isEmpty();
-    const PromptButton answer = warn
-        ? prompts_.message(MessageKind::Warning,
-                           QStringLiteral("You are about to cancel new document.\r"
-                                          "All new entries will be aborted. Are you sure ?"),
-                           {PromptButton::Yes, PromptButton::No})
-        : prompts_.message(MessageKind::Confirm, QStringLiteral("Cancel new document ?"),
-                           {PromptButton::Yes, PromptButton::No});
+    const PromptButton answer =
+        warn ? prompts_.message(MessageKind::Warning,
+                                QStringLiteral("You are about to cancel new document.\r"
+                                               "All new entries will be aborted. Are you sure ?"),
+                                {PromptButton::Yes, PromptButton::No})
+             : prompts_.message(MessageKind::Confirm, QStringLiteral("Cancel new document ?"),
+                                {PromptButton::Yes, PromptButton::No});
     if (answer != PromptButton::Yes)
         return false;
     document_.ClearEntries();
@@ -241,8 +237,8 @@ void TNewForm::done(int result)
 // "&Generate pwd": replaces the box's text without asking.
 void TNewForm::Button5Click()
 {
-    const QByteArray generated = PasswordGenerator::Generate(SpinEdit1->Length(), settings_.Letters,
-                                                             CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
+    const QByteArray generated = PasswordGenerator::Generate(
+        SpinEdit1->Length(), settings_.Letters, CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     password->setText(ToScreenText(generated));
 }
 

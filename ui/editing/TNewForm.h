@@ -18,8 +18,8 @@ class TNewForm : public QDialog {
 public:
     enum class Outcome { Open, Created, Aborted, NothingEntered };
 
-    TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts,
-             MainWindowLink link, QWidget* parent = nullptr);
+    TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+             QWidget* parent = nullptr);
 
     Outcome Result() const { return outcome_; }
     int EntryCount() const { return count_; }

@@ -79,8 +79,7 @@ void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& te
 
 } // namespace
 
-PromptButton QtPrompts::message(MessageKind kind, const QString& text,
-                                const QList<PromptButton>& buttons)
+PromptButton QtPrompts::message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons)
 {
     const QList<PromptButton> offered = buttons.isEmpty() ? QList{PromptButton::OK} : buttons;
     QMessageBox box(ToIcon(kind), Caption(kind), text);
@@ -106,8 +105,8 @@ void QtPrompts::generalError(const QString& text)
     ShowOkBox(QMessageBox::Critical, QString::fromLatin1(ProgramTitle), GeneralErrorText(text));
 }
 
-std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt,
-                                        const QString& initial, bool password)
+std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt, const QString& initial,
+                                        bool password)
 {
     QInputDialog dialog;
     dialog.setWindowTitle(caption);

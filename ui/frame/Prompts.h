@@ -19,10 +19,10 @@ enum class MessageKind { Warning, Confirm, Error, Information };
 // A file dialog's set-up; the dialog itself is made anew at each use.
 struct FileDialogOptions {
     QString title;
-    QString folder;          // where the dialog starts; empty: its own choice
-    QString selectedFile;    // proposed file name
-    QString filter;          // e.g. "Keymarsh Document (*.kmd)"
-    QString defaultSuffix;   // e.g. "kmd"
+    QString folder;               // where the dialog starts; empty: its own choice
+    QString selectedFile;         // proposed file name
+    QString filter;               // e.g. "Keymarsh Document (*.kmd)"
+    QString defaultSuffix;        // e.g. "kmd"
     bool confirmOverwrite = true; // save dialogs: ask before replacing
 };
 
@@ -42,15 +42,14 @@ public:
 
     // A message dialog of a kind; Escape or the close box answers Cancel when
     // offered, otherwise No, otherwise the first button.
-    virtual PromptButton message(MessageKind kind, const QString& text,
-                                 const QList<PromptButton>& buttons) = 0;
+    virtual PromptButton message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons) = 0;
     // The plain box: no owner, the caption given, one "OK", no icon.
     virtual void plain(const QString& caption, const QString& text) = 0;
     // Caption "Keymarsh 2000", error icon, "OK", text by GeneralErrorText.
     virtual void generalError(const QString& text) = 0;
     // An input box; nullopt when cancelled. password: shows "*" per character.
-    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
-                                         const QString& initial, bool password = false) = 0;
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
+                                         bool password = false) = 0;
     // nullopt when cancelled; otherwise the chosen path.
     virtual std::optional<QString> openFile(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> saveFile(const FileDialogOptions& options) = 0;
@@ -63,12 +62,11 @@ public:
 // Real boxes and dialogs.
 class QtPrompts : public Prompts {
 public:
-    PromptButton message(MessageKind kind, const QString& text,
-                         const QList<PromptButton>& buttons) override;
+    PromptButton message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons) override;
     void plain(const QString& caption, const QString& text) override;
     void generalError(const QString& text) override;
-    std::optional<QString> input(const QString& caption, const QString& prompt,
-                                 const QString& initial, bool password = false) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& initial,
+                                 bool password = false) override;
     std::optional<QString> openFile(const FileDialogOptions& options) override;
     std::optional<QString> saveFile(const FileDialogOptions& options) override;
     bool print(QPrinter& printer, QWidget* parent) override;

@@ -30,8 +30,8 @@ QString MenuText(const QString& caption)
 
 } // namespace
 
-TMainForm::TMainForm(Prompts& prompts, SettingsStore& store, HelpLauncher& help,
-                     BrowserLauncher& browser, const QStringList& arguments, QWidget* parent)
+TMainForm::TMainForm(Prompts& prompts, SettingsStore& store, HelpLauncher& help, BrowserLauncher& browser,
+                     const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), store_(store), help_(help), browser_(browser)
 {
     FormCreate(arguments);
@@ -47,8 +47,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(QString::fromLatin1(Prompts::ProgramTitle));
     setFont(DesignFont());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     document_ = AccountDocument();
     document_.Modified = false;
@@ -195,7 +195,8 @@ void TMainForm::SettingsRoutine(const QString& mode)
     if (mode == QLatin1String("read")) {
         const SettingsStore::Outcome outcome = store_.Read(settings_);
         // The marks always show the values held, also after a read that stopped.
-        if (settings_.BackupFiles >= Settings::BackupChoice::Always && settings_.BackupFiles <= Settings::BackupChoice::Ask)
+        if (settings_.BackupFiles >= Settings::BackupChoice::Always
+            && settings_.BackupFiles <= Settings::BackupChoice::Ask)
             ShowBackupChoice(settings_.BackupFiles);
         ShowHidingTime(settings_.AutoHide);
         if (!outcome.ok()) {
@@ -222,7 +223,8 @@ void TMainForm::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // After the window is up, so the Password Check opens over it.
-    QMetaObject::invokeMethod(this, [this] { RunCommand([this] { FormShow(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunCommand([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TMainForm::FormShow()
@@ -340,21 +342,66 @@ MainWindowLink TMainForm::DialogLink()
 
 // ---- document commands ----
 
-TSetForm& TMainForm::SetForm() { return documents_->SetForm(); }
-bool TMainForm::RunPasswordCheck(const QString& path) { return documents_->RunPasswordCheck(path); }
-SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm) { return documents_->SaveWithPassword(password, confirm); }
-SaveOutcome TMainForm::SaveDocument() { return documents_->SaveDocument(); }
-SaveOutcome TMainForm::RunSetPassword() { return documents_->RunSetPassword(); }
-void TMainForm::OpenWithTitle(const QString& title) { documents_->Open(title); }
-void TMainForm::WriteLastSavedFile(const QString& path) { documents_->WriteLastSavedFile(path); }
-QString TMainForm::ReopenCaption() const { return documents_->ReopenCaption(); }
-QString TMainForm::OpenFolder() { return DocumentCommands::OpenFolder(); }
-QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath) { return ::BackupPathFor(backupFolder, documentPath); }
-void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
-void TMainForm::LastSavedFile() { documents_->Reopen(); }
-void TMainForm::Save() { documents_->SaveDocument(); }
-void TMainForm::SaveAs() { documents_->SaveAs(); }
-void TMainForm::CloseFile() { documents_->Close(); }
+TSetForm& TMainForm::SetForm()
+{
+    return documents_->SetForm();
+}
+bool TMainForm::RunPasswordCheck(const QString& path)
+{
+    return documents_->RunPasswordCheck(path);
+}
+SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm)
+{
+    return documents_->SaveWithPassword(password, confirm);
+}
+SaveOutcome TMainForm::SaveDocument()
+{
+    return documents_->SaveDocument();
+}
+SaveOutcome TMainForm::RunSetPassword()
+{
+    return documents_->RunSetPassword();
+}
+void TMainForm::OpenWithTitle(const QString& title)
+{
+    documents_->Open(title);
+}
+void TMainForm::WriteLastSavedFile(const QString& path)
+{
+    documents_->WriteLastSavedFile(path);
+}
+QString TMainForm::ReopenCaption() const
+{
+    return documents_->ReopenCaption();
+}
+QString TMainForm::OpenFolder()
+{
+    return DocumentCommands::OpenFolder();
+}
+QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath)
+{
+    return ::BackupPathFor(backupFolder, documentPath);
+}
+void TMainForm::open()
+{
+    documents_->Open(QStringLiteral("Open"));
+}
+void TMainForm::LastSavedFile()
+{
+    documents_->Reopen();
+}
+void TMainForm::Save()
+{
+    documents_->SaveDocument();
+}
+void TMainForm::SaveAs()
+{
+    documents_->SaveAs();
+}
+void TMainForm::CloseFile()
+{
+    documents_->Close();
+}
 
 void TMainForm::ExecuteHelp()
 {
@@ -381,14 +428,35 @@ void TMainForm::Edit()
     RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this);
 }
 
-void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
-void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
-void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
-void TMainForm::SortbyName() { lookup_->SortbyName(); }
-void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
-void TMainForm::URL() { lookup_->URL(); }
+void TMainForm::Hide_Show()
+{
+    lookup_->Hide_Show();
+}
+void TMainForm::ViewbyList()
+{
+    lookup_->ViewbyList();
+}
+void TMainForm::SortbyAccount()
+{
+    lookup_->SortbyAccount();
+}
+void TMainForm::SortbyName()
+{
+    lookup_->SortbyName();
+}
+void TMainForm::CopytoClip()
+{
+    lookup_->CopytoClip();
+}
+void TMainForm::URL()
+{
+    lookup_->URL();
+}
 void TMainForm::TrayIcon() {}
-void TMainForm::Zoom() { lookup_->Zoom(); }
+void TMainForm::Zoom()
+{
+    lookup_->Zoom();
+}
 void TMainForm::Tools()
 {
     Setting().SetStartPage(TSetting::Page::PasswordGenerator);
@@ -397,5 +465,11 @@ void TMainForm::Tools()
 
 void TMainForm::About() {}
 void TMainForm::HomePage() {}
-void TMainForm::AccountSearch() { lookup_->AccountSearch(); }
-void TMainForm::Timer1Timer() { lookup_->Timer1Timer(); }
+void TMainForm::AccountSearch()
+{
+    lookup_->AccountSearch();
+}
+void TMainForm::Timer1Timer()
+{
+    lookup_->Timer1Timer();
+}

@@ -42,13 +42,11 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // arguments: the command line without the program name.
-    TMainForm(Prompts& prompts, SettingsStore& store, HelpLauncher& help,
-              BrowserLauncher& browser, const QStringList& arguments = {},
-              QWidget* parent = nullptr);
+    TMainForm(Prompts& prompts, SettingsStore& store, HelpLauncher& help, BrowserLauncher& browser,
+              const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    static CommandLineRequest ParseCommandLine(const QStringList& arguments,
-                                               const QString& workingFolder);
+    static CommandLineRequest ParseCommandLine(const QStringList& arguments, const QString& workingFolder);
 
     // What the command families and tests reach of the window.
     AccountDocument& Document() { return document_; }
@@ -152,9 +150,8 @@ protected:
 private:
     // Controls, by their design names (tests and outside tools find them by those).
     QToolBar* ToolBar1;
-    QToolButton *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton1, *ToolButton5,
-        *ToolButton7, *ToolButton8, *ToolButton10, *ToolButton11, *ToolButton13,
-        *ToolButton14, *ToolButton15;
+    QToolButton *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton1, *ToolButton5, *ToolButton7, *ToolButton8,
+        *ToolButton10, *ToolButton11, *ToolButton13, *ToolButton14, *ToolButton15;
     QLabel *Label2, *Label6, *Label3, *Label4, *Label5, *Label1;
     IncrementalSearchBox* Account;
     QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
@@ -174,10 +171,9 @@ private:
     void BuildMenus();
     void BuildClientArea();
     IncrementalSearchBox* CreateAccountBox(QWidget* parent);
-    QAction* AddItem(QMenu* menu, const char* name, const QString& text,
-                     void (TMainForm::*handler)(), const QKeySequence& shortcut = {});
-    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon,
-                               void (TMainForm::*handler)());
+    QAction* AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
+                     const QKeySequence& shortcut = {});
+    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
     // What the account editor and the wizard reach of this window.

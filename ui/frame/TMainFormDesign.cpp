@@ -28,8 +28,8 @@ const QString kNoSelection = QStringLiteral("no selection");
 
 } // namespace
 
-QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text,
-                            void (TMainForm::*handler)(), const QKeySequence& shortcut)
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
+                            const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
@@ -38,7 +38,8 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text,
         action->setShortcutContext(Qt::WindowShortcut);
     }
     if (handler)
-        connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
     menuActions_ << action;
     return action;
 }
@@ -76,8 +77,9 @@ void TMainForm::BuildMenus()
     AddItem(account, "OpenAccountEditor1", QStringLiteral("Open Account &Editor"), &TMainForm::Edit,
             QKeySequence(Qt::CTRL | Qt::Key_E));
     Hide1 = AddItem(account, "HidemaskAccount1", QStringLiteral("&Hide (mask) Account"), &TMainForm::Hide_Show,
-            QKeySequence(Qt::CTRL | Qt::Key_H));
-    AddItem(account, "ViewAll1", QStringLiteral("&View All"), &TMainForm::ViewbyList, QKeySequence(Qt::CTRL | Qt::Key_V));
+                    QKeySequence(Qt::CTRL | Qt::Key_H));
+    AddItem(account, "ViewAll1", QStringLiteral("&View All"), &TMainForm::ViewbyList,
+            QKeySequence(Qt::CTRL | Qt::Key_V));
 
     QMenu* sort = bar->addMenu(QStringLiteral("&Sort"));
     sort->setObjectName(QStringLiteral("Sort1"));
@@ -138,8 +140,10 @@ void TMainForm::BuildMenus()
 
     // Each menu's marks are one group: checking one item clears the others.
     // A stored choice out of range may leave none checked.
-    for (const QList<QAction*>& items : {QList<QAction*>{Always1, Never1, Userinput1}, {Always2, Never2, Userinput2},
-                                         {N5seconds1, N10seconds1, N15seconds1, Custom1}, {N5, N10, N15, Custom2}}) {
+    for (const QList<QAction*>& items : {QList<QAction*>{Always1, Never1, Userinput1},
+                                         {Always2, Never2, Userinput2},
+                                         {N5seconds1, N10seconds1, N15seconds1, Custom1},
+                                         {N5, N10, N15, Custom2}}) {
         auto* group = new QActionGroup(this);
         group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         for (QAction* a : items) {
@@ -181,7 +185,8 @@ QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, Too
     button->setFixedSize(23, 22);
     button->setFocusPolicy(Qt::NoFocus);
     if (handler)
-        connect(button, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
     ToolBar1->addWidget(button);
     return button;
 }
@@ -221,16 +226,14 @@ void TMainForm::BuildClientArea()
     ToolButton1 = AddToolButton("ToolButton1", QStringLiteral("backup"), ToolIcon::Backup, nullptr);
     ToolButton1->setMenu(PopupMenu1);
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print,
-                                &TMainForm::PrintFile);
+    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print, &TMainForm::PrintFile);
     separator();
-    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor,
-                                &TMainForm::Edit);
-    ToolButton8 = AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask,
-                                &TMainForm::Hide_Show);
+    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor, &TMainForm::Edit);
+    ToolButton8 =
+        AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask, &TMainForm::Hide_Show);
     separator();
-    ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"),
-                                 ToolIcon::ChangePassword, &TMainForm::Change);
+    ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"), ToolIcon::ChangePassword,
+                                 &TMainForm::Change);
     ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
     ToolButton11->setPopupMode(QToolButton::InstantPopup);
@@ -238,10 +241,9 @@ void TMainForm::BuildClientArea()
     ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), ToolIcon::Options, nullptr);
     ToolButton13->setMenu(PopupMenu3);
     ToolButton13->setPopupMode(QToolButton::InstantPopup);
-    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help,
-                                 &TMainForm::ExecuteHelp);
-    ToolButton15 = AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray,
-                                 &TMainForm::TrayIcon);
+    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help, &TMainForm::ExecuteHelp);
+    ToolButton15 =
+        AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray, &TMainForm::TrayIcon);
 
     auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, parent);
@@ -250,15 +252,16 @@ void TMainForm::BuildClientArea()
         l->adjustSize();
         return l;
     };
-    auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon,
-                              QRect geometry, void (TMainForm::*handler)()) {
+    auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon, QRect geometry,
+                              void (TMainForm::*handler)()) {
         auto* b = new QToolButton(parent);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
         b->setIcon(MakeToolIcon(icon));
         b->setGeometry(geometry);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
         return b;
     };
     auto resultBox = [](QWidget* parent, const char* name, QRect geometry) {
@@ -271,13 +274,14 @@ void TMainForm::BuildClientArea()
     };
 
     Label2 = label(client, "Label2", QStringLiteral("Search account :"), 8, 32);
-    Label6 = label(client, "Label6", QStringLiteral("[Type the first few letters of account that you are looking for]"), 8, 48);
+    Label6 = label(client, "Label6", QStringLiteral("[Type the first few letters of account that you are looking for]"),
+                   8, 48);
     Account = CreateAccountBox(client);
     Account->setObjectName(QStringLiteral("Account"));
     Account->setGeometry(8, 64, 265, 21);
     Account->setEditText(kNoSelection);
-    SpeedButton1 = imageButton(client, "SpeedButton1", QStringLiteral("View all accounts"),
-                               ToolIcon::ViewAll, QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
+    SpeedButton1 = imageButton(client, "SpeedButton1", QStringLiteral("View all accounts"), ToolIcon::ViewAll,
+                               QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Result"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -286,8 +290,8 @@ void TMainForm::BuildClientArea()
     edit2 = resultBox(GroupBox1, "edit2", QRect(8, 40, 280, 21));
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
     edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
-    SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"),
-                               ToolIcon::Copy, QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
+    SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"), ToolIcon::Copy,
+                               QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
     Label5 = label(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
     SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), ToolIcon::Visit,
@@ -305,4 +309,3 @@ void TMainForm::BuildClientArea()
     // A fixed window: no resizing and no maximise button.
     setFixedSize(sizeHint());
 }
-

@@ -82,9 +82,7 @@ void Draw(QPainter& p, ToolIcon kind)
         p.setBrush(kFolder);
         p.drawPolygon(QPolygonF({{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}));
         break;
-    case ToolIcon::Save:
-        Disk(p, {2.5, 2.5, 11, 11}, kBlue);
-        break;
+    case ToolIcon::Save: Disk(p, {2.5, 2.5, 11, 11}, kBlue); break;
     case ToolIcon::Backup:
         Disk(p, {1.5, 4.5, 9, 9}, kBlue);
         Disk(p, {5.5, 1.5, 9, 9}, kBlue.lighter(140));

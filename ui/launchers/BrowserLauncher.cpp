@@ -113,8 +113,8 @@ QStringList SplitExec(const QString& exec)
 
 } // namespace
 
-std::optional<DesktopBrowserLauncher::Command>
-DesktopBrowserLauncher::ExecCommand(const QString& exec, const QString& address)
+std::optional<DesktopBrowserLauncher::Command> DesktopBrowserLauncher::ExecCommand(const QString& exec,
+                                                                                   const QString& address)
 {
     const QStringList words = SplitExec(exec);
     if (words.isEmpty())

@@ -36,10 +36,10 @@ void PutOnClipboard(const QString& text, bool secret)
 } // namespace
 
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                             BrowserLauncher& browser, int& selectedIndex,
-                             const LookupControls& controls, QWidget* window)
-    : QObject(window), document_(document), settings_(settings), prompts_(prompts),
-      browser_(browser), selectedIndex_(selectedIndex), c_(controls), window_(window)
+                             BrowserLauncher& browser, int& selectedIndex, const LookupControls& controls,
+                             QWidget* window)
+    : QObject(window), document_(document), settings_(settings), prompts_(prompts), browser_(browser),
+      selectedIndex_(selectedIndex), c_(controls), window_(window)
 {
     c_.ToolButton8->setText(QLatin1String(Shown));
     c_.ToolButton8->setCheckable(true);
@@ -48,8 +48,8 @@ AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings
     c_.Hide1->setChecked(false);
     // A mask shows "*", not the style's bullet, and never the last character typed.
     for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
-        field->setStyleSheet(QStringLiteral(
-            "QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }"));
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }"));
 }
 
 bool AccountLookup::IsMasked() const

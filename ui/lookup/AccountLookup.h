@@ -17,10 +17,10 @@ struct Settings;
 // The main window's controls that finding and showing an account works on.
 struct LookupControls {
     IncrementalSearchBox* Account = nullptr;
-    QLineEdit* edit2 = nullptr; // user name
-    QLineEdit* edit3 = nullptr; // password
-    QLineEdit* Edit4 = nullptr; // URL
-    QLineEdit* Edit5 = nullptr; // description
+    QLineEdit* edit2 = nullptr;         // user name
+    QLineEdit* edit3 = nullptr;         // password
+    QLineEdit* Edit4 = nullptr;         // URL
+    QLineEdit* Edit5 = nullptr;         // description
     QToolButton* ToolButton8 = nullptr; // its caption holds the mask state
     QAction* Hide1 = nullptr;
     QTimer* Timer1 = nullptr;
@@ -37,9 +37,8 @@ public:
     static constexpr const char* Masked = "down";
     static constexpr const char* NoSelection = "no selection";
 
-    AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                  BrowserLauncher& browser, int& selectedIndex, const LookupControls& controls,
-                  QWidget* window);
+    AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts, BrowserLauncher& browser,
+                  int& selectedIndex, const LookupControls& controls, QWidget* window);
 
     void AccountSearch();
     void Hide_Show();

@@ -28,8 +28,7 @@ bool IsPrintable(const QKeyEvent* e)
 
 } // namespace
 
-IncrementalSearchBox::IncrementalSearchBox(QWidget* parent)
-    : QComboBox(parent)
+IncrementalSearchBox::IncrementalSearchBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     // The box completes by its own rules and never grows its list from typing.
@@ -149,8 +148,7 @@ bool IncrementalSearchBox::event(QEvent* e)
     // over the box's own editing keys; only the cut stays with the box.
     if (e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && key->key() != Qt::Key_X) {
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && key->key() != Qt::Key_X) {
             e->ignore();
             return true;
         }
@@ -258,8 +256,7 @@ void IncrementalSearchBox::keyPressEvent(QKeyEvent* e)
         e->ignore();
         return;
 
-    default:
-        break;
+    default: break;
     }
     QComboBox::keyPressEvent(e);
 }

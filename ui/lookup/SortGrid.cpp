@@ -21,10 +21,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(rows.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : int(headers.size());
@@ -193,8 +190,7 @@ bool SortGrid::ReadsAsTime(const QString& cell, double* value)
     return false;
 }
 
-SortGrid::SortGrid(QWidget* parent)
-    : QTableView(parent), model_(new SortGridModel(this))
+SortGrid::SortGrid(QWidget* parent) : QTableView(parent), model_(new SortGridModel(this))
 {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -224,8 +220,7 @@ SortGrid::SortGrid(QWidget* parent)
     connect(header, &QHeaderView::sectionResized, this, [this] { resizedSincePress_ = true; });
 }
 
-void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& rows,
-                          const QList<int>& tags)
+void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& tags)
 {
     QList<SortGridModel::Row> content;
     content.reserve(rows.size());
@@ -244,9 +239,18 @@ void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& 
     quiet_ = false;
 }
 
-int SortGrid::RowCount() const { return model_->rowCount(); }
-int SortGrid::ColumnCount() const { return model_->columnCount(); }
-QString SortGrid::HeaderText(int column) const { return model_->headers.value(column); }
+int SortGrid::RowCount() const
+{
+    return model_->rowCount();
+}
+int SortGrid::ColumnCount() const
+{
+    return model_->columnCount();
+}
+QString SortGrid::HeaderText(int column) const
+{
+    return model_->headers.value(column);
+}
 
 QString SortGrid::Cell(int row, int column) const
 {
@@ -292,9 +296,8 @@ SortGrid::ColumnKind SortGrid::KindOfColumn(int column) const
     if (rows.isEmpty())
         return ColumnKind::Text;
     auto all = [&](bool (*reads)(const QString&, double*)) {
-        return std::all_of(rows.begin(), rows.end(), [&](const SortGridModel::Row& row) {
-            return reads(row.cells.value(column), nullptr);
-        });
+        return std::all_of(rows.begin(), rows.end(),
+                           [&](const SortGridModel::Row& row) { return reads(row.cells.value(column), nullptr); });
     };
     if (all(&ReadsAsNumber))
         return ColumnKind::Number;
@@ -323,9 +326,8 @@ void SortGrid::SortByColumn(int column, bool ascending)
         return true;
     };
     if (readAll(&ReadsAsNumber) || readAll(&ReadsAsDateTime) || readAll(&ReadsAsTime)) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return ascending ? values[a] < values[b] : values[b] < values[a];
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return ascending ? values[a] < values[b] : values[b] < values[a]; });
     } else {
         QStringList keys;
         keys.reserve(count);
@@ -393,8 +395,7 @@ void SortGrid::keyPressEvent(QKeyEvent* e)
         // The bar keeps its place, so it now stands on the new row or column.
         if (RowCount() > 0 && ColumnCount() > 0) {
             quiet_ = true;
-            setCurrentIndex(model_->index(std::min(row, RowCount() - 1),
-                                          std::min(column, ColumnCount() - 1)));
+            setCurrentIndex(model_->index(std::min(row, RowCount() - 1), std::min(column, ColumnCount() - 1)));
             quiet_ = false;
         }
         return;
@@ -444,8 +445,7 @@ void SortGrid::HeaderReleased(QMouseEvent* e)
     const bool sameSection = section >= 0 && section == pressedSection_;
     pressedSection_ = -1;
     resizedSincePress_ = false;
-    const bool plain = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier
-                                          | Qt::AltModifier)) == 0;
+    const bool plain = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (e->button() == Qt::LeftButton) {
         if (plain && sameSection && !dragged)
             SortByColumn(section, true);

@@ -22,8 +22,7 @@ public:
     explicit SortGrid(QWidget* parent = nullptr);
 
     // Replaces the whole content: header texts give the column count.
-    void SetContent(const QStringList& headers, const QList<QStringList>& rows,
-                    const QList<int>& tags);
+    void SetContent(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& tags);
     int RowCount() const;
     int ColumnCount() const;
     QString HeaderText(int column) const;

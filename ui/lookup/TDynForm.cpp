@@ -28,8 +28,7 @@ const QString kBlanks2 = QStringLiteral("  ");
 
 } // namespace
 
-TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser,
-                   QWidget* parent)
+TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser, QWidget* parent)
     : QDialog(parent), document_(document), prompts_(prompts), browser_(browser)
 {
     setObjectName(QStringLiteral("TDynForm"));
@@ -49,8 +48,8 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
     connect(SortGrid1, &SortGrid::cellSelected, this, &TDynForm::SelectCell);
 
-    Label1 = new QLabel(
-        QStringLiteral("Best viewed on 800 x 600 pixels monitor - Click on a column header to sort"), this);
+    Label1 =
+        new QLabel(QStringLiteral("Best viewed on 800 x 600 pixels monitor - Click on a column header to sort"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont bold = font;
     bold.setBold(true);
@@ -73,9 +72,8 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
         action->setShortcutContext(Qt::WidgetShortcut);
         SortGrid1->addAction(action);
     }
-    connect(SortGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(SortGrid1->viewport()->mapToGlobal(at));
-    });
+    connect(SortGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(SortGrid1->viewport()->mapToGlobal(at)); });
 }
 
 void TDynForm::SetUpZoom(const QString& description)
@@ -125,8 +123,7 @@ void TDynForm::FormShow()
     if (role_ != Role::ViewAll)
         return;
     const QStringList headers = {kBlanks10 + QStringLiteral("Account"), kBlanks10 + QStringLiteral("User Name"),
-                                 QString::fromLatin1(PasswordHeader),
-                                 kBlanks10 + QStringLiteral("Web Site Address"),
+                                 QString::fromLatin1(PasswordHeader), kBlanks10 + QStringLiteral("Web Site Address"),
                                  kBlanks10 + QStringLiteral("Description")};
     const int count = document_.EntryCount();
     QList<QStringList> rows;
@@ -136,8 +133,7 @@ void TDynForm::FormShow()
     for (int i = 0; i < count; ++i) {
         rows.append({kBlanks2 + ToScreenText(document_.Accounts()[i]),
                      kBlanks2 + ToScreenText(document_.UserNames()[i]),
-                     kBlanks2 + ToScreenText(document_.Passwords()[i]),
-                     kBlanks2 + ToScreenText(document_.Urls()[i]),
+                     kBlanks2 + ToScreenText(document_.Passwords()[i]), kBlanks2 + ToScreenText(document_.Urls()[i]),
                      kBlanks2 + ToScreenText(document_.Descriptions()[i])});
         tags.append(i);
     }
@@ -176,8 +172,9 @@ void TDynForm::Hide()
         const int account = SortGrid1->RowTag(row);
         if (account < 0 || account >= document_.EntryCount())
             continue;
-        SortGrid1->SetCell(row, column, hide ? QString::fromLatin1(InvisiblePassword)
-                                             : kBlanks2 + ToScreenText(document_.Passwords()[account]));
+        SortGrid1->SetCell(row, column,
+                           hide ? QString::fromLatin1(InvisiblePassword)
+                                : kBlanks2 + ToScreenText(document_.Passwords()[account]));
     }
 }
 

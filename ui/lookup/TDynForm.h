@@ -19,8 +19,7 @@ class TDynForm : public QDialog {
     Q_OBJECT
 
 public:
-    TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser,
-             QWidget* parent = nullptr);
+    TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser, QWidget* parent = nullptr);
 
     // The zoom of description, shown in full whatever the main window masks.
     void SetUpZoom(const QString& description);

@@ -33,9 +33,7 @@ bool LiesIn(const QString& folder, const QString& root)
 
 } // namespace
 
-TSetting::TSetting(Settings& settings, QWidget* parent)
-    : QDialog(parent)
-    , settings_(settings)
+TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("TSetting"));
     setWindowTitle(QStringLiteral("Options"));
@@ -106,7 +104,8 @@ TSetting::TSetting(Settings& settings, QWidget* parent)
     // "Password Generator"
     auto* generator = Named(new QWidget, "TabSheet3");
     auto* generatorLayout = new QVBoxLayout(generator);
-    generatorLayout->addWidget(Named(new QLabel(QStringLiteral("Select the type of characters that will be generated")), "Label6"));
+    generatorLayout->addWidget(
+        Named(new QLabel(QStringLiteral("Select the type of characters that will be generated")), "Label6"));
     letters = Named(new QCheckBox(QStringLiteral("Letters (a,b,c...z)")), "letters");
     generatorLayout->addWidget(letters);
     caps = Named(new QGroupBox, "caps");

@@ -87,7 +87,8 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
     files.refuse = {"write"};
     EXPECT_EQ(commands.SaveDocument(), SaveOutcome::Failed);
     EXPECT_EQ(files.calls, QStringList{"write " + Path("doc.kmd")});
-    EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
+    EXPECT_EQ(prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
     EXPECT_TRUE(link.reopenEntries.isEmpty());
     EXPECT_TRUE(doc.Modified);
 }
@@ -128,13 +129,19 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
         bool goesOn;
         int saves;
     };
-    for (const Case c : {Case{PromptButton::Yes, SaveOutcome::Saved, true, 1}, Case{PromptButton::Yes, SaveOutcome::Aborted, false, 1},
-                         Case{PromptButton::Yes, SaveOutcome::Failed, false, 1}, Case{PromptButton::No, SaveOutcome::Saved, true, 0},
-                         Case{PromptButton::Cancel, SaveOutcome::Saved, false, 0}}) {
+    for (const Case c :
+         {Case{PromptButton::Yes, SaveOutcome::Saved, true, 1}, Case{PromptButton::Yes, SaveOutcome::Aborted, false, 1},
+          Case{PromptButton::Yes, SaveOutcome::Failed, false, 1}, Case{PromptButton::No, SaveOutcome::Saved, true, 0},
+          Case{PromptButton::Cancel, SaveOutcome::Saved, false, 0}}) {
         int saves = 0, asked = 0;
         prompts.answers = {c.answer};
-        const bool on = DocumentCommands::MaybeSave(doc, prompts, "Save document before testing ?",
-                                                    [&] { ++saves; return c.saved; }, [&] { ++asked; });
+        const bool on = DocumentCommands::MaybeSave(
+            doc, prompts, "Save document before testing ?",
+            [&] {
+                ++saves;
+                return c.saved;
+            },
+            [&] { ++asked; });
         EXPECT_EQ(on, c.goesOn);
         EXPECT_EQ(saves, c.saves);
         EXPECT_EQ(asked, 1);

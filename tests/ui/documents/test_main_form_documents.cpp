@@ -1,11 +1,11 @@
 #include "DocumentCodec.h"
 #include "DocumentCommands.h"
 #include "Fixtures.h"
+#include "MainFormView.h"
 #include "SmallTmpfs.h"
 #include "TCheckForm.h"
 #include "TMainForm.h"
 #include "TSetForm.h"
-#include "MainFormView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,9 +16,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <QProcess>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ const QList<PromptButton> kYesNoCancel{PromptButton::Yes, PromptButton::No, Prom
 const QList<PromptButton> kYesNo{PromptButton::Yes, PromptButton::No};
 const QString kSaved = QStringLiteral(
     "Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening.");
-const QString kAskKnown = QStringLiteral(
-    "Click Yes if you have a backup file and you want to save it too, otherwise click No.\r\r\n"
-    "Notes : if you don't want to see this dialog again, you may change the backup file options.");
-const QString kAskNew = QStringLiteral(
-    "Create a backup file ?\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
+const QString kAskKnown =
+    QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.\r\r\n"
+                   "Notes : if you don't want to see this dialog again, you may change the backup file options.");
+const QString kAskNew = QStringLiteral("Create a backup file ?\r\r\nNotes : if you don't want to see this dialog "
+                                       "again, you may change the backup file options.");
 
 Shown Exec(const char* title, const char* name)
 {
@@ -128,7 +128,8 @@ TEST_F(DocumentCommands, WrongPasswordThreeTimesThenRight)
     });
     ASSERT_TRUE(rig.form->RunPasswordCheck(file));
     const Shown invalid = ScriptedPrompts::Plain("Invalid password", "Please enter the password again.");
-    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Exec("Password Check", "TCheckForm"), invalid, invalid, invalid}));
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{Exec("Password Check", "TCheckForm"), invalid, invalid, invalid}));
     EXPECT_EQ(kept, (std::vector<QString>{"nope", "Secret", "secre"})); // the typed text stays
     EXPECT_EQ(rig.form->Document().EntryCount(), 3);
 }
@@ -347,10 +348,11 @@ TEST_F(DocumentCommands, SetPasswordChecks)
     });
     EXPECT_EQ(rig.form->RunSetPassword(), SaveOutcome::Aborted);
     const Shown notMatched = ScriptedPrompts::Plain("Not matched", "Please verify the password.");
-    EXPECT_EQ(rig.prompts.take(),
-              (std::vector<Shown>{Exec("Set Password", "TSetForm"),
-                                  ScriptedPrompts::Plain("Invalid password", "You must enter at least four characters."),
-                                  notMatched, notMatched}));
+    EXPECT_EQ(
+        rig.prompts.take(),
+        (std::vector<Shown>{Exec("Set Password", "TSetForm"),
+                            ScriptedPrompts::Plain("Invalid password", "You must enter at least four characters."),
+                            notMatched, notMatched}));
     EXPECT_TRUE(rig.form->Document().Modified);
     EXPECT_EQ(rig.form->Document().FileName, QString());
 }
@@ -417,8 +419,8 @@ TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
     rig.form->CurrentSettings().BackupFolder = rig.Path("gone");
     rig.form->Document().Modified = true;
     rig.form->Save();
-    EXPECT_EQ(rig.prompts.take(),
-              std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError(
+                                      "Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
     EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
     EXPECT_TRUE(rig.form->Document().Modified);
@@ -539,9 +541,9 @@ TEST_F(DocumentCommands, CloseOfADocumentWithoutFileName)
     rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
     rig.form->CloseFile();
     EXPECT_EQ(rig.prompts.take(),
-              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, "Close  ?", kYesNo),
-                                  ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?",
-                                                           kYesNoCancel)}));
+              (std::vector<Shown>{
+                  ScriptedPrompts::Message(MessageKind::Confirm, "Close  ?", kYesNo),
+                  ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?", kYesNoCancel)}));
     EXPECT_EQ(rig.form->Document().EntryCount(), 0);
 }
 
@@ -629,7 +631,8 @@ TEST_F(DocumentCommands, OpenAsksBeforeReplacingAModifiedDocument)
     OpenFixture();
     rig.form->Document().Modified = true;
     rig.form->SetStatus("something");
-    const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before opening ?", kYesNoCancel);
+    const Shown question =
+        ScriptedPrompts::Message(MessageKind::Confirm, "Save document before opening ?", kYesNoCancel);
 
     rig.prompts.answers = {PromptButton::Cancel};
     rig.form->open();

@@ -3,9 +3,9 @@
 #include "GeneratorSpinBox.h"
 #include "IncrementalSearchBox.h"
 #include "LinkRecorder.h"
+#include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "TEditForm.h"
-#include "MainFormView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,15 +45,21 @@ void TypeText(QWidget* w, const QString& text)
     }
 }
 
-const QString kLimitAdd = QStringLiteral(
-    "Database Limit. You have entered 100 accounts.\r\nPlease save this file. If you still have accounts, you may create a new file.");
-const QString kLimitFinish = QStringLiteral(
-    "Database Limit. You have entered 100 accounts.\r\nThe last account will not be saved. You must create a new file.");
+const QString kLimitAdd = QStringLiteral("Database Limit. You have entered 100 accounts.\r\nPlease save this file. If "
+                                         "you still have accounts, you may create a new file.");
+const QString kLimitFinish = QStringLiteral("Database Limit. You have entered 100 accounts.\r\nThe last account will "
+                                            "not be saved. You must create a new file.");
 const QString kNoName = QStringLiteral("Account does not exist. Please enter a name.");
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
 
-Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
-Shown Input(const QString& caption) { return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}}; }
+Shown Warning(const QString& text)
+{
+    return ScriptedPrompts::Message(MessageKind::Warning, text, {OK});
+}
+Shown Input(const QString& caption)
+{
+    return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}};
+}
 
 class EditFormTest : public ::testing::Test {
 protected:
@@ -111,7 +117,11 @@ TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)
 {
     Open();
     EXPECT_EQ(form->windowTitle(), "Account Editor");
-    struct Control { const char* name; const char* caption; bool enabled; };
+    struct Control {
+        const char* name;
+        const char* caption;
+        bool enabled;
+    };
     const Control controls[] = {
         {"Label1", "Search account that you wish to edit", true},
         {"Label2", "Enter new account", false},
@@ -132,8 +142,8 @@ TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)
     for (const Control& c : controls) {
         QWidget* w = Get(c.name);
         ASSERT_NE(w, nullptr);
-        const QString caption = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
-                                                         : qobject_cast<QPushButton*>(w)->text();
+        const QString caption =
+            qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : qobject_cast<QPushButton*>(w)->text();
         EXPECT_EQ(caption, c.caption) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
     }
@@ -245,7 +255,8 @@ TEST_F(EditFormTest, DeleteWithAnEmptyBoxSaysSo)
     Open();
     AccountBox()->setEditText(QString());
     Press("Button2");
-    EXPECT_EQ(prompts.take(), Shows{ScriptedPrompts::Plain("Cannot delete", "Choose account that you wish to delete.")});
+    EXPECT_EQ(prompts.take(),
+              Shows{ScriptedPrompts::Plain("Cannot delete", "Choose account that you wish to delete.")});
     EXPECT_EQ(doc.EntryCount(), 3);
 }
 
@@ -257,8 +268,8 @@ TEST_F(EditFormTest, RenameAsksAgainUntilANewNameOrCancel)
     Press("Button5");
     const Shown duplicate = ScriptedPrompts::Plain("Warning", kDuplicate);
     const Shown empty = ScriptedPrompts::Plain("Warning", kNoName);
-    EXPECT_EQ(prompts.take(), (Shows{Input("Edit 'Bank'"), duplicate, Input("Edit 'Bank'"), empty,
-                                     Input("Edit 'Bank'"), duplicate, Input("Edit 'Bank'")}));
+    EXPECT_EQ(prompts.take(), (Shows{Input("Edit 'Bank'"), duplicate, Input("Edit 'Bank'"), empty, Input("Edit 'Bank'"),
+                                     duplicate, Input("Edit 'Bank'")}));
     EXPECT_EQ(doc.Accounts(), (QList<QByteArray>{"Mail", "Bank", "Car"}));
     EXPECT_FALSE(doc.Modified);
 }
@@ -284,9 +295,11 @@ TEST_F(EditFormTest, RenameRefusesANameThatCannotBeStored)
     Press("Button5");
     EXPECT_EQ(prompts.take(),
               (Shows{Input("Edit 'Car'"),
-                     ScriptedPrompts::Plain("Warning", QString::fromUtf8("The character \"\u03a9\" cannot be stored in a document.")),
+                     ScriptedPrompts::Plain(
+                         "Warning", QString::fromUtf8("The character \"\u03a9\" cannot be stored in a document.")),
                      Input("Edit 'Car'"),
-                     ScriptedPrompts::Plain("Warning", "A field holds one line: line breaks and zero characters cannot be stored."),
+                     ScriptedPrompts::Plain(
+                         "Warning", "A field holds one line: line breaks and zero characters cannot be stored."),
                      Input("Edit 'Car'")}));
     EXPECT_EQ(doc.GetEntry(2).AccountName, "Car");
 }
@@ -298,11 +311,14 @@ TEST_F(EditFormTest, CreationModeCollectsEntriesAndFinishAppendsThem)
     Press("Button1");
     EXPECT_TRUE(form->CreationMode());
     EXPECT_EQ(form->windowTitle(), "Create New Database Entry Number 4");
-    struct State { const char* name; bool enabled; };
-    for (const State& s : {State{"Button3", true}, State{"Button2", false}, State{"Button5", false},
-                           State{"Label1", false}, State{"Label2", true}, State{"Enter_acc", true},
-                           State{"Account", false}, State{"Button7", true}, State{"SpinEdit1", true},
-                           State{"Button8", true}, State{"Button6", true}})
+    struct State {
+        const char* name;
+        bool enabled;
+    };
+    for (const State& s :
+         {State{"Button3", true}, State{"Button2", false}, State{"Button5", false}, State{"Label1", false},
+          State{"Label2", true}, State{"Enter_acc", true}, State{"Account", false}, State{"Button7", true},
+          State{"SpinEdit1", true}, State{"Button8", true}, State{"Button6", true}})
         EXPECT_EQ(Get(s.name)->isEnabled(), s.enabled) << s.name;
     EXPECT_EQ(Get<QPushButton>("Button1")->text(), "&Cancel all new accounts");
     EXPECT_EQ(Get<QPushButton>("Button4")->text(), "&Finish creating account");
@@ -390,7 +406,8 @@ TEST_F(EditFormTest, FinishWithFieldsButNoNameAsksWhetherToDropThem)
     prompts.answers = {No};
     Press("Button4");
     EXPECT_TRUE(form->CreationMode());
-    const Shown question = ScriptedPrompts::Message(MessageKind::Warning, "Account does not exist.\r\nCancel this account ?", {Yes, No});
+    const Shown question =
+        ScriptedPrompts::Message(MessageKind::Warning, "Account does not exist.\r\nCancel this account ?", {Yes, No});
     EXPECT_EQ(prompts.take(), Shows{question});
 
     prompts.answers = {Yes};
@@ -475,7 +492,8 @@ TEST_F(EditFormTest, GenerateAsksOnlyOverAPasswordAndStoresIt)
     Select("Bank");
     prompts.answers = {No};
     Press("Button7");
-    const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Password already exists. Replace with a new one ?", {Yes, No});
+    const Shown question =
+        ScriptedPrompts::Message(MessageKind::Confirm, "Password already exists. Replace with a new one ?", {Yes, No});
     EXPECT_EQ(prompts.take(), Shows{question});
     EXPECT_EQ(doc.GetEntry(1).Password, "b-pass");
     EXPECT_FALSE(doc.Modified);
@@ -524,9 +542,10 @@ TEST_F(EditFormTest, BoxesRefuseCharactersWithoutASingleByteFormAndLineBreaks)
     EXPECT_EQ(user->text(), QString::fromUtf8("\u00e9\u20ac"));
     EXPECT_EQ(doc.GetEntry(1).UserName, QByteArray("\xe9\x80"));
     const QString lineBreak = "A field holds one line: line breaks and zero characters cannot be stored.";
-    EXPECT_EQ(refusals, (QStringList{QString::fromUtf8("The character \"\u03a9\" cannot be stored in a document."),
-                                     lineBreak, lineBreak,
-                                     QString::fromUtf8("The character \"\U0001F600\" cannot be stored in a document.")}));
+    EXPECT_EQ(
+        refusals,
+        (QStringList{QString::fromUtf8("The character \"\u03a9\" cannot be stored in a document."), lineBreak,
+                     lineBreak, QString::fromUtf8("The character \"\U0001F600\" cannot be stored in a document.")}));
 }
 
 TEST(AccountEditorCommand, AnEmptyDocumentRunsOpenFirst)
@@ -585,9 +604,22 @@ namespace {
 TEST(GeneratorLength, TypedTextCountsAsALengthFromFourTo99)
 {
     const std::pair<const char*, int> cases[] = {
-        {"8", 8}, {"4", 4}, {"99", 99}, {"3", 4}, {"0", 4}, {"-5", 4}, {"100", 99}, {"150", 99},
-        {"99999999999999999999", 99}, {"-99999999999999999999", 4}, {" 12 ", 12}, {"+20", 20},
-        {"", 4}, {"abc", 4}, {"12a", 4}, {"1e3", 4},
+        {"8", 8},
+        {"4", 4},
+        {"99", 99},
+        {"3", 4},
+        {"0", 4},
+        {"-5", 4},
+        {"100", 99},
+        {"150", 99},
+        {"99999999999999999999", 99},
+        {"-99999999999999999999", 4},
+        {" 12 ", 12},
+        {"+20", 20},
+        {"", 4},
+        {"abc", 4},
+        {"12a", 4},
+        {"1e3", 4},
     };
     for (auto [text, length] : cases)
         EXPECT_EQ(GeneratorSpinBox::LengthFromText(QString::fromLatin1(text)), length) << text;
@@ -613,7 +645,8 @@ TEST(FieldValidatorText, SingleByteCharactersPassOthersAreNamed)
     const std::pair<QString, QString> cases[] = {
         {"plain ASCII ~!@", ""},
         {QString::fromUtf8("caf\u00e9 \u20ac \u2122 \u00ff"), ""}, // all in the single-byte set
-        {QString::fromUtf8("\u0141\u00f3d\u017a"), QString::fromUtf8("The character \"\u0141\" cannot be stored in a document.")},
+        {QString::fromUtf8("\u0141\u00f3d\u017a"),
+         QString::fromUtf8("The character \"\u0141\" cannot be stored in a document.")},
         {QString::fromUtf8("\u4e2d"), QString::fromUtf8("The character \"\u4e2d\" cannot be stored in a document.")},
         {"tab\tis kept", ""},
         {"a\nb", "A field holds one line: line breaks and zero characters cannot be stored."},

@@ -5,13 +5,13 @@
 #include "Fixtures.h"
 #include "IncrementalSearchBox.h"
 #include "LinkRecorder.h"
+#include "MainFormView.h"
 #include "SortGrid.h"
 #include "TDynForm.h"
 #include "TEditForm.h"
 #include "TMainForm.h"
 #include "TNewForm.h"
 #include "TextCompare.h"
-#include "MainFormView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -40,7 +40,10 @@ QByteArray Long(const char* stem)
     return text + '$';
 }
 
-QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
+QString Screen(const QByteArray& bytes)
+{
+    return ToScreenText(bytes);
+}
 
 QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
 {
@@ -50,8 +53,7 @@ QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
 }
 
 const AccountEntry kShort{"Short", "sam", "s-pass", "short.example", "brief"};
-const AccountEntry kAllLong{Long("Name "), Long("user "), Long("pass "), Long("https://example.org/ "),
-                            Long("notes ")};
+const AccountEntry kAllLong{Long("Name "), Long("user "), Long("pass "), Long("https://example.org/ "), Long("notes ")};
 
 // A main window on a file holding kShort and entry.
 struct LongDocument {
@@ -82,7 +84,9 @@ TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
     EXPECT_EQ(d.f.SelectedIndex, 1);
     const QStringList whole{Screen(kAllLong.UserName), Screen(kAllLong.Password), Screen(kAllLong.Url),
                             Screen(kAllLong.Description)};
-    auto fields = [&] { return QStringList{Ui(d.f).edit2->text(), Ui(d.f).edit3->text(), Ui(d.f).Edit4->text(), Ui(d.f).Edit5->text()}; };
+    auto fields = [&] {
+        return QStringList{Ui(d.f).edit2->text(), Ui(d.f).edit3->text(), Ui(d.f).Edit4->text(), Ui(d.f).Edit5->text()};
+    };
     EXPECT_EQ(fields(), whole);
     d.f.Hide_Show();
     EXPECT_EQ(fields(), whole);
@@ -91,9 +95,8 @@ TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
     EXPECT_EQ(QApplication::clipboard()->text(), whole[1]);
 
     QString zoomed;
-    d.rig.prompts.OnceDialog("TDynForm", [&](QDialog& dialog) {
-        zoomed = static_cast<TDynForm&>(dialog).Memo1->toPlainText();
-    });
+    d.rig.prompts.OnceDialog("TDynForm",
+                             [&](QDialog& dialog) { zoomed = static_cast<TDynForm&>(dialog).Memo1->toPlainText(); });
     d.f.Zoom();
     EXPECT_EQ(zoomed, whole[3]);
     QStringList row;
@@ -130,19 +133,22 @@ TEST(LongFields, EditorEditsKeepTheRestOfALongFieldThroughTheSave)
         AccountEntry saved;
     };
     const Case cases[] = {
-        {"Backspace at the end of the long field", "Enter_Notes",
+        {"Backspace at the end of the long field",
+         "Enter_Notes",
          [](QLineEdit* b) {
              QTest::keyClick(b, Qt::Key_End);
              QTest::keyClick(b, Qt::Key_Backspace);
          },
          {"Long", "lou", "l-pass", "long.example", entry.Description.chopped(1)}},
-        {"a character typed at its start", "Enter_Notes",
+        {"a character typed at its start",
+         "Enter_Notes",
          [](QLineEdit* b) {
              QTest::keyClick(b, Qt::Key_Home);
              QTest::keyClicks(b, "x");
          },
          {"Long", "lou", "l-pass", "long.example", "x" + entry.Description}},
-        {"another field changed", "Enter_login",
+        {"another field changed",
+         "Enter_login",
          [](QLineEdit* b) {
              QTest::keyClick(b, Qt::Key_End);
              QTest::keyClicks(b, "x");

@@ -1,9 +1,9 @@
 #include "EditCommands.h"
 #include "LinkRecorder.h"
+#include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "TNewForm.h"
 #include "TSetting.h"
-#include "MainFormView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +24,13 @@ constexpr auto No = PromptButton::No;
 using Outcome = TNewForm::Outcome;
 
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
-Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
+Shown Warning(const QString& text)
+{
+    return ScriptedPrompts::Message(MessageKind::Warning, text, {OK});
+}
 const Shown kCancelWarning = ScriptedPrompts::Message(
-    MessageKind::Warning, "You are about to cancel new document.\rAll new entries will be aborted. Are you sure ?", {Yes, No});
+    MessageKind::Warning, "You are about to cancel new document.\rAll new entries will be aborted. Are you sure ?",
+    {Yes, No});
 const Shown kCancelConfirm = ScriptedPrompts::Message(MessageKind::Confirm, "Cancel new document ?", {Yes, No});
 
 class NewFormTest : public ::testing::Test {
@@ -70,23 +74,27 @@ TEST_F(NewFormTest, OpeningEmptiesTheDocumentAndTheMainWindowAtOnce)
     EXPECT_EQ(doc.FileName, "/tmp/old.kmd");
     EXPECT_EQ(form->windowTitle(), "Create Database Entry Number 1");
 
-    struct Control { const char* name; const char* caption; const char* hint; };
-    for (const Control& c : {Control{"Label1", "Enter account of this database entry (required)", ""},
-                             Control{"Label2", "Enter user name or user ID of this account", ""},
-                             Control{"Label3", "Enter password of this account", ""},
-                             Control{"Label4", "Enter URL or web site address of this account", ""},
-                             Control{"Label5", "Enter description of this account", ""},
-                             Control{"Label6", "Maximum", ""},
-                             Control{"Button1", "Create &next entry", "create next entry"},
-                             Control{"Button2", "&Finish", "finish and close this form"},
-                             Control{"Button3", "&Cancel", "cancel new document"},
-                             Control{"Button5", "&Generate pwd", "generate password"},
-                             Control{"Button6", "&Preferences", "click here for preferences"},
-                             Control{"Button4", "&Help", "help index"}}) {
+    struct Control {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    for (const Control& c :
+         {Control{"Label1", "Enter account of this database entry (required)", ""},
+          Control{"Label2", "Enter user name or user ID of this account", ""},
+          Control{"Label3", "Enter password of this account", ""},
+          Control{"Label4", "Enter URL or web site address of this account", ""},
+          Control{"Label5", "Enter description of this account", ""}, Control{"Label6", "Maximum", ""},
+          Control{"Button1", "Create &next entry", "create next entry"},
+          Control{"Button2", "&Finish", "finish and close this form"},
+          Control{"Button3", "&Cancel", "cancel new document"},
+          Control{"Button5", "&Generate pwd", "generate password"},
+          Control{"Button6", "&Preferences", "click here for preferences"},
+          Control{"Button4", "&Help", "help index"}}) {
         QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(w, nullptr) << c.name;
-        const QString caption = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
-                                                         : qobject_cast<QPushButton*>(w)->text();
+        const QString caption =
+            qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : qobject_cast<QPushButton*>(w)->text();
         EXPECT_EQ(caption, c.caption) << c.name;
         EXPECT_EQ(w->toolTip(), c.hint) << c.name;
     }
@@ -135,20 +143,27 @@ TEST_F(NewFormTest, FinishDecidesByTheFirstCaseThatApplies)
 {
     struct Case {
         const char* what;
-        QStringList entries;   // made with "Create &next entry" first
+        QStringList entries; // made with "Create &next entry" first
         const char* acc;
         const char* login;
         Shows messages;
         bool closes;
         Outcome outcome;
         QList<QByteArray> accounts;
-        QStringList status;    // after the opening's " "
+        QStringList status; // after the opening's " "
     };
     const Case cases[] = {
         {"nothing at all", {}, "", "", {}, true, Outcome::NothingEntered, {}, {""}},
         {"empty boxes after entries", {"A"}, "", "", {}, true, Outcome::Created, {"A"}, {"New document created"}},
-        {"fields without a name", {"A"}, "", "user", {Warning("Account does not exist. Please enter a name.")}, false,
-         Outcome::Open, {"A"}, {}},
+        {"fields without a name",
+         {"A"},
+         "",
+         "user",
+         {Warning("Account does not exist. Please enter a name.")},
+         false,
+         Outcome::Open,
+         {"A"},
+         {}},
         {"a name already entered", {"A", "B"}, "A", "", {Warning(kDuplicate)}, false, Outcome::Open, {"A", "B"}, {}},
         {"a new name", {"A"}, "B", "bee", {}, true, Outcome::Created, {"A", "B"}, {"New document created"}},
     };
@@ -182,8 +197,9 @@ TEST_F(NewFormTest, OneHundredEntriesThenTheLimit)
     EXPECT_TRUE(prompts.shown.empty());
     prompts.answers = {OK, OK};
     Entry("Account 101");
-    EXPECT_EQ(prompts.take(), Shows{Warning("Database limit. You have entered 100 accounts.\r\n"
-                                            "Please save this file. If you still have accounts, you may create a new file.")});
+    EXPECT_EQ(prompts.take(),
+              Shows{Warning("Database limit. You have entered 100 accounts.\r\n"
+                            "Please save this file. If you still have accounts, you may create a new file.")});
     EXPECT_EQ(doc.EntryCount(), 100);
     Press("Button2");
     EXPECT_EQ(prompts.take(),
@@ -315,7 +331,7 @@ TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
     struct Case {
         const char* what;
         PromptButton answer;
-        bool saved;          // what the Set Password dialog achieves
+        bool saved; // what the Set Password dialog achieves
         int setPasswords;
         bool wizardRuns;
     };

@@ -1,7 +1,7 @@
 #include "Fixtures.h"
+#include "MainFormView.h"
 #include "ProgramPlaces.h"
 #include "TMainForm.h"
-#include "MainFormView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -118,11 +118,11 @@ TEST(MainForm, ToolBarLeftToRight)
         ASSERT_NE(b, nullptr);
         seen << b->objectName() + QLatin1Char('=') + b->toolTip();
     }
-    EXPECT_EQ(seen, (QStringList{"ToolButton2=new", "ToolButton3=open", "ToolButton4=save", "ToolButton1=backup",
-                                 "ToolButton5=print", "|", "ToolButton7=account editor",
-                                 "ToolButton8=hide (mask) account", "|", "ToolButton10=change document password",
-                                 "ToolButton11=sort", "|", "ToolButton13=options", "ToolButton14=help index",
-                                 "ToolButton15=hide in safe tray"}));
+    EXPECT_EQ(seen,
+              (QStringList{"ToolButton2=new", "ToolButton3=open", "ToolButton4=save", "ToolButton1=backup",
+                           "ToolButton5=print", "|", "ToolButton7=account editor", "ToolButton8=hide (mask) account",
+                           "|", "ToolButton10=change document password", "ToolButton11=sort", "|",
+                           "ToolButton13=options", "ToolButton14=help index", "ToolButton15=hide in safe tray"}));
 }
 
 TEST(MainForm, ToolBarButtonAndSeparatorSizes)
@@ -150,17 +150,15 @@ TEST(MainForm, MenusInOrderWithTheirKeys)
     for (QAction* a : rig.form->MenuActions())
         seen << a->text() + QLatin1Char('|') + a->shortcut().toString();
     const QStringList expected{
-        "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "&Close|",
-        "Always|", "Never|", "Ask me later|", "Chan&ge Document Password|Ctrl+G", "Pag&e Setup|",
-        "&Print|Ctrl+P", "E&xit|", "Open Account &Editor|Ctrl+E", "&Hide (mask) Account|Ctrl+H",
-        "&View All|Ctrl+V", "Sort by &Account|Ctrl+A", "Sort by &User Name|Ctrl+U",
-        "&Copy Password to Clipboard|Ctrl+C", "&Visit Current URL Address\tCtrl+V|",
-        "Hide Application in Safe &Tray|Ctrl+T", "View (&zoom) Description|Ctrl+Z", " 5 seconds|",
-        "10 seconds|", "15 seconds|", "&Custom|", "&Preferences|", "&Help Index|F1", "&About|",
-        "&Home Page|",
+        "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "&Close|", "Always|", "Never|",
+        "Ask me later|", "Chan&ge Document Password|Ctrl+G", "Pag&e Setup|", "&Print|Ctrl+P", "E&xit|",
+        "Open Account &Editor|Ctrl+E", "&Hide (mask) Account|Ctrl+H", "&View All|Ctrl+V", "Sort by &Account|Ctrl+A",
+        "Sort by &User Name|Ctrl+U", "&Copy Password to Clipboard|Ctrl+C", "&Visit Current URL Address\tCtrl+V|",
+        "Hide Application in Safe &Tray|Ctrl+T", "View (&zoom) Description|Ctrl+Z", " 5 seconds|", "10 seconds|",
+        "15 seconds|", "&Custom|", "&Preferences|", "&Help Index|F1", "&About|", "&Home Page|",
         // the tool bar's drop-down menus
-        "&Always|", "&Never|", "&Ask me later|", "by Account|", "by User Name|", " 5 seconds|",
-        "10 seconds|", "15 seconds|", "Custom|", "&Options|"};
+        "&Always|", "&Never|", "&Ask me later|", "by Account|", "by User Name|", " 5 seconds|", "10 seconds|",
+        "15 seconds|", "Custom|", "&Options|"};
     EXPECT_EQ(seen, expected);
     QStringList titles;
     for (QAction* a : rig.form->menuBar()->actions())
@@ -180,8 +178,8 @@ TEST(MainForm, CheckMarksBeforeAnyRead)
     EXPECT_TRUE(Ui(f).Always2->isChecked());
     EXPECT_TRUE(Ui(f).N15seconds1->isChecked());
     EXPECT_TRUE(Ui(f).N15->isChecked());
-    for (QAction* a : {Ui(f).Never1, Ui(f).Never2, Ui(f).Userinput1, Ui(f).Userinput2, Ui(f).N5seconds1, Ui(f).N5, Ui(f).N10seconds1, Ui(f).N10,
-                       Ui(f).Custom1, Ui(f).Custom2})
+    for (QAction* a : {Ui(f).Never1, Ui(f).Never2, Ui(f).Userinput1, Ui(f).Userinput2, Ui(f).N5seconds1, Ui(f).N5,
+                       Ui(f).N10seconds1, Ui(f).N10, Ui(f).Custom1, Ui(f).Custom2})
         EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
 }
 
@@ -282,11 +280,22 @@ TEST(MainForm, FirstCloseStoresTheDefaults)
     QSettings raw(StoreFileIn(dir.path()), QSettings::IniFormat);
     raw.beginGroup("Options");
     EXPECT_EQ(raw.childKeys().size(), 17);
-    const std::pair<const char*, const char*> stored[] = {
-        {"Backup Files", "0"}, {"Auto Hide", "15"}, {"Hide User Name", "1"}, {"Hide URL", "1"},
-        {"Hide Notes", "1"}, {"Letters", "1"}, {"Caps", "2"}, {"Numbers", "1"}, {"Font Size", "0"},
-        {"Font", "Ms Sans Serif"}, {"Print User Name", "1"}, {"Print Password", "1"}, {"Print URL", "1"},
-        {"Custom 1", "Account"}, {"Custom 2", "User Name"}, {"Custom 3", "Password"}};
+    const std::pair<const char*, const char*> stored[] = {{"Backup Files", "0"},
+                                                          {"Auto Hide", "15"},
+                                                          {"Hide User Name", "1"},
+                                                          {"Hide URL", "1"},
+                                                          {"Hide Notes", "1"},
+                                                          {"Letters", "1"},
+                                                          {"Caps", "2"},
+                                                          {"Numbers", "1"},
+                                                          {"Font Size", "0"},
+                                                          {"Font", "Ms Sans Serif"},
+                                                          {"Print User Name", "1"},
+                                                          {"Print Password", "1"},
+                                                          {"Print URL", "1"},
+                                                          {"Custom 1", "Account"},
+                                                          {"Custom 2", "User Name"},
+                                                          {"Custom 3", "Password"}};
     for (const auto& [name, text] : stored)
         EXPECT_EQ(raw.value(QLatin1String(name)).toString(), QLatin1String(text)) << name;
     EXPECT_EQ(raw.value("Backup Folder").toString(), ProgramPlaces::DefaultBackupFolder());
@@ -334,8 +343,9 @@ TEST(MainForm, SettingsReadSetsMarksAndValues)
         TMainForm f(prompts, *store, help, browser);
         f.SettingsRoutine("read");
         QStringList checked;
-        for (QAction* a : {Ui(f).Always1, Ui(f).Never1, Ui(f).Userinput1, Ui(f).Always2, Ui(f).Never2, Ui(f).Userinput2, Ui(f).N5seconds1,
-                           Ui(f).N10seconds1, Ui(f).N15seconds1, Ui(f).Custom1, Ui(f).N5, Ui(f).N10, Ui(f).N15, Ui(f).Custom2})
+        for (QAction* a : {Ui(f).Always1, Ui(f).Never1, Ui(f).Userinput1, Ui(f).Always2, Ui(f).Never2, Ui(f).Userinput2,
+                           Ui(f).N5seconds1, Ui(f).N10seconds1, Ui(f).N15seconds1, Ui(f).Custom1, Ui(f).N5, Ui(f).N10,
+                           Ui(f).N15, Ui(f).Custom2})
             if (a->isChecked())
                 checked << a->objectName();
         QStringList expected;
@@ -425,8 +435,9 @@ TEST(MainForm, ReadErrorIsShownAndTheProgramGoesOn)
         raw.setValue("Options/Hide Notes", QByteArray("\x01", 1));
     }
     rig.form->SettingsRoutine("read");
-    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Shown{ScriptedPrompts::Family::GeneralError, "Keymarsh 2000",
-                                                            "Invalid data type for 'Hide Notes'", {}}}));
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{Shown{
+                  ScriptedPrompts::Family::GeneralError, "Keymarsh 2000", "Invalid data type for 'Hide Notes'", {}}}));
 }
 
 TEST(MainForm, RefusedWriteIsShown)
@@ -434,8 +445,9 @@ TEST(MainForm, RefusedWriteIsShown)
     MainFormRig rig;
     rig.backend->refuseValue = "Letters";
     rig.form->SettingsRoutine("write");
-    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{Shown{ScriptedPrompts::Family::GeneralError, "Keymarsh 2000",
-                                                            "Failed to set data for 'Letters'", {}}}));
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{Shown{
+                  ScriptedPrompts::Family::GeneralError, "Keymarsh 2000", "Failed to set data for 'Letters'", {}}}));
     rig.form->SettingsRoutine("other");
     EXPECT_TRUE(rig.prompts.take().empty());
 }
@@ -513,19 +525,16 @@ TEST(MainForm, MenuKeysWinOverTheFocusedBox)
     Ui(f).Account->lineEdit()->selectAll();
     QApplication::clipboard()->setText("before");
     rig.prompts.OnDialog("TDynForm", [](QDialog&) {}); // View All and Zoom close at once
-    rig.prompts.fileAnswers = {std::nullopt}; // Ctrl+E on an empty document asks for a file first
+    rig.prompts.fileAnswers = {std::nullopt};          // Ctrl+E on an empty document asks for a file first
 
     struct Case {
         QKeyCombination key;
         const char* fires;
     };
     const Case cases[] = {
-        {Qt::CTRL | Qt::Key_C, "CopyPasswordtoClipboard1"},
-        {Qt::CTRL | Qt::Key_V, "ViewAll1"},
-        {Qt::CTRL | Qt::Key_A, "SortbyAccount1"},
-        {Qt::CTRL | Qt::Key_Z, "ViewzoomDescription1"},
-        {Qt::CTRL | Qt::Key_H, "HidemaskAccount1"},
-        {Qt::CTRL | Qt::Key_U, "SortbyUserName1"},
+        {Qt::CTRL | Qt::Key_C, "CopyPasswordtoClipboard1"}, {Qt::CTRL | Qt::Key_V, "ViewAll1"},
+        {Qt::CTRL | Qt::Key_A, "SortbyAccount1"},           {Qt::CTRL | Qt::Key_Z, "ViewzoomDescription1"},
+        {Qt::CTRL | Qt::Key_H, "HidemaskAccount1"},         {Qt::CTRL | Qt::Key_U, "SortbyUserName1"},
         {Qt::CTRL | Qt::Key_E, "OpenAccountEditor1"},
     };
     for (const Case& c : cases) {
@@ -564,8 +573,8 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
     // their own tests in test_lookup.cpp; New, the account editor and the
     // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
     // test_setting.cpp.
-    const char* later[] = {"ChangeDocumentPassword1", "PageSetup1", "Print1",
-                           "HideApplicationinSafeTray1", "About1", "HomePage1"};
+    const char* later[] = {"ChangeDocumentPassword1",    "PageSetup1", "Print1",
+                           "HideApplicationinSafeTray1", "About1",     "HomePage1"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
     for (QToolButton* b : {Ui(*rig.form).ToolButton5, Ui(*rig.form).ToolButton10, Ui(*rig.form).ToolButton15})
@@ -580,9 +589,8 @@ TEST(MainForm, UnhandledFailureEndsInTheGeneralErrorBox)
     MainFormRig rig;
     rig.form->RunCommand([] { throw std::runtime_error("Disk went away"); });
     rig.form->RunCommand([] { throw std::runtime_error("Out of paper!"); });
-    EXPECT_EQ(rig.prompts.take(),
-              (std::vector<Shown>{ScriptedPrompts::GeneralError("Disk went away"),
-                                  ScriptedPrompts::GeneralError("Out of paper!")}));
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{ScriptedPrompts::GeneralError("Disk went away"),
+                                                      ScriptedPrompts::GeneralError("Out of paper!")}));
     EXPECT_EQ(Prompts::GeneralErrorText("Disk went away"), QStringLiteral("Disk went away."));
 }
 
@@ -612,10 +620,10 @@ TEST(MainForm, GeneralErrorFullStopRule)
 TEST(MainForm, ControlsCarryTheirDesignNames)
 {
     MainFormRig rig;
-    for (const char* name : {"ToolBar1", "Label2", "Label6", "Account", "SpeedButton1", "GroupBox1", "Label3",
-                             "edit2", "Label4", "edit3", "SpeedButton4", "Label5", "Edit4", "SpeedButton3",
-                             "Label1", "Edit5", "SpeedButton2", "StatusBar1", "ToolButton1", "ToolButton15",
-                             "PopupMenu1", "PopupMenu2", "PopupMenu3", "MainMenu1"})
+    for (const char* name : {"ToolBar1",    "Label2",       "Label6",     "Account",    "SpeedButton1", "GroupBox1",
+                             "Label3",      "edit2",        "Label4",     "edit3",      "SpeedButton4", "Label5",
+                             "Edit4",       "SpeedButton3", "Label1",     "Edit5",      "SpeedButton2", "StatusBar1",
+                             "ToolButton1", "ToolButton15", "PopupMenu1", "PopupMenu2", "PopupMenu3",   "MainMenu1"})
         EXPECT_NE(rig.form->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(rig.form->objectName(), QStringLiteral("TMainForm"));
 }

@@ -49,7 +49,8 @@ QByteArray WaitForLog(const QString& path)
 
 // Sets an environment variable for one test.
 struct ScopedEnv {
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
         if (value.isNull())
             qunsetenv(name);
@@ -160,7 +161,8 @@ protected:
         QDir().mkpath(bin);
         log = dir.filePath("browser.log");
         browser = bin + "/fakebrowser";
-        WriteScript(browser, "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > \"" + log.toLocal8Bit() + "\"\n");
+        WriteScript(browser, "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > \""
+                                 + log.toLocal8Bit() + "\"\n");
         apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         QDir().mkpath(apps);
         // The applications folder is shared by tests that run at the same
@@ -169,10 +171,7 @@ protected:
     }
     void TearDown() override { QFile::remove(apps + "/" + entry); }
 
-    void NameDefault(const QByteArray& answer)
-    {
-        WriteScript(bin + "/xdg-mime", "echo '" + answer + "'\n");
-    }
+    void NameDefault(const QByteArray& answer) { WriteScript(bin + "/xdg-mime", "echo '" + answer + "'\n"); }
     void WriteEntry(const QByteArray& exec)
     {
         QFile f(apps + "/" + entry);

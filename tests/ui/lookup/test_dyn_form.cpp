@@ -70,8 +70,7 @@ TEST(ViewAll, FillsHeaderAndOneRowPerAccountInDocumentOrder)
     EXPECT_TRUE(v.form->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(v.form->Memo1->isVisible());
     EXPECT_TRUE(v.form->Label1->isVisible());
-    EXPECT_EQ(v.form->Label1->text(),
-              "Best viewed on 800 x 600 pixels monitor - Click on a column header to sort");
+    EXPECT_EQ(v.form->Label1->text(), "Best viewed on 800 x 600 pixels monitor - Click on a column header to sort");
     ASSERT_EQ(v.grid().ColumnCount(), 5);
     const QStringList headers = {"          Account", "          User Name", "          Password",
                                  "          Web Site Address", "          Description"};
@@ -164,8 +163,8 @@ TEST(ViewAll, VisitFailuresAreErrorBoxes)
         bool found, starts;
         QString text;
     };
-    for (const Case& c : {Case{false, true, "Default browser not found"},
-                          Case{true, false, "Unable to open default browser"}}) {
+    for (const Case& c :
+         {Case{false, true, "Default browser not found"}, Case{true, false, "Unable to open default browser"}}) {
         ViewAll v(kThree);
         v.browser.found = c.found;
         v.browser.starts = c.starts;

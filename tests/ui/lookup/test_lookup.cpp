@@ -1,9 +1,9 @@
 #include "AccountLookup.h"
 #include "Fixtures.h"
+#include "MainFormView.h"
 #include "SortGrid.h"
 #include "TDynForm.h"
 #include "TMainForm.h"
-#include "MainFormView.h"
 
 #include <gtest/gtest.h>
 
@@ -226,9 +226,8 @@ TEST(Lookup, UnknownNameWarnsExceptNoSelection)
     EXPECT_EQ(l.f.SelectedIndex, 1);
     l.rig.prompts.answers.push_back(PromptButton::OK);
     l.f.AccountSearch();
-    EXPECT_EQ(l.rig.prompts.take(),
-              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Warning, "Search account 'bax' not found.",
-                                                           {PromptButton::OK})}));
+    EXPECT_EQ(l.rig.prompts.take(), (std::vector<Shown>{ScriptedPrompts::Message(
+                                        MessageKind::Warning, "Search account 'bax' not found.", {PromptButton::OK})}));
     EXPECT_EQ(l.f.SelectedIndex, -1);
     EXPECT_EQ(l.Fields()[0], "bruce"); // the fields keep what they showed
     Ui(l.f).Account->setEditText("no selection");
@@ -330,9 +329,8 @@ TEST(Lookup, VisitOpensTheUrlOrSaysWhyNot)
         Ui(l.f).Edit4->setText(c.url);
         Ui(l.f).SpeedButton3->click();
         EXPECT_EQ(l.rig.browser.opened, c.opened) << c.url.toStdString();
-        const std::vector<Shown> expected = c.error.isEmpty()
-            ? std::vector<Shown>{}
-            : std::vector<Shown>{ScriptedPrompts::Plain("ERROR", c.error)};
+        const std::vector<Shown> expected =
+            c.error.isEmpty() ? std::vector<Shown>{} : std::vector<Shown>{ScriptedPrompts::Plain("ERROR", c.error)};
         EXPECT_EQ(l.rig.prompts.take(), expected) << c.url.toStdString();
     }
 }
@@ -343,8 +341,9 @@ TEST(Lookup, SortsRefreshTheBoxAndLeaveModifiedAlone)
         const char* how;
         QStringList order;
     };
-    for (const Case& c : {Case{"SortbyAccount1", {"bank", "Bar", "Car"}}, Case{"SortbyUserName1", {"Bar", "bank", "Car"}},
-                          Case{"byAccount1", {"bank", "Bar", "Car"}}, Case{"byUserName1", {"Bar", "bank", "Car"}}}) {
+    for (const Case& c :
+         {Case{"SortbyAccount1", {"bank", "Bar", "Car"}}, Case{"SortbyUserName1", {"Bar", "bank", "Car"}},
+          Case{"byAccount1", {"bank", "Bar", "Car"}}, Case{"byUserName1", {"Bar", "bank", "Car"}}}) {
         Lookup l;
         l.Type("ba");
         l.f.Hide_Show();
@@ -398,9 +397,7 @@ TEST(Lookup, CtrlVOpensViewAllFilledFromTheDocument)
     EXPECT_TRUE(l.rig.browser.opened.isEmpty());
 
     QString password;
-    l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
-        password = static_cast<TDynForm&>(d).SortGrid1->Cell(1, 2);
-    });
+    l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) { password = static_cast<TDynForm&>(d).SortGrid1->Cell(1, 2); });
     Ui(l.f).SpeedButton1->click();
     EXPECT_EQ(password, "  s3cret!");
 }

@@ -24,18 +24,12 @@ QList<QByteArray> Names(std::initializer_list<const char*> names)
 void Play(QWidget* box, const QString& script)
 {
     static const QMap<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-        {"BS", {Qt::Key_Backspace, Qt::NoModifier}},
-        {"ESC", {Qt::Key_Escape, Qt::NoModifier}},
-        {"DEL", {Qt::Key_Delete, Qt::NoModifier}},
-        {"UP", {Qt::Key_Up, Qt::NoModifier}},
-        {"DOWN", {Qt::Key_Down, Qt::NoModifier}},
-        {"PGUP", {Qt::Key_PageUp, Qt::NoModifier}},
-        {"PGDN", {Qt::Key_PageDown, Qt::NoModifier}},
-        {"HOME", {Qt::Key_Home, Qt::NoModifier}},
-        {"END", {Qt::Key_End, Qt::NoModifier}},
-        {"LEFT", {Qt::Key_Left, Qt::NoModifier}},
-        {"RIGHT", {Qt::Key_Right, Qt::NoModifier}},
-        {"CX", {Qt::Key_X, Qt::ControlModifier}},
+        {"BS", {Qt::Key_Backspace, Qt::NoModifier}},  {"ESC", {Qt::Key_Escape, Qt::NoModifier}},
+        {"DEL", {Qt::Key_Delete, Qt::NoModifier}},    {"UP", {Qt::Key_Up, Qt::NoModifier}},
+        {"DOWN", {Qt::Key_Down, Qt::NoModifier}},     {"PGUP", {Qt::Key_PageUp, Qt::NoModifier}},
+        {"PGDN", {Qt::Key_PageDown, Qt::NoModifier}}, {"HOME", {Qt::Key_Home, Qt::NoModifier}},
+        {"END", {Qt::Key_End, Qt::NoModifier}},       {"LEFT", {Qt::Key_Left, Qt::NoModifier}},
+        {"RIGHT", {Qt::Key_Right, Qt::NoModifier}},   {"CX", {Qt::Key_X, Qt::ControlModifier}},
         {"CA", {Qt::Key_A, Qt::ControlModifier}},
     };
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -48,8 +42,7 @@ void Play(QWidget* box, const QString& script)
         } else {
             // Latin-1 key codes equal the capital letter's code point.
             const QChar ch = script[i];
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(ch.toUpper().unicode()), QString(ch),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
         }
     }
 }
@@ -69,8 +62,7 @@ struct Fixture {
         layout->addWidget(other);
         box->FillItems(items);
         box->setEditText("no selection");
-        QObject::connect(box, &IncrementalSearchBox::selected, box,
-                         [this] { textsAtSelection << box->currentText(); });
+        QObject::connect(box, &IncrementalSearchBox::selected, box, [this] { textsAtSelection << box->currentText(); });
         window.show();
         window.activateWindow();
         // Focus and shortcuts need the window active.
@@ -135,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"CutLooksUpWhatRemains", kCarBankBar, "ba{CX}", "bank", "nk", "ba", 1, 3, 3},
         Row{"CutOfEverythingFindsNothing", kCarBankBar, "bx{CA}{CX}", "", "", "", -2, 1, 1},
         Row{"NamesDifferingInCaseTakeTheFirst", Names({"Mail", "mail"}), "mail", "Mail", "", "mail", 0, 4, 4},
-        Row{"AccentedLetterIgnoresCase", Names({"Zeta", "\xC9" "clair"}), "\u00e9c", "\u00c9clair", "lair", "\u00e9c", 1, 2, 2},
+        Row{"AccentedLetterIgnoresCase",
+            Names({"Zeta", "\xC9"
+                           "clair"}),
+            "\u00e9c", "\u00c9clair", "lair", "\u00e9c", 1, 2, 2},
         Row{"TypingInsideTheSearchText", kCarBankBar, "bn{LEFT}a", "bank", "k", "ban", 1, 2, 2}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

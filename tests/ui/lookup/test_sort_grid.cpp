@@ -44,11 +44,9 @@ struct Grid {
     QPoint HeaderPoint(int section) const
     {
         const QHeaderView* header = grid.horizontalHeader();
-        return {header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                header->height() / 2};
+        return {header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2};
     }
-    void ClickHeader(int section, Qt::MouseButton button = Qt::LeftButton,
-                     Qt::KeyboardModifiers mods = {})
+    void ClickHeader(int section, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
     {
         QTest::mouseClick(grid.horizontalHeader()->viewport(), button, mods, HeaderPoint(section));
     }
@@ -110,7 +108,8 @@ TEST(SortGrid, ColumnKinds)
         SortGrid::ColumnKind kind;
     };
     const QString date = DateCell(2024, 3, 1);
-    const QString dateTime = "  " + QLocale::system().toString(QDateTime(QDate(2024, 3, 1), QTime(13, 5)), QLocale::ShortFormat);
+    const QString dateTime =
+        "  " + QLocale::system().toString(QDateTime(QDate(2024, 3, 1), QTime(13, 5)), QLocale::ShortFormat);
     const Case cases[] = {
         {{"  1", "   22", "3"}, SortGrid::ColumnKind::Number},
         {{"  1", ""}, SortGrid::ColumnKind::Text},

@@ -1,6 +1,6 @@
+#include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "TSetting.h"
-#include "MainFormView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -69,18 +69,21 @@ TEST_F(SettingTest, PagesAndControlsAsDesigned)
     EXPECT_EQ(pages->tabText(0), "Masking");
     EXPECT_EQ(pages->tabText(1), "Backup Folder");
     EXPECT_EQ(pages->tabText(2), "Password Generator");
-    struct Text { const char* name; const char* text; };
-    for (const Text& t : {Text{"Label3", "Select the elements that you wish to mask"},
-                          Text{"Label5", "(this should always be masked)"},
-                          Text{"Label1", "They will be hidden automatically in"}, Text{"Label4", "second(s)"},
-                          Text{"Label2", "You can assign the backup folder"},
-                          Text{"Label6", "Select the type of characters that will be generated"}})
+    struct Text {
+        const char* name;
+        const char* text;
+    };
+    for (const Text& t :
+         {Text{"Label3", "Select the elements that you wish to mask"}, Text{"Label5", "(this should always be masked)"},
+          Text{"Label1", "They will be hidden automatically in"}, Text{"Label4", "second(s)"},
+          Text{"Label2", "You can assign the backup folder"},
+          Text{"Label6", "Select the type of characters that will be generated"}})
         EXPECT_EQ(Get<QLabel>(t.name)->text(), t.text) << t.name;
-    for (const Text& t : {Text{"CheckBox1", "User Name or User ID"}, Text{"CheckBox2", "Password"},
-                          Text{"CheckBox3", "URL"}, Text{"CheckBox4", "Description"},
-                          Text{"letters", "Letters (a,b,c...z)"}, Text{"numerics", "Numbers (0,1,2,...9)"},
-                          Text{"caps0", "All caps"}, Text{"caps1", "Small caps"}, Text{"caps2", "Mix"},
-                          Text{"OK", "&OK"}, Text{"Help", "&Help"}})
+    for (const Text& t :
+         {Text{"CheckBox1", "User Name or User ID"}, Text{"CheckBox2", "Password"}, Text{"CheckBox3", "URL"},
+          Text{"CheckBox4", "Description"}, Text{"letters", "Letters (a,b,c...z)"},
+          Text{"numerics", "Numbers (0,1,2,...9)"}, Text{"caps0", "All caps"}, Text{"caps1", "Small caps"},
+          Text{"caps2", "Mix"}, Text{"OK", "&OK"}, Text{"Help", "&Help"}})
         EXPECT_EQ(Get<QAbstractButton>(t.name)->text(), t.text) << t.name;
     EXPECT_TRUE(Check("CheckBox2")->isChecked());
     EXPECT_FALSE(Check("CheckBox2")->isEnabled());
@@ -174,9 +177,14 @@ TEST_F(SettingTest, GeneratorControlsAreTheSettingsThemselves)
 
 TEST_F(SettingTest, ReadSettingsSetTheGeneratorControls)
 {
-    struct Case { bool letters; int caps; int shownCaps; bool numbers; };
-    for (const Case& c : {Case{false, 1, 1, true}, Case{true, 9, 2, false}, Case{true, -3, -1, true},
-                          Case{true, 0, 0, true}}) {
+    struct Case {
+        bool letters;
+        int caps;
+        int shownCaps;
+        bool numbers;
+    };
+    for (const Case& c :
+         {Case{false, 1, 1, true}, Case{true, 9, 2, false}, Case{true, -3, -1, true}, Case{true, 0, 0, true}}) {
         settings.Letters = c.letters;
         settings.Caps = Settings::CapsChoice(c.caps);
         settings.Numbers = c.numbers;
