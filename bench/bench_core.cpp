@@ -41,10 +41,7 @@ QString WrittenFile(int n)
     return path;
 }
 
-qint64 FileSize(int n)
-{
-    return QFile(WrittenFile(n)).size();
-}
+qint64 FileSize(int n) { return QFile(WrittenFile(n)).size(); }
 
 void BM_Write(benchmark::State& state)
 {

@@ -58,10 +58,7 @@ int UsageError(const QString& message)
     return Usage;
 }
 
-QString Screen(const QByteArray& bytes)
-{
-    return ToScreenText(bytes);
-}
+QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
 
 // A password typed by the user, as the bytes a document stores.
 struct Password {

@@ -41,10 +41,7 @@ AccountDocument& AccountDocument::operator=(AccountDocument&& other) noexcept
     return *this;
 }
 
-AccountDocument::~AccountDocument()
-{
-    Forget();
-}
+AccountDocument::~AccountDocument() { Forget(); }
 
 void AccountDocument::Forget()
 {
@@ -127,10 +124,7 @@ int AccountDocument::FindAccount(const QByteArray& text) const
     return -1;
 }
 
-bool AccountDocument::AccountExists(const QByteArray& text) const
-{
-    return accounts_.contains(text);
-}
+bool AccountDocument::AccountExists(const QByteArray& text) const { return accounts_.contains(text); }
 
 const QList<QByteArray>& AccountDocument::List(AccountField field) const
 {

@@ -15,10 +15,7 @@ namespace DocumentCodec {
 
 namespace {
 
-inline bool IsUnstorable(unsigned value)
-{
-    return value == 0 || value == '\n' || value == '\r';
-}
+inline bool IsUnstorable(unsigned value) { return value == 0 || value == '\n' || value == '\r'; }
 
 // Uniform digits 0..8 drawn nineteen at a time from one 64-bit word, so a
 // large file costs few random bytes. Words at or above 13 * 9^19 are
@@ -392,15 +389,9 @@ QByteArray PadField(const QByteArray& text)
     return out;
 }
 
-QByteArray UnpadLine(const QByteArray& line)
-{
-    return Unpad(line, {0, line.size()});
-}
+QByteArray UnpadLine(const QByteArray& line) { return Unpad(line, {0, line.size()}); }
 
-QByteArray DocumentKey(const QByteArray& password)
-{
-    return password.left(password.size() - 1);
-}
+QByteArray DocumentKey(const QByteArray& password) { return password.left(password.size() - 1); }
 
 QByteArray EncipherText(const QByteArray& text, const QByteArray& key)
 {

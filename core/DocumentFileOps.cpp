@@ -18,15 +18,9 @@ bool DocumentFileOps::CopyFile(const QString& from, const QString& to)
     return written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
 }
 
-bool DocumentFileOps::MakeFolder(const QString& folder)
-{
-    return QDir().mkpath(folder);
-}
+bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }
 
-void DocumentFileOps::RemoveFile(const QString& path)
-{
-    QFile::remove(path);
-}
+void DocumentFileOps::RemoveFile(const QString& path) { QFile::remove(path); }
 
 QString BackupPathFor(const QString& backupFolder, const QString& documentPath)
 {

@@ -39,14 +39,8 @@ void SortBy(AccountDocument& document, AccountField field)
 
 } // namespace
 
-void SortbyAccount(AccountDocument& document)
-{
-    SortBy(document, AccountField::AccountName);
-}
+void SortbyAccount(AccountDocument& document) { SortBy(document, AccountField::AccountName); }
 
-void SortbyName(AccountDocument& document)
-{
-    SortBy(document, AccountField::UserName);
-}
+void SortbyName(AccountDocument& document) { SortBy(document, AccountField::UserName); }
 
 } // namespace DocumentSorting

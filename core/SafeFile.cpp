@@ -95,10 +95,7 @@ void RemoveLeftovers(const QByteArray& folder, const QByteArray& prefix)
 
 } // namespace
 
-QString WorkFilePrefix(const QString& fileName)
-{
-    return QStringLiteral(".") + fileName + QStringLiteral(".kmsave-");
-}
+QString WorkFilePrefix(const QString& fileName) { return QStringLiteral(".") + fileName + QStringLiteral(".kmsave-"); }
 
 ReadOutcome ReadRegularFile(const QString& path, qint64 limit)
 {

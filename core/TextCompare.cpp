@@ -81,10 +81,7 @@ int CollateCompare(const QByteArray& a, const QByteArray& b)
     return AccountCollator().compare(ToScreenText(a), ToScreenText(b));
 }
 
-bool EqualsIgnoringCase(const QByteArray& a, const QByteArray& b)
-{
-    return TextMatcher(a).Equals(b);
-}
+bool EqualsIgnoringCase(const QByteArray& a, const QByteArray& b) { return TextMatcher(a).Equals(b); }
 
 bool StartsWithIgnoringCase(const QByteArray& text, const QByteArray& prefix)
 {

@@ -180,37 +180,19 @@ const Option* FindOption(const QString& name)
 }
 
 // Integers appear only here, where a value turns into its stored text and back.
-QString TextOf(int value)
-{
-    return QString::number(value);
-}
-QString TextOf(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-QString TextOf(const QString& value)
-{
-    return value;
-}
+QString TextOf(int value) { return QString::number(value); }
+QString TextOf(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString TextOf(const QString& value) { return value; }
 template <typename Choice>
-requires std::is_enum_v<Choice> QString TextOf(Choice value)
-{
-    return QString::number(static_cast<int>(value));
-}
+requires std::is_enum_v<Choice> QString TextOf(Choice value) { return QString::number(static_cast<int>(value)); }
 
 // Text that is no number gives fallback.
-void FromText(int& value, const QString& text, int fallback, int)
-{
-    value = ParseStoredInteger(text, fallback);
-}
+void FromText(int& value, const QString& text, int fallback, int) { value = ParseStoredInteger(text, fallback); }
 void FromText(bool& value, const QString& text, bool fallback, int)
 {
     value = ParseStoredInteger(text, fallback ? 1 : 0) != 0;
 }
-void FromText(QString& value, const QString& text, const QString&, int)
-{
-    value = text;
-}
+void FromText(QString& value, const QString& text, const QString&, int) { value = text; }
 template <typename Choice>
 requires std::is_enum_v<Choice>
 void FromText(Choice& value, const QString& text, Choice fallback, int items)
@@ -263,10 +245,7 @@ void Settings::SetFromText(const QString& name, const QString& text)
 
 namespace {
 
-QString GroupOf(const QString& key)
-{
-    return key.section(QLatin1Char('\\'), -1);
-}
+QString GroupOf(const QString& key) { return key.section(QLatin1Char('\\'), -1); }
 
 class NativeBackend : public SettingsBackend {
 public:

@@ -10,10 +10,7 @@
 
 namespace {
 
-QByteArray Native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 FileStatus StatusOf(const struct stat& st)
 {
@@ -87,15 +84,9 @@ qint64 PosixFileOps::write(int fd, const char* data, qint64 size)
     return n;
 }
 
-bool PosixFileOps::setPermissions(int fd, unsigned permissions)
-{
-    return ::fchmod(fd, permissions & 0777) == 0;
-}
+bool PosixFileOps::setPermissions(int fd, unsigned permissions) { return ::fchmod(fd, permissions & 0777) == 0; }
 
-bool PosixFileOps::flush(int fd)
-{
-    return ::fsync(fd) == 0;
-}
+bool PosixFileOps::flush(int fd) { return ::fsync(fd) == 0; }
 
 bool PosixFileOps::close(int fd)
 {
@@ -117,7 +108,4 @@ bool PosixFileOps::rename(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
-bool PosixFileOps::remove(const QString& path)
-{
-    return ::unlink(Native(path).constData()) == 0;
-}
+bool PosixFileOps::remove(const QString& path) { return ::unlink(Native(path).constData()) == 0; }

@@ -24,9 +24,6 @@ inline const QString OpenFilter = QStringLiteral("exe (*)");
 inline const QString DefaultFolder = QStringLiteral(KMUPGRADE_DEFAULT_FOLDER);
 
 // Plain concatenation, as typed: no trimming, no check of a trailing separator.
-inline QString Join(const QString& folder, const QString& name)
-{
-    return folder + QLatin1Char('/') + name;
-}
+inline QString Join(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
 
 } // namespace InstallNames

@@ -16,23 +16,14 @@ namespace {
 // leftover from an interrupted run is easy to recognise.
 const QString WorkSuffix = QStringLiteral(".kmupgrade");
 
-bool IsFile(const std::optional<FileStatus>& s)
-{
-    return s && s->regularFile;
-}
+bool IsFile(const std::optional<FileStatus>& s) { return s && s->regularFile; }
 
 // What the copy itself makes under a work name: a regular file (the name is no link),
 // owned by the user the tool runs as, with that one name. Anything else there is not
 // the tool's own and is left alone.
-bool IsOwnWorkFile(const FileStatus& s)
-{
-    return s.regularFile && s.ownedByCaller && s.links == 1;
-}
+bool IsOwnWorkFile(const FileStatus& s) { return s.regularFile && s.ownedByCaller && s.links == 1; }
 
-UpgradeOutcome Warn(const QString& text)
-{
-    return {UpgradeOutcome::Kind::Warning, {text}};
-}
+UpgradeOutcome Warn(const QString& text) { return {UpgradeOutcome::Kind::Warning, {text}}; }
 
 // The full path of the folder, as the copy names its destination.
 QString FullPath(const QString& folder)

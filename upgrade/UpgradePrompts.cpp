@@ -5,10 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-void UpgradePrompts::Warning(const QString& text)
-{
-    Message(MessageKind::Warning, QStringLiteral("Warning"), text);
-}
+void UpgradePrompts::Warning(const QString& text) { Message(MessageKind::Warning, QStringLiteral("Warning"), text); }
 
 void UpgradePrompts::Confirmation(const QString& text)
 {

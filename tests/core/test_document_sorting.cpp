@@ -17,10 +17,7 @@ AccountDocument Make(const QList<std::pair<const char*, const char*>>& accountsA
     return doc;
 }
 
-QList<QByteArray> Names(const AccountDocument& doc)
-{
-    return doc.Accounts();
-}
+QList<QByteArray> Names(const AccountDocument& doc) { return doc.Accounts(); }
 
 void ExpectFieldsStayWithTheirAccount(const AccountDocument& doc)
 {

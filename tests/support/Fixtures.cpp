@@ -47,10 +47,7 @@ QList<AccountEntry> EntriesOf(const AccountDocument& document)
     return out;
 }
 
-QString StoreFileIn(const QString& folder)
-{
-    return folder + QStringLiteral("/Keymarsh 2000.conf");
-}
+QString StoreFileIn(const QString& folder) { return folder + QStringLiteral("/Keymarsh 2000.conf"); }
 
 std::unique_ptr<SettingsStore> StoreIn(const QString& folder)
 {
@@ -74,10 +71,7 @@ MainFormRig::MainFormRig(const QStringList& arguments)
     prompts.take();
 }
 
-MainFormRig::~MainFormRig()
-{
-    form.reset();
-}
+MainFormRig::~MainFormRig() { form.reset(); }
 
 bool MainFormRig::Open(const QString& path, const QString& password)
 {

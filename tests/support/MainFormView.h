@@ -65,7 +65,4 @@ struct MainFormView {
     QAction* Hide1 = Find<QAction>("HidemaskAccount1");
 };
 
-inline MainFormView Ui(TMainForm& f)
-{
-    return MainFormView(f);
-}
+inline MainFormView Ui(TMainForm& f) { return MainFormView(f); }

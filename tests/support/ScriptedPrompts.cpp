@@ -107,15 +107,9 @@ PromptButton ScriptedPrompts::message(MessageKind kind, const QString& text, con
     return answer;
 }
 
-void ScriptedPrompts::plain(const QString& caption, const QString& text)
-{
-    shown.push_back(Plain(caption, text));
-}
+void ScriptedPrompts::plain(const QString& caption, const QString& text) { shown.push_back(Plain(caption, text)); }
 
-void ScriptedPrompts::generalError(const QString& text)
-{
-    shown.push_back(GeneralError(text));
-}
+void ScriptedPrompts::generalError(const QString& text) { shown.push_back(GeneralError(text)); }
 
 std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt, const QString&, bool)
 {

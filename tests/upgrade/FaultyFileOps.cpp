@@ -4,10 +4,7 @@
 
 namespace {
 
-QString Name(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
+QString Name(const QString& path) { return QFileInfo(path).fileName(); }
 
 } // namespace
 
@@ -73,10 +70,7 @@ bool FaultyFileOps::setPermissions(int fd, unsigned permissions)
     return !failPermissions.contains(NameOf(fd)) && PosixFileOps::setPermissions(fd, permissions);
 }
 
-bool FaultyFileOps::flush(int fd)
-{
-    return !failFlush.contains(NameOf(fd)) && PosixFileOps::flush(fd);
-}
+bool FaultyFileOps::flush(int fd) { return !failFlush.contains(NameOf(fd)) && PosixFileOps::flush(fd); }
 
 bool FaultyFileOps::close(int fd)
 {

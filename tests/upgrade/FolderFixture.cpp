@@ -103,10 +103,7 @@ qint64 FolderFixture::FillInstallDisk(qint64 room)
     return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 
-QString FolderFixture::Expand(QString text) const
-{
-    return text.replace(QStringLiteral("{F}"), install_);
-}
+QString FolderFixture::Expand(QString text) const { return text.replace(QStringLiteral("{F}"), install_); }
 
 FileSetups StandardInstall()
 {

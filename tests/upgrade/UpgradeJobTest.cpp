@@ -61,10 +61,7 @@ struct JobCase {
     Contents after; // the install folder afterwards
 };
 
-void PrintTo(const JobCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 class UpgradeJobTest : public FolderFixture {};
 
@@ -261,10 +258,7 @@ struct FaultCase {
     Contents after = ContentsOf(StandardInstall());
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class FileWorkFaults : public FolderFixture, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -396,10 +390,7 @@ struct FullDiskCase {
     QString text;         // empty when the upgrade fits
 };
 
-void PrintTo(const FullDiskCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 
 class RealFullDisk : public FolderFixture, public ::testing::WithParamInterface<FullDiskCase> {};
 
@@ -459,10 +450,7 @@ struct LeftoverCase {
     QString text; // empty when the entry is the tool's own
 };
 
-void PrintTo(const LeftoverCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
 
 // What the name itself is, as far as a change to it would show.
 struct EntryState {

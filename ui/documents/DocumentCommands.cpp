@@ -21,10 +21,7 @@ bool SamePath(const QString& a, const QString& b)
 
 } // namespace
 
-QString DocumentCommands::NoFile()
-{
-    return QStringLiteral("no file");
-}
+QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
                                    Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)

@@ -43,10 +43,7 @@ FieldValidator* InstallFieldValidator(QLineEdit* edit)
     return validator;
 }
 
-void HoldWholeField(QLineEdit* edit)
-{
-    edit->setMaxLength(std::numeric_limits<int>::max());
-}
+void HoldWholeField(QLineEdit* edit) { edit->setMaxLength(std::numeric_limits<int>::max()); }
 
 QLineEdit* NewFieldBox(const char* name)
 {

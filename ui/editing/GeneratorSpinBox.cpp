@@ -27,10 +27,7 @@ int GeneratorSpinBox::LengthFromText(const QString& text)
     return int(std::clamp<qlonglong>(n, PasswordGenerator::MinLength, PasswordGenerator::MaxLength));
 }
 
-int GeneratorSpinBox::Length() const
-{
-    return LengthFromText(lineEdit()->text());
-}
+int GeneratorSpinBox::Length() const { return LengthFromText(lineEdit()->text()); }
 
 QValidator::State GeneratorSpinBox::validate(QString& input, int& pos) const
 {
@@ -39,7 +36,4 @@ QValidator::State GeneratorSpinBox::validate(QString& input, int& pos) const
     return QValidator::Acceptable;
 }
 
-int GeneratorSpinBox::valueFromText(const QString& text) const
-{
-    return LengthFromText(text);
-}
+int GeneratorSpinBox::valueFromText(const QString& text) const { return LengthFromText(text); }

@@ -160,10 +160,7 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     ApplyMode();
 }
 
-int TEditForm::EntryCount() const
-{
-    return document_.EntryCount() + int(pending_.size());
-}
+int TEditForm::EntryCount() const { return document_.EntryCount() + int(pending_.size()); }
 
 void TEditForm::showEvent(QShowEvent* event)
 {

@@ -95,10 +95,7 @@ PromptButton QtPrompts::message(MessageKind kind, const QString& text, const QLi
     return EscapeAnswer(offered);
 }
 
-void QtPrompts::plain(const QString& caption, const QString& text)
-{
-    ShowOkBox(QMessageBox::NoIcon, caption, text);
-}
+void QtPrompts::plain(const QString& caption, const QString& text) { ShowOkBox(QMessageBox::NoIcon, caption, text); }
 
 void QtPrompts::generalError(const QString& text)
 {
@@ -143,15 +140,9 @@ std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save
 
 } // namespace
 
-std::optional<QString> QtPrompts::openFile(const FileDialogOptions& options)
-{
-    return RunFileDialog(options, false);
-}
+std::optional<QString> QtPrompts::openFile(const FileDialogOptions& options) { return RunFileDialog(options, false); }
 
-std::optional<QString> QtPrompts::saveFile(const FileDialogOptions& options)
-{
-    return RunFileDialog(options, true);
-}
+std::optional<QString> QtPrompts::saveFile(const FileDialogOptions& options) { return RunFileDialog(options, true); }
 
 bool QtPrompts::print(QPrinter& printer, QWidget* parent)
 {
@@ -160,7 +151,4 @@ bool QtPrompts::print(QPrinter& printer, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtPrompts::exec(QDialog& dialog)
-{
-    return dialog.exec();
-}
+int QtPrompts::exec(QDialog& dialog) { return dialog.exec(); }

@@ -37,10 +37,7 @@ TMainForm::TMainForm(Prompts& prompts, SettingsStore& store, HelpLauncher& help,
     FormCreate(arguments);
 }
 
-TMainForm::~TMainForm()
-{
-    qApp->removeEventFilter(this);
-}
+TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
 
 void TMainForm::FormCreate(const QStringList& arguments)
 {
@@ -117,10 +114,7 @@ void TMainForm::ParamRest(const QString& text)
 
 // ---- status, menus, checks ----
 
-QString TMainForm::StatusText() const
-{
-    return StatusBar1->currentMessage();
-}
+QString TMainForm::StatusText() const { return StatusBar1->currentMessage(); }
 
 void TMainForm::SetStatus(const QString& text)
 {
@@ -258,10 +252,7 @@ bool TMainForm::FormClose()
     return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
 }
 
-void TMainForm::Exit()
-{
-    close();
-}
+void TMainForm::Exit() { close(); }
 
 void TMainForm::RunCommand(const std::function<void()>& command)
 {
@@ -342,71 +333,29 @@ MainWindowLink TMainForm::DialogLink()
 
 // ---- document commands ----
 
-TSetForm& TMainForm::SetForm()
-{
-    return documents_->SetForm();
-}
-bool TMainForm::RunPasswordCheck(const QString& path)
-{
-    return documents_->RunPasswordCheck(path);
-}
+TSetForm& TMainForm::SetForm() { return documents_->SetForm(); }
+bool TMainForm::RunPasswordCheck(const QString& path) { return documents_->RunPasswordCheck(path); }
 SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm)
 {
     return documents_->SaveWithPassword(password, confirm);
 }
-SaveOutcome TMainForm::SaveDocument()
-{
-    return documents_->SaveDocument();
-}
-SaveOutcome TMainForm::RunSetPassword()
-{
-    return documents_->RunSetPassword();
-}
-void TMainForm::OpenWithTitle(const QString& title)
-{
-    documents_->Open(title);
-}
-void TMainForm::WriteLastSavedFile(const QString& path)
-{
-    documents_->WriteLastSavedFile(path);
-}
-QString TMainForm::ReopenCaption() const
-{
-    return documents_->ReopenCaption();
-}
-QString TMainForm::OpenFolder()
-{
-    return DocumentCommands::OpenFolder();
-}
+SaveOutcome TMainForm::SaveDocument() { return documents_->SaveDocument(); }
+SaveOutcome TMainForm::RunSetPassword() { return documents_->RunSetPassword(); }
+void TMainForm::OpenWithTitle(const QString& title) { documents_->Open(title); }
+void TMainForm::WriteLastSavedFile(const QString& path) { documents_->WriteLastSavedFile(path); }
+QString TMainForm::ReopenCaption() const { return documents_->ReopenCaption(); }
+QString TMainForm::OpenFolder() { return DocumentCommands::OpenFolder(); }
 QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath)
 {
     return ::BackupPathFor(backupFolder, documentPath);
 }
-void TMainForm::open()
-{
-    documents_->Open(QStringLiteral("Open"));
-}
-void TMainForm::LastSavedFile()
-{
-    documents_->Reopen();
-}
-void TMainForm::Save()
-{
-    documents_->SaveDocument();
-}
-void TMainForm::SaveAs()
-{
-    documents_->SaveAs();
-}
-void TMainForm::CloseFile()
-{
-    documents_->Close();
-}
+void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
+void TMainForm::LastSavedFile() { documents_->Reopen(); }
+void TMainForm::Save() { documents_->SaveDocument(); }
+void TMainForm::SaveAs() { documents_->SaveAs(); }
+void TMainForm::CloseFile() { documents_->Close(); }
 
-void TMainForm::ExecuteHelp()
-{
-    help_.OpenHelp(QString());
-}
+void TMainForm::ExecuteHelp() { help_.OpenHelp(QString()); }
 
 // ---- the other commands ----
 void TMainForm::CustomHideSetting()
@@ -415,48 +364,21 @@ void TMainForm::CustomHideSetting()
     prompts_.exec(Setting());
 }
 
-void TMainForm::New()
-{
-    RunNewCommand(document_, settings_, prompts_, DialogLink(), this);
-}
+void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() {}
 void TMainForm::Setup() {}
 void TMainForm::PrintFile() {}
-void TMainForm::Edit()
-{
-    RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this);
-}
+void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 
-void TMainForm::Hide_Show()
-{
-    lookup_->Hide_Show();
-}
-void TMainForm::ViewbyList()
-{
-    lookup_->ViewbyList();
-}
-void TMainForm::SortbyAccount()
-{
-    lookup_->SortbyAccount();
-}
-void TMainForm::SortbyName()
-{
-    lookup_->SortbyName();
-}
-void TMainForm::CopytoClip()
-{
-    lookup_->CopytoClip();
-}
-void TMainForm::URL()
-{
-    lookup_->URL();
-}
+void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
+void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
+void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
+void TMainForm::SortbyName() { lookup_->SortbyName(); }
+void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
+void TMainForm::URL() { lookup_->URL(); }
 void TMainForm::TrayIcon() {}
-void TMainForm::Zoom()
-{
-    lookup_->Zoom();
-}
+void TMainForm::Zoom() { lookup_->Zoom(); }
 void TMainForm::Tools()
 {
     Setting().SetStartPage(TSetting::Page::PasswordGenerator);
@@ -465,11 +387,5 @@ void TMainForm::Tools()
 
 void TMainForm::About() {}
 void TMainForm::HomePage() {}
-void TMainForm::AccountSearch()
-{
-    lookup_->AccountSearch();
-}
-void TMainForm::Timer1Timer()
-{
-    lookup_->Timer1Timer();
-}
+void TMainForm::AccountSearch() { lookup_->AccountSearch(); }
+void TMainForm::Timer1Timer() { lookup_->Timer1Timer(); }

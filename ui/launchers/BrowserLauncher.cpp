@@ -181,10 +181,7 @@ std::optional<DesktopBrowserLauncher::Command> DesktopBrowserLauncher::CommandFo
     return std::nullopt;
 }
 
-bool DesktopBrowserLauncher::IsBrowserFound()
-{
-    return CommandFor(QString()).has_value();
-}
+bool DesktopBrowserLauncher::IsBrowserFound() { return CommandFor(QString()).has_value(); }
 
 bool DesktopBrowserLauncher::OpenAddress(const QString& address)
 {

@@ -5,10 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-QString HelpLauncher::Parameter(const QString& topic)
-{
-    return topic.isEmpty() ? QString() : QLatin1Char('@') + topic;
-}
+QString HelpLauncher::Parameter(const QString& topic) { return topic.isEmpty() ? QString() : QLatin1Char('@') + topic; }
 
 QString HelpLauncher::ProgramPath(const QString& folder)
 {

@@ -52,15 +52,9 @@ AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings
             QStringLiteral("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }"));
 }
 
-bool AccountLookup::IsMasked() const
-{
-    return c_.ToolButton8->text() == QLatin1String(Masked);
-}
+bool AccountLookup::IsMasked() const { return c_.ToolButton8->text() == QLatin1String(Masked); }
 
-bool AccountLookup::IsFieldMasked(const QLineEdit* field)
-{
-    return field->echoMode() == QLineEdit::Password;
-}
+bool AccountLookup::IsFieldMasked(const QLineEdit* field) { return field->echoMode() == QLineEdit::Password; }
 
 void AccountLookup::SetFieldMasked(QLineEdit* field, bool masked)
 {
@@ -143,10 +137,7 @@ void AccountLookup::CopytoClip()
         SetFieldMasked(c_.edit3, true);
 }
 
-void AccountLookup::BlankClipboard()
-{
-    PutOnClipboard(QStringLiteral(" "), false);
-}
+void AccountLookup::BlankClipboard() { PutOnClipboard(QStringLiteral(" "), false); }
 
 void AccountLookup::URL()
 {

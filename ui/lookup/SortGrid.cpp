@@ -239,18 +239,9 @@ void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& 
     quiet_ = false;
 }
 
-int SortGrid::RowCount() const
-{
-    return model_->rowCount();
-}
-int SortGrid::ColumnCount() const
-{
-    return model_->columnCount();
-}
-QString SortGrid::HeaderText(int column) const
-{
-    return model_->headers.value(column);
-}
+int SortGrid::RowCount() const { return model_->rowCount(); }
+int SortGrid::ColumnCount() const { return model_->columnCount(); }
+QString SortGrid::HeaderText(int column) const { return model_->headers.value(column); }
 
 QString SortGrid::Cell(int row, int column) const
 {
@@ -265,10 +256,7 @@ void SortGrid::SetCell(int row, int column, const QString& text)
         model_->SetCell(row, column, text);
 }
 
-int SortGrid::RowTag(int row) const
-{
-    return row >= 0 && row < RowCount() ? model_->rows[row].tag : NoTag;
-}
+int SortGrid::RowTag(int row) const { return row >= 0 && row < RowCount() ? model_->rows[row].tag : NoTag; }
 
 int SortGrid::RowOfTag(int tag) const
 {

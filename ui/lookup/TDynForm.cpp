@@ -196,7 +196,4 @@ void TDynForm::Visit()
         prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Unable to open default browser"));
 }
 
-void TDynForm::SelectCell(int, int)
-{
-    rowSelected_ = true;
-}
+void TDynForm::SelectCell(int, int) { rowSelected_ = true; }

@@ -197,10 +197,7 @@ void TSetting::SettingsRead()
     settings_.Caps = item;
 }
 
-void TSetting::lettersClick()
-{
-    caps->setEnabled(letters->isChecked());
-}
+void TSetting::lettersClick() { caps->setEnabled(letters->isChecked()); }
 
 void TSetting::ShowHelp()
 {
@@ -226,10 +223,7 @@ void TSetting::FormShow()
     startPage_ = Page::PasswordGenerator;
 }
 
-TSetting::Page TSetting::CurrentPage() const
-{
-    return Page(PageControl1->currentIndex());
-}
+TSetting::Page TSetting::CurrentPage() const { return Page(PageControl1->currentIndex()); }
 
 void TSetting::done(int result)
 {

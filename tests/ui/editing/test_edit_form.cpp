@@ -52,14 +52,8 @@ const QString kLimitFinish = QStringLiteral("Database Limit. You have entered 10
 const QString kNoName = QStringLiteral("Account does not exist. Please enter a name.");
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
 
-Shown Warning(const QString& text)
-{
-    return ScriptedPrompts::Message(MessageKind::Warning, text, {OK});
-}
-Shown Input(const QString& caption)
-{
-    return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}};
-}
+Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
+Shown Input(const QString& caption) { return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}}; }
 
 class EditFormTest : public ::testing::Test {
 protected:

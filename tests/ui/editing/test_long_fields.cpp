@@ -40,10 +40,7 @@ QByteArray Long(const char* stem)
     return text + '$';
 }
 
-QString Screen(const QByteArray& bytes)
-{
-    return ToScreenText(bytes);
-}
+QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
 
 QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
 {

@@ -24,10 +24,7 @@ constexpr auto No = PromptButton::No;
 using Outcome = TNewForm::Outcome;
 
 const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
-Shown Warning(const QString& text)
-{
-    return ScriptedPrompts::Message(MessageKind::Warning, text, {OK});
-}
+Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
 const Shown kCancelWarning = ScriptedPrompts::Message(
     MessageKind::Warning, "You are about to cancel new document.\rAll new entries will be aborted. Are you sure ?",
     {Yes, No});

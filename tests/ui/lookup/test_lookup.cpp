@@ -23,10 +23,7 @@ namespace {
 
 using Shown = ScriptedPrompts::Shown;
 
-QAction* ActionNamed(TMainForm& f, const char* name)
-{
-    return f.findChild<QAction*>(QLatin1String(name));
-}
+QAction* ActionNamed(TMainForm& f, const char* name) { return f.findChild<QAction*>(QLatin1String(name)); }
 
 // A main window with a document of three accounts opened from a file.
 struct Lookup {

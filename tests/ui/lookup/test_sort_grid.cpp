@@ -57,10 +57,7 @@ QString DateCell(int y, int m, int d)
     return "  " + QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
 }
 
-QString TimeCell(int h, int m)
-{
-    return "  " + QLocale::system().toString(QTime(h, m), QLocale::ShortFormat);
-}
+QString TimeCell(int h, int m) { return "  " + QLocale::system().toString(QTime(h, m), QLocale::ShortFormat); }
 
 struct SortRow {
     const char* name;
