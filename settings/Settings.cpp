@@ -1,47 +1,15 @@
 #include "Settings.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
+#include <array>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <variant>
 
 namespace {
-
-const QString kBackupFiles = QStringLiteral("Backup Files");
-const QString kBackupFolder = QStringLiteral("Backup Folder");
-const QString kAutoHide = QStringLiteral("Auto Hide");
-const QString kHideUserName = QStringLiteral("Hide User Name");
-const QString kHideUrl = QStringLiteral("Hide URL");
-const QString kHideNotes = QStringLiteral("Hide Notes");
-const QString kLetters = QStringLiteral("Letters");
-const QString kCaps = QStringLiteral("Caps");
-const QString kNumbers = QStringLiteral("Numbers");
-const QString kFontSize = QStringLiteral("Font Size");
-const QString kFont = QStringLiteral("Font");
-const QString kPrintUserName = QStringLiteral("Print User Name");
-const QString kPrintPassword = QStringLiteral("Print Password");
-const QString kPrintUrl = QStringLiteral("Print URL");
-const QString kCustom1 = QStringLiteral("Custom 1");
-const QString kCustom2 = QStringLiteral("Custom 2");
-const QString kCustom3 = QStringLiteral("Custom 3");
-
-// "read" visits the generator values as Letters, Numbers, Caps; a value that
-// is not text stops the read, so the order decides what is left unread.
-const QStringList& ReadOrder()
-{
-    static const QStringList order{kBackupFiles,   kBackupFolder, kAutoHide, kHideUserName, kHideUrl, kHideNotes,
-                                   kLetters,       kNumbers,      kCaps,     kFontSize,     kFont,    kPrintUserName,
-                                   kPrintPassword, kPrintUrl,     kCustom1,  kCustom2,      kCustom3};
-    return order;
-}
-
-QString BoolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-bool ParseBool(const QString& text, bool fallback) { return ParseStoredInteger(text, fallback ? 1 : 0) != 0; }
 
 std::optional<qint64> ParseDigits(QStringView digits, int base)
 {
@@ -101,115 +69,176 @@ int ClampItemIndex(int index, int itemCount)
     return index;
 }
 
+// ---- the options ----
+
+namespace {
+
+// The stored form of an option.
+enum class Kind {
+    Int,    // decimal text
+    Bool,   // "1" or "0"; read as an integer, true when not 0
+    Text,   // as it stands
+    Choice, // an enumerator as its integer
+};
+
+using Member = std::variant<int Settings::*, bool Settings::*, QString Settings::*, Settings::BackupChoice Settings::*,
+                            Settings::CapsChoice Settings::*, Settings::FontSizeChoice Settings::*>;
+
+struct Option {
+    const char* name; // the value name in the Options key
+    Member member;
+    Kind kind;
+    int items;     // a Choice read from the store is held within this many items; 0: kept as read
+    int readOrder; // its place in "read"
+};
+
+// The seventeen values of the Options key, in the order "write" stores them.
+// "read" visits the generator values as Letters, Numbers, Caps; a value that
+// is not text stops the read, so the order decides what is left unread.
+constexpr Option kOptions[] = {
+    // The backup choice and folder.
+    {"Backup Files", &Settings::BackupFiles, Kind::Choice, 0, 0},
+    {"Backup Folder", &Settings::BackupFolder, Kind::Text, 0, 1},
+    // Hiding and masking in the main window.
+    {"Auto Hide", &Settings::AutoHide, Kind::Int, 0, 2},
+    {"Hide User Name", &Settings::HideUserName, Kind::Bool, 0, 3},
+    {"Hide URL", &Settings::HideUrl, Kind::Bool, 0, 4},
+    {"Hide Notes", &Settings::HideNotes, Kind::Bool, 0, 5},
+    // The password generator's character classes.
+    {"Letters", &Settings::Letters, Kind::Bool, 0, 6},
+    {"Caps", &Settings::Caps, Kind::Choice, Settings::CapsItems, 8},
+    {"Numbers", &Settings::Numbers, Kind::Bool, 0, 7},
+    // The page setup of printing.
+    {"Font Size", &Settings::FontSize, Kind::Choice, Settings::FontSizeItems, 9},
+    {"Font", &Settings::Font, Kind::Text, 0, 10},
+    // The three print boxes by position, not by caption.
+    {"Print User Name", &Settings::PrintUserName, Kind::Bool, 0, 11},
+    {"Print Password", &Settings::PrintPassword, Kind::Bool, 0, 12},
+    {"Print URL", &Settings::PrintUrl, Kind::Bool, 0, 13},
+    // The titles of the three print columns.
+    {"Custom 1", &Settings::Custom1, Kind::Text, 0, 14},
+    {"Custom 2", &Settings::Custom2, Kind::Text, 0, 15},
+    {"Custom 3", &Settings::Custom3, Kind::Text, 0, 16},
+};
+constexpr int kOptionCount = int(std::size(kOptions));
+
+template <typename M>
+struct HeldBy;
+template <typename T>
+struct HeldBy<T Settings::*> {
+    using Type = T;
+};
+
+template <typename T>
+constexpr Kind KindOf()
+{
+    if constexpr (std::is_enum_v<T>)
+        return Kind::Choice;
+    else if constexpr (std::is_same_v<T, bool>)
+        return Kind::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+        return Kind::Int;
+    else
+        return Kind::Text;
+}
+
+constexpr bool RowsAreSound()
+{
+    std::array<bool, kOptionCount> placed{};
+    for (int i = 0; i < kOptionCount; ++i) {
+        const Option& o = kOptions[i];
+        const Kind held = std::visit([](auto m) { return KindOf<typename HeldBy<decltype(m)>::Type>(); }, o.member);
+        if (held != o.kind || (o.items != 0 && o.kind != Kind::Choice))
+            return false;
+        if (o.readOrder < 0 || o.readOrder >= kOptionCount || placed[o.readOrder])
+            return false;
+        placed[o.readOrder] = true;
+        for (int j = 0; j < i; ++j)
+            if (std::string_view(kOptions[j].name) == o.name)
+                return false;
+    }
+    return true;
+}
+static_assert(kOptionCount == 17, "the Options key holds seventeen values");
+static_assert(RowsAreSound(), "each kind matches its member, names are unique, read places are a permutation");
+
+constexpr std::array<const Option*, kOptionCount> ReadOrder()
+{
+    std::array<const Option*, kOptionCount> order{};
+    for (const Option& o : kOptions)
+        order[o.readOrder] = &o;
+    return order;
+}
+constexpr std::array<const Option*, kOptionCount> kReadOrder = ReadOrder();
+
+const Option* FindOption(const QString& name)
+{
+    for (const Option& o : kOptions)
+        if (name == QLatin1String(o.name))
+            return &o;
+    return nullptr;
+}
+
+// Integers appear only here, where a value turns into its stored text and back.
+QString TextOf(int value) { return QString::number(value); }
+QString TextOf(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString TextOf(const QString& value) { return value; }
+template <typename Choice>
+requires std::is_enum_v<Choice> QString TextOf(Choice value) { return QString::number(static_cast<int>(value)); }
+
+// Text that is no number gives fallback.
+void FromText(int& value, const QString& text, int fallback, int) { value = ParseStoredInteger(text, fallback); }
+void FromText(bool& value, const QString& text, bool fallback, int)
+{
+    value = ParseStoredInteger(text, fallback ? 1 : 0) != 0;
+}
+void FromText(QString& value, const QString& text, const QString&, int) { value = text; }
+template <typename Choice>
+requires std::is_enum_v<Choice>
+void FromText(Choice& value, const QString& text, Choice fallback, int items)
+{
+    const int index = ParseStoredInteger(text, static_cast<int>(fallback));
+    value = Choice(items > 0 ? ClampItemIndex(index, items) : index);
+}
+
+QString StoredText(const Settings& s, const Option& o)
+{
+    return std::visit([&s](auto m) { return TextOf(s.*m); }, o.member);
+}
+
+void SetFromStored(Settings& s, const Option& o, const QString& text, const Settings& defaults)
+{
+    std::visit([&](auto m) { FromText(s.*m, text, defaults.*m, o.items); }, o.member);
+}
+
+void SetToDefault(Settings& s, const Option& o, const Settings& defaults)
+{
+    std::visit([&](auto m) { s.*m = defaults.*m; }, o.member);
+}
+
+} // namespace
+
 const QStringList& Settings::ValueNames()
 {
-    static const QStringList names{kBackupFiles,   kBackupFolder, kAutoHide, kHideUserName, kHideUrl, kHideNotes,
-                                   kLetters,       kCaps,         kNumbers,  kFontSize,     kFont,    kPrintUserName,
-                                   kPrintPassword, kPrintUrl,     kCustom1,  kCustom2,      kCustom3};
-    return names;
-}
-
-QString Settings::ProgramFolder()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
-}
-
-QString Settings::BackupFallbackFolder()
-{
-    return QDir::homePath() + QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups");
-}
-
-QString Settings::DefaultBackupFolder()
-{
-    // An installed program's folder is not the user's to write; backups then
-    // go to a folder of the user's own.
-    static const QString folder = [] {
-        const QString program = ProgramFolder();
-        if (!program.isEmpty() && QFileInfo(program).isWritable())
-            return program;
-        return BackupFallbackFolder();
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Option& o : kOptions)
+            list << QLatin1String(o.name);
+        return list;
     }();
-    return folder;
+    return names;
 }
 
 QString Settings::ValueText(const QString& name) const
 {
-    if (name == kBackupFiles)
-        return QString::number(BackupFiles);
-    if (name == kBackupFolder)
-        return BackupFolder;
-    if (name == kAutoHide)
-        return QString::number(AutoHide);
-    if (name == kHideUserName)
-        return BoolText(HideUserName);
-    if (name == kHideUrl)
-        return BoolText(HideUrl);
-    if (name == kHideNotes)
-        return BoolText(HideNotes);
-    if (name == kLetters)
-        return BoolText(Letters);
-    if (name == kCaps)
-        return QString::number(Caps);
-    if (name == kNumbers)
-        return BoolText(Numbers);
-    if (name == kFontSize)
-        return QString::number(FontSize);
-    if (name == kFont)
-        return Font;
-    if (name == kPrintUserName)
-        return BoolText(PrintUserName);
-    if (name == kPrintPassword)
-        return BoolText(PrintPassword);
-    if (name == kPrintUrl)
-        return BoolText(PrintUrl);
-    if (name == kCustom1)
-        return Custom1;
-    if (name == kCustom2)
-        return Custom2;
-    if (name == kCustom3)
-        return Custom3;
-    return {};
+    const Option* o = FindOption(name);
+    return o ? StoredText(*this, *o) : QString();
 }
 
 void Settings::SetFromText(const QString& name, const QString& text)
 {
-    const Settings d; // a missing or unreadable number falls back to the default
-    if (name == kBackupFiles)
-        BackupFiles = ParseStoredInteger(text, d.BackupFiles);
-    else if (name == kBackupFolder)
-        BackupFolder = text;
-    else if (name == kAutoHide)
-        AutoHide = ParseStoredInteger(text, d.AutoHide);
-    else if (name == kHideUserName)
-        HideUserName = ParseBool(text, d.HideUserName);
-    else if (name == kHideUrl)
-        HideUrl = ParseBool(text, d.HideUrl);
-    else if (name == kHideNotes)
-        HideNotes = ParseBool(text, d.HideNotes);
-    else if (name == kLetters)
-        Letters = ParseBool(text, d.Letters);
-    else if (name == kCaps)
-        Caps = ClampItemIndex(ParseStoredInteger(text, d.Caps), CapsItems);
-    else if (name == kNumbers)
-        Numbers = ParseBool(text, d.Numbers);
-    else if (name == kFontSize)
-        FontSize = ClampItemIndex(ParseStoredInteger(text, d.FontSize), FontSizeItems);
-    else if (name == kFont)
-        Font = text;
-    else if (name == kPrintUserName)
-        PrintUserName = ParseBool(text, d.PrintUserName);
-    else if (name == kPrintPassword)
-        PrintPassword = ParseBool(text, d.PrintPassword);
-    else if (name == kPrintUrl)
-        PrintUrl = ParseBool(text, d.PrintUrl);
-    else if (name == kCustom1)
-        Custom1 = text;
-    else if (name == kCustom2)
-        Custom2 = text;
-    else if (name == kCustom3)
-        Custom3 = text;
+    if (const Option* o = FindOption(name))
+        SetFromStored(*this, *o, text, Settings());
 }
 
 // ---- the native backend ----
@@ -292,24 +321,27 @@ SettingsStore::Outcome SettingsStore::Read(Settings& s)
 {
     // Pick up what another copy of the program stored meanwhile.
     backend_->Commit();
-    for (const QString& name : ReadOrder()) {
+    const Settings defaults;
+    for (const Option* o : kReadOrder) {
+        const QString name = QLatin1String(o->name);
         const SettingsBackend::Value v = backend_->Read(OptionsKey, name);
         if (v.state == SettingsBackend::ReadState::NotText)
             return {QStringLiteral("Invalid data type for '%1'").arg(name)};
         if (v.state == SettingsBackend::ReadState::Text)
-            s.SetFromText(name, v.text);
+            SetFromStored(s, *o, v.text, defaults);
         else
-            s.SetFromText(name, Settings().ValueText(name));
+            SetToDefault(s, *o, defaults);
     }
     return {};
 }
 
 SettingsStore::Outcome SettingsStore::Write(const Settings& s)
 {
-    for (const QString& name : Settings::ValueNames()) {
+    for (const Option& o : kOptions) {
+        const QString name = QLatin1String(o.name);
         if (!backend_->CreateKey(OptionsKey))
             return {QStringLiteral("Failed to create key %1").arg(OptionsKey)};
-        if (!backend_->SetText(OptionsKey, name, s.ValueText(name)))
+        if (!backend_->SetText(OptionsKey, name, StoredText(s, o)))
             return {QStringLiteral("Failed to set data for '%1'").arg(name)};
     }
     if (!backend_->Commit())

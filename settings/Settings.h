@@ -1,48 +1,47 @@
 #pragma once
 
+#include "ProgramPlaces.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Every persisted option, each with its default. The dialogs and menus show
-// this record; it is the truth.
+// this record; it is the truth. The table in Settings.cpp names each member
+// in the store and gives its stored form.
 struct Settings {
     // Value names in the store, in the order "write" stores them.
     static const QStringList& ValueNames();
 
-    int BackupFiles = 0;                            // "Backup Files": 0 Always, 1 Never, 2 Ask me later
-    QString BackupFolder = DefaultBackupFolder();   // "Backup Folder"
-    int AutoHide = 15;                              // "Auto Hide", seconds
-    bool HideUserName = true;                       // "Hide User Name"
-    bool HideUrl = true;                            // "Hide URL"
-    bool HideNotes = true;                          // "Hide Notes"
-    bool Letters = true;                            // "Letters"
-    int Caps = 2;                                   // "Caps": 0 All caps, 1 Small caps, 2 Mix; -1 none
-    bool Numbers = true;                            // "Numbers"
-    int FontSize = 0;                               // "Font Size": 0 " 8", 1 "10", 2 "12", 3 "14"; -1 none
-    QString Font = QStringLiteral("Ms Sans Serif"); // "Font"
-    bool PrintUserName = true;                      // "Print User Name" (first page-setup box, "Account")
-    bool PrintPassword = true;                      // "Print Password" (second box, "User Name")
-    bool PrintUrl = true;                           // "Print URL" (third box, "Password")
-    QString Custom1 = QStringLiteral("Account");    // "Custom 1"
-    QString Custom2 = QStringLiteral("User Name");  // "Custom 2"
-    QString Custom3 = QStringLiteral("Password");   // "Custom 3"
-
-    static constexpr int BackupAlways = 0;
-    static constexpr int BackupNever = 1;
-    static constexpr int BackupAsk = 2;
+    // The choices are stored as these integers. A stored integer that no
+    // enumerator names is kept as it is; Caps and FontSize are first held
+    // within their items, as their radio groups hold them.
+    enum class BackupChoice : int { Always = 0, Never = 1, Ask = 2 }; // "Ask me later"
+    enum class CapsChoice : int { All = 0, Small = 1, Mix = 2, None = -1 };
+    enum class FontSizeChoice : int { Points8 = 0, Points10 = 1, Points12 = 2, Points14 = 3, None = -1 };
     static constexpr int CapsItems = 3;
     static constexpr int FontSizeItems = 4;
 
-    // The folder that holds the program when the user may write there;
-    // otherwise a folder of the user's own (see BackupFallbackFolder).
-    static QString DefaultBackupFolder();
-    // ~/.local/share/Orlenbrook/Keymarsh 2000/backups; made when first used.
-    static QString BackupFallbackFolder();
-    // The folder that holds the running program, without a trailing separator.
-    static QString ProgramFolder();
+    BackupChoice BackupFiles = BackupChoice::Always;
+    QString BackupFolder = ProgramPlaces::DefaultBackupFolder();
+    int AutoHide = 15; // seconds
+    bool HideUserName = true;
+    bool HideUrl = true;
+    bool HideNotes = true;
+    bool Letters = true;
+    CapsChoice Caps = CapsChoice::Mix;
+    bool Numbers = true;
+    FontSizeChoice FontSize = FontSizeChoice::Points8;
+    QString Font = QStringLiteral("Ms Sans Serif");
+    bool PrintUserName = true; // the first page-setup box, captioned "Account"
+    bool PrintPassword = true; // the second box, captioned "User Name"
+    bool PrintUrl = true;      // the third box, captioned "Password"
+    QString Custom1 = QStringLiteral("Account");
+    QString Custom2 = QStringLiteral("User Name");
+    QString Custom3 = QStringLiteral("Password");
 
     // The text form of one value, as "write" stores it ("1"/"0" for booleans).
     QString ValueText(const QString& name) const;
@@ -62,6 +61,13 @@ int ParseStoredInteger(const QString& text, int fallback);
 // A radio group's item index is held within its items: above the last item
 // selects the last, below -1 selects none.
 int ClampItemIndex(int index, int itemCount);
+
+// The same for a choice held as its item index.
+template <typename Choice>
+requires std::is_enum_v<Choice> Choice ClampItemIndex(Choice choice, int itemCount)
+{
+    return Choice(ClampItemIndex(static_cast<int>(choice), itemCount));
+}
 
 // Where the store keeps its keys. The store itself only speaks text; a
 // backend that refuses a step makes the store report it.

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ProgramPlaces.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,9 @@ TEST(SettingsStore, EmptyStoreGivesEveryDefault)
     auto store = StoreIn(dir.path());
     ASSERT_TRUE(store->Read(s).ok());
     EXPECT_EQ(s, Settings());
-    EXPECT_EQ(s.BackupFiles, 0);
+    EXPECT_EQ(s.BackupFiles, Settings::BackupChoice::Always);
     EXPECT_EQ(s.AutoHide, 15);
-    EXPECT_EQ(s.Caps, 2);
+    EXPECT_EQ(s.Caps, Settings::CapsChoice::Mix);
     EXPECT_EQ(s.Font, QStringLiteral("Ms Sans Serif"));
     EXPECT_EQ(s.Custom2, QStringLiteral("User Name"));
     EXPECT_EQ(store->ReadLastSavedFile(), QString());
@@ -58,7 +59,7 @@ TEST(SettingsStore, WriteStoresAllSeventeenValuesAsText)
     Settings s;
     s.BackupFolder = QStringLiteral("/srv/backups, old");
     s.HideUrl = false;
-    s.Caps = -1;
+    s.Caps = Settings::CapsChoice::None;
     ASSERT_TRUE(StoreIn(dir.path())->Write(s).ok());
 
     const QStringList expected{"0", "/srv/backups, old", "15", "1", "0", "1",       "1",         "-1",      "1",
@@ -125,6 +126,32 @@ TEST(SettingsStore, StoredTextsReadBackByTheirForms)
     }
 }
 
+// Stored settings hold these integers; the enumerators are the program's names for them.
+template <typename Choice>
+void ExpectStoredAs(Choice Settings::*member, const char* name,
+                    std::initializer_list<std::pair<Choice, const char*>> cases)
+{
+    for (const auto& [choice, text] : cases) {
+        Settings s;
+        s.*member = choice;
+        EXPECT_EQ(s.ValueText(QString::fromLatin1(name)), QString::fromLatin1(text)) << name;
+        Settings back;
+        back.SetFromText(QString::fromLatin1(name), QString::fromLatin1(text));
+        EXPECT_TRUE(back.*member == choice) << name << " = " << text;
+    }
+}
+
+TEST(SettingsStore, ChoicesAreStoredAsTheirIntegers)
+{
+    using B = Settings::BackupChoice;
+    using C = Settings::CapsChoice;
+    using F = Settings::FontSizeChoice;
+    ExpectStoredAs(&Settings::BackupFiles, "Backup Files", {{B::Always, "0"}, {B::Never, "1"}, {B::Ask, "2"}});
+    ExpectStoredAs(&Settings::Caps, "Caps", {{C::All, "0"}, {C::Small, "1"}, {C::Mix, "2"}, {C::None, "-1"}});
+    ExpectStoredAs(&Settings::FontSize, "Font Size",
+                   {{F::Points8, "0"}, {F::Points10, "1"}, {F::Points12, "2"}, {F::Points14, "3"}, {F::None, "-1"}});
+}
+
 TEST(SettingsStore, ValueNotStoredAsTextStopsTheRead)
 {
     QTemporaryDir dir;
@@ -137,7 +164,7 @@ TEST(SettingsStore, ValueNotStoredAsTextStopsTheRead)
     s.Font = QStringLiteral("Held");
     const SettingsStore::Outcome outcome = StoreIn(dir.path())->Read(s);
     EXPECT_EQ(outcome.message, QStringLiteral("Invalid data type for 'Auto Hide'"));
-    EXPECT_EQ(s.BackupFiles, 1);
+    EXPECT_EQ(s.BackupFiles, Settings::BackupChoice::Never);
     EXPECT_EQ(s.BackupFolder, QStringLiteral("/b"));
     EXPECT_EQ(s.AutoHide, 15);
     EXPECT_FALSE(s.HideUserName);
@@ -168,7 +195,7 @@ TEST(SettingsStore, GarbageFileGivesDefaults)
     Settings s;
     EXPECT_TRUE(StoreIn(dir.path())->Read(s).ok());
     EXPECT_EQ(s.AutoHide, 15);
-    EXPECT_EQ(s.Caps, 2);
+    EXPECT_EQ(s.Caps, Settings::CapsChoice::Mix);
 }
 
 TEST(SettingsStore, RefusedWriteStopsAtTheValue)
@@ -227,14 +254,14 @@ TEST(SettingsStore, LastSavedFileRoundTrip)
 
 TEST(SettingsStore, BackupFolderDefaultsToAWritableFolder)
 {
-    const QString folder = Settings::DefaultBackupFolder();
+    const QString folder = ProgramPlaces::DefaultBackupFolder();
     EXPECT_FALSE(folder.endsWith(QLatin1Char('/')));
-    if (QFileInfo(Settings::ProgramFolder()).isWritable())
-        EXPECT_EQ(folder, Settings::ProgramFolder());
+    if (QFileInfo(ProgramPlaces::ProgramFolder()).isWritable())
+        EXPECT_EQ(folder, ProgramPlaces::ProgramFolder());
     else
-        EXPECT_EQ(folder, Settings::BackupFallbackFolder());
-    EXPECT_TRUE(
-        Settings::BackupFallbackFolder().endsWith(QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
+        EXPECT_EQ(folder, ProgramPlaces::BackupFallbackFolder());
+    EXPECT_TRUE(ProgramPlaces::BackupFallbackFolder().endsWith(
+        QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
 }
 
 // As root every file is writable; the refusal a user meets is seen as an

@@ -1,6 +1,7 @@
 #include "DocumentCommands.h"
 
 #include "DocumentFileOps.h"
+#include "ProgramPlaces.h"
 #include "SecureWipe.h"
 #include "TCheckForm.h"
 
@@ -60,7 +61,7 @@ bool DocumentCommands::RunPasswordCheck(const QString& path)
 
 QString DocumentCommands::OpenFolder()
 {
-    const QString program = Settings::ProgramFolder();
+    const QString program = ProgramPlaces::ProgramFolder();
     if (!program.isEmpty() && QFileInfo(program).isWritable())
         return program;
     return QDir::homePath();
@@ -134,7 +135,7 @@ bool DocumentCommands::WriteBackup(const QString& target)
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
     // user named must already be there.
-    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(Settings::BackupFallbackFolder()))
+    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::BackupFallbackFolder()))
         files_.MakeFolder(settings_.BackupFolder);
     return files_.CopyFile(target, path);
 }
@@ -142,8 +143,8 @@ bool DocumentCommands::WriteBackup(const QString& target)
 bool DocumentCommands::AskForBackup() const
 {
     switch (settings_.BackupFiles) {
-    case Settings::BackupAlways: return true;
-    case Settings::BackupAsk: {
+    case Settings::BackupChoice::Always: return true;
+    case Settings::BackupChoice::Ask: {
         const QString notes = QStringLiteral(
             "\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
         const QString question =

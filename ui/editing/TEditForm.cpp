@@ -438,8 +438,8 @@ void TEditForm::Button7Click()
                             {PromptButton::Yes, PromptButton::No})
                != PromptButton::Yes)
         return;
-    const QByteArray password =
-        PasswordGenerator::Generate(length, settings_.Letters, CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+    const QByteArray password = PasswordGenerator::Generate(
+        length, settings_.Letters, CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     Enter_passw->setText(ToScreenText(password));
 }
 

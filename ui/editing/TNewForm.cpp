@@ -237,8 +237,8 @@ void TNewForm::done(int result)
 // "&Generate pwd": replaces the box's text without asking.
 void TNewForm::Button5Click()
 {
-    const QByteArray generated = PasswordGenerator::Generate(SpinEdit1->Length(), settings_.Letters,
-                                                             CapsModeFromIndex(settings_.Caps), settings_.Numbers);
+    const QByteArray generated = PasswordGenerator::Generate(
+        SpinEdit1->Length(), settings_.Letters, CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     password->setText(ToScreenText(generated));
 }
 

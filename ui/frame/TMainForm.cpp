@@ -63,7 +63,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     BuildMenus();
     BuildClientArea();
-    ShowBackupChoice(Settings::BackupAlways);
+    ShowBackupChoice(Settings::BackupChoice::Always);
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
     documents_->SetReopenEntry(QString());
@@ -124,15 +124,15 @@ void TMainForm::SetStatus(const QString& text)
         StatusBar1->showMessage(text);
 }
 
-void TMainForm::ShowBackupChoice(int choice)
+void TMainForm::ShowBackupChoice(Settings::BackupChoice choice)
 {
     for (QAction* mark : {Always1, Never1, Userinput1, Always2, Never2, Userinput2})
         mark->setChecked(false);
-    if (choice >= Settings::BackupAlways && choice <= Settings::BackupAsk) {
+    if (choice >= Settings::BackupChoice::Always && choice <= Settings::BackupChoice::Ask) {
         QAction* const menu[] = {Always1, Never1, Userinput1};
         QAction* const popup[] = {Always2, Never2, Userinput2};
-        menu[choice]->setChecked(true);
-        popup[choice]->setChecked(true);
+        menu[static_cast<int>(choice)]->setChecked(true);
+        popup[static_cast<int>(choice)]->setChecked(true);
     }
 }
 
@@ -148,19 +148,19 @@ void TMainForm::ShowHidingTime(int seconds)
 
 void TMainForm::Always()
 {
-    settings_.BackupFiles = Settings::BackupAlways;
+    settings_.BackupFiles = Settings::BackupChoice::Always;
     ShowBackupChoice(settings_.BackupFiles);
 }
 
 void TMainForm::Never()
 {
-    settings_.BackupFiles = Settings::BackupNever;
+    settings_.BackupFiles = Settings::BackupChoice::Never;
     ShowBackupChoice(settings_.BackupFiles);
 }
 
 void TMainForm::User()
 {
-    settings_.BackupFiles = Settings::BackupAsk;
+    settings_.BackupFiles = Settings::BackupChoice::Ask;
     ShowBackupChoice(settings_.BackupFiles);
 }
 
@@ -189,7 +189,8 @@ void TMainForm::SettingsRoutine(const QString& mode)
     if (mode == QLatin1String("read")) {
         const SettingsStore::Outcome outcome = store_.Read(settings_);
         // The marks always show the values held, also after a read that stopped.
-        if (settings_.BackupFiles >= Settings::BackupAlways && settings_.BackupFiles <= Settings::BackupAsk)
+        if (settings_.BackupFiles >= Settings::BackupChoice::Always
+            && settings_.BackupFiles <= Settings::BackupChoice::Ask)
             ShowBackupChoice(settings_.BackupFiles);
         ShowHidingTime(settings_.AutoHide);
         if (!outcome.ok()) {

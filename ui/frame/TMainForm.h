@@ -174,7 +174,7 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
                      const QKeySequence& shortcut = {});
     QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
-    void ShowBackupChoice(int choice);
+    void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
     // What the account editor and the wizard reach of this window.
     MainWindowLink DialogLink();

@@ -1,6 +1,6 @@
 #include "HelpLauncher.h"
 
-#include "Settings.h"
+#include "ProgramPlaces.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -9,12 +9,12 @@ QString HelpLauncher::Parameter(const QString& topic) { return topic.isEmpty() ?
 
 QString HelpLauncher::ProgramPath(const QString& folder)
 {
-    return (folder.isEmpty() ? Settings::ProgramFolder() : folder) + QLatin1Char('/') + QLatin1String(ProgramName);
+    return (folder.isEmpty() ? ProgramPlaces::ProgramFolder() : folder) + QLatin1Char('/') + QLatin1String(ProgramName);
 }
 
 void ProcessHelpLauncher::OpenHelp(const QString& topic)
 {
-    const QString folder = folder_.isEmpty() ? Settings::ProgramFolder() : folder_;
+    const QString folder = folder_.isEmpty() ? ProgramPlaces::ProgramFolder() : folder_;
     const QString program = ProgramPath(folder);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable())

@@ -148,7 +148,7 @@ TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), setti
     connect(numerics, &QCheckBox::toggled, this, [this](bool on) { settings_.Numbers = on; });
     connect(capsItems_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
-            settings_.Caps = id;
+            settings_.Caps = Settings::CapsChoice(id);
     });
     connect(DriveComboBox1, &QComboBox::activated, this, &TSetting::DriveChosen);
     connect(DirectoryListBox1, &QTreeView::clicked, this, &TSetting::FolderClicked);
@@ -184,15 +184,15 @@ void TSetting::SettingsRead()
     letters->setChecked(settings_.Letters);
     lettersClick();
     numerics->setChecked(settings_.Numbers);
-    const int item = ClampItemIndex(settings_.Caps, Settings::CapsItems);
-    if (item < 0) {
+    const Settings::CapsChoice item = ClampItemIndex(settings_.Caps, Settings::CapsItems);
+    if (item == Settings::CapsChoice::None) {
         // An exclusive group cannot be emptied while exclusive.
         capsItems_->setExclusive(false);
         for (QAbstractButton* b : capsItems_->buttons())
             b->setChecked(false);
         capsItems_->setExclusive(true);
     } else {
-        capsItems_->button(item)->setChecked(true);
+        capsItems_->button(static_cast<int>(item))->setChecked(true);
     }
     settings_.Caps = item;
 }

@@ -2,6 +2,7 @@
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
 #include "LinkRecorder.h"
+#include "ProgramPlaces.h"
 
 #include <QFileInfo>
 
@@ -49,7 +50,7 @@ class DocumentCommandsSeam : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings.BackupFiles = Settings::BackupAlways;
+        settings.BackupFiles = Settings::BackupChoice::Always;
         settings.BackupFolder = Path("backups");
         doc = MakeDocument(2);
         doc.FileName = Path("doc.kmd");
@@ -95,11 +96,11 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
 // Only the folder the program picked for the user is made.
 TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
 {
-    settings.BackupFolder = Settings::BackupFallbackFolder();
+    settings.BackupFolder = ProgramPlaces::BackupFallbackFolder();
     files.refuse = {"folder", "copy"}; // nothing lands in the real home folder
     commands.SaveDocument();
     ASSERT_GE(files.calls.size(), 2);
-    EXPECT_EQ(files.calls[1], "folder " + Settings::BackupFallbackFolder());
+    EXPECT_EQ(files.calls[1], "folder " + ProgramPlaces::BackupFallbackFolder());
 
     files.calls.clear();
     settings.BackupFolder = Path("chosen");
@@ -110,7 +111,7 @@ TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
 TEST_F(DocumentCommandsSeam, SaveAsDeletesTheOldFileAndTheBackupBesideIt)
 {
     QDir().mkpath(Path("backups"));
-    settings.BackupFiles = Settings::BackupNever;
+    settings.BackupFiles = Settings::BackupChoice::Never;
     prompts.fileAnswers = {Path("new.kmd")};
     prompts.answers = {PromptButton::Yes};
     commands.SaveAs();

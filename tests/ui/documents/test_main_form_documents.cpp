@@ -261,7 +261,7 @@ TEST_F(DocumentCommands, BackupChoices)
     for (const Case& c : cases) {
         MainFormRig r;
         const QString path = r.Path("c.kmd");
-        r.form->CurrentSettings().BackupFiles = c.choice;
+        r.form->CurrentSettings().BackupFiles = Settings::BackupChoice(c.choice);
         if (c.known) {
             WriteDocument(path, MakeDocument(2), "pass1");
             ASSERT_TRUE(r.Open(path, "pass1"));

@@ -494,7 +494,7 @@ TEST_F(EditFormTest, GenerateAsksOnlyOverAPasswordAndStoresIt)
 
     // The generator reads the settings at each press.
     settings.Letters = true;
-    settings.Caps = 0;
+    settings.Caps = Settings::CapsChoice::All;
     settings.Numbers = false;
     prompts.answers = {Yes};
     Press("Button7");

@@ -260,7 +260,7 @@ TEST_F(NewFormTest, ARefusedNameDoesNotHinderTheNextWizard)
 TEST_F(NewFormTest, GenerateReplacesThePasswordWithoutAsking)
 {
     settings.Letters = true;
-    settings.Caps = 1;
+    settings.Caps = Settings::CapsChoice::Small;
     settings.Numbers = false;
     Open();
     Type("password", "mine");

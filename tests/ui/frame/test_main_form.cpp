@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "ProgramPlaces.h"
 #include "TMainForm.h"
 
 #include <QAction>
@@ -297,7 +298,7 @@ TEST(MainForm, FirstCloseStoresTheDefaults)
                                                           {"Custom 3", "Password"}};
     for (const auto& [name, text] : stored)
         EXPECT_EQ(raw.value(QLatin1String(name)).toString(), QLatin1String(text)) << name;
-    EXPECT_EQ(raw.value("Backup Folder").toString(), Settings::DefaultBackupFolder());
+    EXPECT_EQ(raw.value("Backup Folder").toString(), ProgramPlaces::DefaultBackupFolder());
 }
 
 TEST(MainForm, ShowingTheWindowRunsFormShow)
@@ -360,7 +361,7 @@ TEST(MainForm, SettingsReadSetsMarksAndValues)
 TEST(MainForm, BackupFiveMakesNoCopyAndAsksNothing)
 {
     MainFormRig rig;
-    rig.form->CurrentSettings().BackupFiles = 5;
+    rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice(5);
     const QString path = rig.Path("a.kmd");
     WriteDocument(path, MakeDocument(2), "pass1");
     ASSERT_TRUE(rig.Open(path, "pass1"));
@@ -375,11 +376,11 @@ TEST(MainForm, MenuHandlersMoveTheMarks)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     ActionNamed(f, "Never2")->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, 1);
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Never);
     EXPECT_TRUE(Ui(f).Never1->isChecked() && Ui(f).Never2->isChecked());
     EXPECT_FALSE(Ui(f).Always1->isChecked() || Ui(f).Always2->isChecked() || Ui(f).Userinput1->isChecked());
     Ui(f).Userinput1->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, 2);
+    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Ask);
     EXPECT_TRUE(Ui(f).Userinput1->isChecked() && Ui(f).Userinput2->isChecked());
     EXPECT_FALSE(Ui(f).Never1->isChecked() || Ui(f).Never2->isChecked());
     // Triggering a checked item keeps it checked.

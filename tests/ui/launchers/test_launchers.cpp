@@ -1,6 +1,6 @@
 #include "BrowserLauncher.h"
 #include "HelpLauncher.h"
-#include "Settings.h"
+#include "ProgramPlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,7 +74,7 @@ TEST(HelpLauncher, ParameterForTopic)
     EXPECT_EQ(HelpLauncher::Parameter(""), QString());
     EXPECT_EQ(HelpLauncher::Parameter("Preferences"), QStringLiteral("@Preferences"));
     EXPECT_EQ(HelpLauncher::Parameter("Change Document Password"), QStringLiteral("@Change Document Password"));
-    EXPECT_EQ(HelpLauncher::ProgramPath(), Settings::ProgramFolder() + "/KeymarshHelp");
+    EXPECT_EQ(HelpLauncher::ProgramPath(), ProgramPlaces::ProgramFolder() + "/KeymarshHelp");
 }
 
 TEST(HelpLauncher, StartsTheHelpProgramBesideTheProgram)

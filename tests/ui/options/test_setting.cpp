@@ -170,7 +170,7 @@ TEST_F(SettingTest, GeneratorControlsAreTheSettingsThemselves)
     Check("letters")->click();
     EXPECT_TRUE(Get<QGroupBox>("caps")->isEnabled());
     Caps(0)->click();
-    EXPECT_EQ(settings.Caps, 0);
+    EXPECT_EQ(settings.Caps, Settings::CapsChoice::All);
     Ok();
     EXPECT_TRUE(settings.Letters);
 }
@@ -186,13 +186,13 @@ TEST_F(SettingTest, ReadSettingsSetTheGeneratorControls)
     for (const Case& c :
          {Case{false, 1, 1, true}, Case{true, 9, 2, false}, Case{true, -3, -1, true}, Case{true, 0, 0, true}}) {
         settings.Letters = c.letters;
-        settings.Caps = c.caps;
+        settings.Caps = Settings::CapsChoice(c.caps);
         settings.Numbers = c.numbers;
         dialog.SettingsRead();
         EXPECT_EQ(Check("letters")->isChecked(), c.letters);
         EXPECT_EQ(Get<QGroupBox>("caps")->isEnabled(), c.letters) << c.caps;
         EXPECT_EQ(CheckedCaps(), c.shownCaps) << c.caps;
-        EXPECT_EQ(settings.Caps, c.shownCaps) << "the group holds what the next write stores";
+        EXPECT_EQ(settings.Caps, Settings::CapsChoice(c.shownCaps)) << "the group holds what the next write stores";
         EXPECT_EQ(Check("numerics")->isChecked(), c.numbers);
     }
 }
@@ -316,7 +316,7 @@ TEST(MainWindowOptions, ReadingTheSettingsSetsTheGeneratorControls)
     EXPECT_TRUE(caps->isEnabled());
     Settings stored = f.CurrentSettings();
     stored.Letters = false;
-    stored.Caps = 0;
+    stored.Caps = Settings::CapsChoice::All;
     ASSERT_TRUE(rig.store->Write(stored).ok());
     f.SettingsRoutine("read");
     EXPECT_FALSE(options.findChild<QCheckBox*>("letters")->isChecked());
