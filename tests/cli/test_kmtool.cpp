@@ -1,4 +1,5 @@
 #include "DocumentCodec.h"
+#include "DocumentFixtures.h"
 #include "SmallTmpfs.h"
 
 #include <QFile>
@@ -30,19 +31,6 @@ Outcome Kmtool(const QStringList& args, const QByteArray& input = {})
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(30000));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 const QByteArray kThreeCsv = "Account,User Name,Password,URL,Description\r\n"
@@ -142,7 +130,7 @@ TEST_F(KmtoolTest, HelpAndVersion)
 
 TEST_F(KmtoolTest, ImportMakesADocumentThatExportsTheSame)
 {
-    WriteAll(Path("in.csv"), "\xef\xbb\xbf" + kThreeCsv); // with the BOM spreadsheets write
+    WriteBytes(Path("in.csv"), "\xef\xbb\xbf" + kThreeCsv); // with the BOM spreadsheets write
     const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "n3w pass\nn3w pass\n");
     ASSERT_EQ(r.code, 0) << r.err.constData();
     const auto others =
@@ -177,7 +165,7 @@ TEST_F(KmtoolTest, ImportRefusesBadRowsAndWritesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteAll(csv, c.csv);
+        WriteBytes(csv, c.csv);
         const Outcome r = Kmtool({"import", csv, Path("new.kmd")}, "abcd\nabcd\n");
         EXPECT_EQ(r.code, 3);
         EXPECT_EQ(r.err.trimmed(), c.err);
@@ -190,7 +178,7 @@ TEST_F(KmtoolTest, ImportRefusesMoreThanADocumentHolds)
     QByteArray csv = "Account,User Name,Password,URL,Description\r\n";
     for (int i = 0; i < 101; ++i)
         csv += "acct" + QByteArray::number(i) + ",,,,\r\n";
-    WriteAll(Path("in.csv"), csv);
+    WriteBytes(Path("in.csv"), csv);
     const Outcome r = Kmtool({"import", Path("in.csv"), Path("new.kmd")}, "abcd\nabcd\n");
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err.trimmed(),
@@ -199,12 +187,12 @@ TEST_F(KmtoolTest, ImportRefusesMoreThanADocumentHolds)
 
 TEST_F(KmtoolTest, ImportKeepsAnExistingFileUnlessForced)
 {
-    WriteAll(Path("in.csv"), kThreeCsv);
-    WriteAll(Path("old.kmd"), "precious");
+    WriteBytes(Path("in.csv"), kThreeCsv);
+    WriteBytes(Path("old.kmd"), "precious");
     const Outcome refused = Kmtool({"import", Path("in.csv"), Path("old.kmd")}, "abcd\nabcd\n");
     EXPECT_EQ(refused.code, 3);
     EXPECT_EQ(refused.err.trimmed(), "kmtool: " + Path("old.kmd").toUtf8() + " exists; add --force to replace it");
-    EXPECT_EQ(ReadAll(Path("old.kmd")), "precious");
+    EXPECT_EQ(ReadBytes(Path("old.kmd")), "precious");
 
     const Outcome forced = Kmtool({"import", Path("in.csv"), Path("old.kmd"), "--force"}, "abcd\nabcd\n");
     EXPECT_EQ(forced.code, 0);
@@ -213,7 +201,7 @@ TEST_F(KmtoolTest, ImportKeepsAnExistingFileUnlessForced)
 
 TEST_F(KmtoolTest, NewPasswordRules)
 {
-    WriteAll(Path("in.csv"), kThreeCsv);
+    WriteBytes(Path("in.csv"), kThreeCsv);
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"abc\nabc\n", "kmtool: You must enter at least four characters."},
         {"abcd\nabce\n", "kmtool: the two new passwords differ"},
@@ -232,11 +220,11 @@ TEST_F(KmtoolTest, PasswdRelocksAndRefusesWithoutWriting)
     const QString path = Path("p.kmd");
     ASSERT_TRUE(QFile::copy(three, path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = ReadAll(path);
+    const QByteArray before = ReadBytes(path);
 
     EXPECT_EQ(Kmtool({"passwd", path}, "wrong\nabcd\nabcd\n").code, 1);
     EXPECT_EQ(Kmtool({"passwd", path}, "secret\nab\nab\n").code, 2);
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
 
     const Outcome ok = Kmtool({"passwd", path}, "secret\nfresh pass\nfresh pass\n");
     EXPECT_EQ(ok.code, 0) << ok.err.constData();
@@ -261,10 +249,10 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
         SCOPED_TRACE(n);
         SmallTmpfs disk;
         ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
-        WriteAll(Path("in.csv"), CsvOf(n));
+        WriteBytes(Path("in.csv"), CsvOf(n));
         const QString doc = disk.Path("doc.kmd");
         ASSERT_EQ(Kmtool({"import", Path("in.csv"), doc}, "abcd\nabcd\n").code, 0);
-        const QByteArray before = ReadAll(doc);
+        const QByteArray before = ReadBytes(doc);
         ASSERT_TRUE(disk.Fill());
 
         const Outcome passwd = Kmtool({"passwd", doc}, "abcd\nwxyz\nwxyz\n");
@@ -275,7 +263,7 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
         EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
         const Outcome fresh = Kmtool({"import", Path("in.csv"), disk.Path("new.kmd")}, "wxyz\nwxyz\n");
         EXPECT_EQ(fresh.code, 3);
-        EXPECT_EQ(ReadAll(doc), before);
+        EXPECT_EQ(ReadBytes(doc), before);
         EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
         EXPECT_EQ(Kmtool({"list", doc}, "abcd\n").out.count('\n'), n);
     }
@@ -310,7 +298,7 @@ TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
         struct stat st {};
         const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
         for (int i = 0; i < 200; ++i) {
-            limits = ReadAll(proc + "limits");
+            limits = ReadBytes(proc + "limits");
             ::stat(QFile::encodeName(proc + "status").constData(), &st);
             if (limits.contains("Max core file size        0                    0") && (!asNobody || st.st_uid == 0))
                 break;
@@ -330,7 +318,7 @@ TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
 TEST_F(KmtoolTest, PasswordsAreSingleByteTexts)
 {
     // A password typed as UTF-8 is stored in the document's single-byte form.
-    WriteAll(Path("in.csv"), kThreeCsv);
+    WriteBytes(Path("in.csv"), kThreeCsv);
     ASSERT_EQ(Kmtool({"import", Path("in.csv"), Path("e.kmd")}, "\xc3\xa7"
                                                                 "ava\n\xc3\xa7"
                                                                 "ava\n")

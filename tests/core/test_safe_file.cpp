@@ -1,4 +1,5 @@
 #include "DocumentCodec.h"
+#include "DocumentFixtures.h"
 #include "SafeFile.h"
 #include "SmallTmpfs.h"
 
@@ -16,29 +17,6 @@ using namespace DocumentCodec;
 
 namespace {
 
-AccountDocument Accounts(int n)
-{
-    AccountDocument doc;
-    for (int i = 1; i <= n; ++i) {
-        const QByteArray k = QByteArray::number(i).rightJustified(3, '0');
-        doc.AddEntry({"Account " + k, "user" + k, "pass" + k, "https://example.org/" + k, "note " + k});
-    }
-    return doc;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 mode_t ModeOf(const QString& path)
 {
     struct stat st {};
@@ -54,21 +32,21 @@ TEST_P(FullDisk, SaveAndRelockFailAndLeaveTheDocumentWhole)
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = disk.Path("doc.kmd");
-    ASSERT_TRUE(WriteDocumentFile(doc, Accounts(GetParam()), "abcd").ok());
-    const QByteArray before = ReadAll(doc);
+    ASSERT_TRUE(WriteDocumentFile(doc, MakeDocument(GetParam()), "abcd").ok());
+    const QByteArray before = ReadBytes(doc);
     ASSERT_TRUE(disk.Fill());
 
-    AccountDocument changed = Accounts(GetParam());
+    AccountDocument changed = MakeDocument(GetParam());
     changed.SetField(0, AccountField::Password, "changed");
     const Result save = WriteDocumentFile(doc, changed, "abcd");
     EXPECT_EQ(save.status, Status::WriteFailure);
     EXPECT_EQ(save.message, "Cannot create file " + doc);
-    EXPECT_EQ(ReadAll(doc), before);
+    EXPECT_EQ(ReadBytes(doc), before);
 
     const Result relock = RelockFile::Run(doc, "abcd", "wxyz");
     EXPECT_EQ(relock.status, Status::WriteFailure);
     EXPECT_EQ(relock.message, "Cannot create file " + doc);
-    EXPECT_EQ(ReadAll(doc), before);
+    EXPECT_EQ(ReadBytes(doc), before);
     EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
 
     // With room again the same write goes through.
@@ -89,7 +67,7 @@ TEST(SafeFile, ReplaceFileOnAFullDiskKeepsAnOwnerOnlyCopy)
     ASSERT_TRUE(SafeFile::ReplaceFile(copy, "old copy", SafeFile::Replace::OwnerOnlyCopy));
     ASSERT_TRUE(disk.Fill());
     EXPECT_FALSE(SafeFile::ReplaceFile(copy, QByteArray(600, 'n'), SafeFile::Replace::OwnerOnlyCopy));
-    EXPECT_EQ(ReadAll(copy), "old copy");
+    EXPECT_EQ(ReadBytes(copy), "old copy");
     EXPECT_EQ(disk.Names(), QStringList{"backup_of_doc.kmd"});
 }
 
@@ -130,7 +108,7 @@ TEST_F(Paths, AFileTooLargeForMemoryIsAClearError)
               "Cannot open file " + Path("big.kmd") + ": it is larger than 256 MB, more than any document can be");
 
     // And nothing is written that could not be read back.
-    AccountDocument doc = Accounts(1);
+    AccountDocument doc = MakeDocument(1);
     doc.SetField(0, AccountField::Description, QByteArray(SafeFile::kMaxDocumentBytes / 4, 'd'));
     const Result w = WriteDocumentFile(Path("huge.kmd"), doc, "abcd");
     EXPECT_EQ(w.status, Status::WriteFailure);
@@ -150,23 +128,23 @@ TEST_F(Paths, ModesAreKeptAndReadOnlyDocumentsAreNotReplaced)
                          Case{0644, true}}) {
         const QString path = Path("m.kmd");
         QFile::remove(path);
-        WriteAll(path, "old");
+        WriteBytes(path, "old");
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
-        const Result r = WriteDocumentFile(path, Accounts(2), "abcd");
+        const Result r = WriteDocumentFile(path, MakeDocument(2), "abcd");
         EXPECT_EQ(r.ok(), c.replaced) << std::oct << c.mode;
         EXPECT_EQ(ModeOf(path) & 0777, c.mode) << std::oct << c.mode;
         if (!c.replaced) {
             EXPECT_EQ(r.message, "Cannot create file " + path);
-            EXPECT_EQ(ReadAll(path), "old");
+            EXPECT_EQ(ReadBytes(path), "old");
         }
     }
 }
 
 TEST_F(Paths, ALinkedDocumentUpdatesItsTargetAndStaysALink)
 {
-    ASSERT_TRUE(WriteDocumentFile(Path("real.kmd"), Accounts(1), "abcd").ok());
+    ASSERT_TRUE(WriteDocumentFile(Path("real.kmd"), MakeDocument(1), "abcd").ok());
     ASSERT_TRUE(QFile::link(Path("real.kmd"), Path("link.kmd")));
-    ASSERT_TRUE(WriteDocumentFile(Path("link.kmd"), Accounts(3), "abcd").ok());
+    ASSERT_TRUE(WriteDocumentFile(Path("link.kmd"), MakeDocument(3), "abcd").ok());
     EXPECT_TRUE(S_ISLNK(ModeOf(Path("link.kmd"))));
     const ReadResult back = ReadDocumentFile(Path("real.kmd"), "abcd");
     ASSERT_TRUE(back.ok());
@@ -184,14 +162,14 @@ TEST_F(Paths, LeftoverWorkFilesOfTheSameDocumentAreRemoved)
     const QString otherDoc = dir.filePath(SafeFile::WorkFilePrefix("other.kmd") + "Ab3xYz");
     const QString link = dir.filePath(prefix + "LiNk00");
     for (const QString& p : {own, longer, otherDoc, Path("keep.txt")})
-        WriteAll(p, "x");
+        WriteBytes(p, "x");
     ASSERT_TRUE(QFile::link(Path("keep.txt"), link));
 
-    ASSERT_TRUE(WriteDocumentFile(Path("doc.kmd"), Accounts(1), "abcd").ok());
+    ASSERT_TRUE(WriteDocumentFile(Path("doc.kmd"), MakeDocument(1), "abcd").ok());
     EXPECT_FALSE(QFileInfo::exists(own));
     for (const QString& p : {longer, otherDoc, link, Path("keep.txt")})
         EXPECT_TRUE(QFileInfo(p).exists() || QFileInfo(p).isSymLink()) << p.toStdString();
-    EXPECT_EQ(ReadAll(Path("keep.txt")), "x");
+    EXPECT_EQ(ReadBytes(Path("keep.txt")), "x");
 }
 
 } // namespace

@@ -13,22 +13,11 @@ fixture=$2
 SHOT_PREFIX=close_
 source "$(dirname "$0")/common.sh"
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-await_clipboard() {
-  for _ in $(seq 50); do
-    [[ "$(clipboard)" == "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # A hiding time of 2 masks the fields one tick after each lookup.
 printf '[Options]\nAuto%%20Hide=2\n' > "$conf"
 
 doc=$work/docs/close.kmd
-"$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
-
-"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
-pid=$!
+start_on_document "$doc" "open sesame" 12
 
 main=$(unlock 'open sesame')
 password=$'pass007\u00e9'

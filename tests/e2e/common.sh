@@ -52,6 +52,25 @@ unlock() {
   echo "$main"
 }
 
+# The clipboard's text as another program reads it.
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Waits until the clipboard holds $1.
+await_clipboard() {
+  for _ in $(seq 50); do
+    [[ "$(clipboard)" == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Writes a document of $3 accounts under password $2 to $1 and starts Keymarsh
+# on it; sets pid.
+start_on_document() {
+  "$fixture" write "$1" "$2" "$3" || fail "fixture not written"
+  "$keymarsh" "@$1" > "$work/keymarsh.log" 2>&1 &
+  pid=$!
+}
+
 # Quits through the File menu of main window $1 and waits for the program $pid.
 quit_by_file_menu() {
   xdotool windowfocus --sync "$1"

@@ -10,22 +10,10 @@ fixture=$2
 SHOT_PREFIX=''
 source "$(dirname "$0")/common.sh"
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-# Waits until the clipboard holds $1.
-await_clipboard() {
-  for _ in $(seq 50); do
-    [[ "$(clipboard)" == "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 printf '[Options]\nAuto%%20Hide=15\n' > "$conf"
 
 doc=$work/docs/lookup.kmd
-"$fixture" write "$doc" "open sesame" 12 || fail "fixture not written"
-
-"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
-pid=$!
+start_on_document "$doc" "open sesame" 12
 
 main=$(unlock 'open sesame')
 

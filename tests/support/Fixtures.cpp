@@ -8,37 +8,6 @@
 
 #include <gtest/gtest.h>
 
-AccountDocument MakeDocument(int n)
-{
-    AccountDocument doc;
-    for (int i = 1; i <= n; ++i) {
-        const QByteArray k = QByteArray::number(i).rightJustified(2, '0');
-        doc.AddEntry({"Account " + k, "user" + k, "pass" + k, "https://example.org/" + k, "note " + k});
-    }
-    return doc;
-}
-
-void WriteDocument(const QString& path, const AccountDocument& document, const QByteArray& password)
-{
-    const DocumentCodec::Result r = DocumentCodec::WriteDocumentFile(path, document, password);
-    ASSERT_TRUE(r.ok()) << r.message.toStdString();
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 QList<AccountEntry> EntriesOf(const AccountDocument& document)
 {
     QList<AccountEntry> out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "DocumentFixtures.h"
 #include "RecordingLaunchers.h"
 #include "ScriptedPrompts.h"
 #include "Settings.h"
@@ -13,12 +14,6 @@
 
 class TMainForm;
 
-// n accounts "Account 01".. with user "user01", password "pass01", ...
-AccountDocument MakeDocument(int n);
-// Writes a .kmd fixture; fails the test when the codec refuses.
-void WriteDocument(const QString& path, const AccountDocument& document, const QByteArray& password);
-QByteArray ReadBytes(const QString& path);
-void WriteBytes(const QString& path, const QByteArray& bytes);
 QList<AccountEntry> EntriesOf(const AccountDocument& document);
 
 // A native store in a file of its own.

@@ -1,0 +1,44 @@
+#pragma once
+
+// Fixtures of the core's kind only (Qt Core, the codec): the core and kmtool
+// tests use them as well as the windows'.
+
+#include "AccountDocument.h"
+#include "DocumentCodec.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+// n accounts "Account 01".. with user "user01", password "pass01", ...
+inline AccountDocument MakeDocument(int n)
+{
+    AccountDocument doc;
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray k = QByteArray::number(i).rightJustified(2, '0');
+        doc.AddEntry({"Account " + k, "user" + k, "pass" + k, "https://example.org/" + k, "note " + k});
+    }
+    return doc;
+}
+
+// Writes a .kmd fixture; fails the test when the codec refuses.
+inline void WriteDocument(const QString& path, const AccountDocument& document, const QByteArray& password)
+{
+    const DocumentCodec::Result r = DocumentCodec::WriteDocumentFile(path, document, password);
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+}
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
