@@ -1,11 +1,8 @@
 #include "PasswordValidator.h"
 
-#include "TextCompare.h"
+#include "FieldRules.h"
 
 QValidator::State PasswordValidator::validate(QString& input, int&) const
 {
-    const std::optional<QByteArray> bytes = FromScreenText(input);
-    if (!bytes || HasLineBreakOrNul(*bytes))
-        return Invalid;
-    return Acceptable;
+    return StorableFieldText(input) ? Acceptable : Invalid;
 }
