@@ -5,6 +5,7 @@
 
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
+#include "FieldRules.h"
 #include "PasswordGenerator.h"
 #include "TextCompare.h"
 
@@ -239,33 +240,37 @@ int Import(const QStringList& args)
         AccountEntry entry;
         QByteArray* fields[] = {&entry.AccountName, &entry.UserName, &entry.Password, &entry.Url, &entry.Description};
         for (int f = 0; f < 5; ++f) {
-            const std::optional<QByteArray> bytes = FromScreenText(row[f]);
-            if (!bytes)
+            const FieldTextCheck check = CheckFieldText(row[f]);
+            if (check.anyWithoutSingleByteForm)
                 return Fail(FileProblem,
                             QStringLiteral("%1, row %2: the %3 holds a character that a document cannot store")
                                 .arg(csvPath)
                                 .arg(rowNumber)
                                 .arg(kHeader[f]));
-            if (HasLineBreakOrNul(*bytes))
+            if (!check.bytes)
                 return Fail(FileProblem, QStringLiteral("%1, row %2: the %3 holds a line break")
                                              .arg(csvPath)
                                              .arg(rowNumber)
                                              .arg(kHeader[f]));
-            *fields[f] = *bytes;
+            *fields[f] = *check.bytes;
         }
-        if (entry.AccountName.isEmpty())
+        using enum NewEntryProblem;
+        switch (CheckNewEntry(doc, entry.AccountName, {EmptyName, Duplicate, Full})) {
+        case EmptyName:
             return Fail(FileProblem,
                         QStringLiteral("%1, row %2: the account name is empty").arg(csvPath).arg(rowNumber));
-        if (doc.AccountExists(entry.AccountName))
+        case Duplicate:
             return Fail(FileProblem, QStringLiteral("%1, row %2: the account '%3' is there already")
                                          .arg(csvPath)
                                          .arg(rowNumber)
                                          .arg(row[0]));
-        if (doc.EntryCount() == AccountDocument::MaxEntries)
+        case Full:
             return Fail(FileProblem, QStringLiteral("%1, row %2: a document holds at most %3 accounts")
                                          .arg(csvPath)
                                          .arg(rowNumber)
                                          .arg(AccountDocument::MaxEntries));
+        case None: break;
+        }
         doc.AddEntry(entry);
     }
 

@@ -50,7 +50,9 @@ QString ToScreenText(const QByteArray& bytes)
 
 std::optional<QByteArray> FromScreenText(const QString& text)
 {
-    QStringEncoder encoder(kCodec);
+    // Stateless: a high surrogate at the end is an error, not held back for a
+    // next call that never comes (and so silently dropped).
+    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         return std::nullopt;

@@ -29,6 +29,16 @@ TEST(SingleByteText, CharacterWithoutSingleByteFormIsRefused)
     EXPECT_EQ(FromScreenText(QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac")).value(), QByteArray("caf\xe9 \x80"));
 }
 
+TEST(SingleByteText, LoneSurrogateIsRefusedWhereverItStands)
+{
+    const QChar high(0xD800), low(0xDC00);
+    for (const QString& text :
+         {QString(high), QString("ab") + high, QString("a") + high + "b", QString(low), QString("a") + low}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_FALSE(FromScreenText(text).has_value());
+    }
+}
+
 TEST(SingleByteText, LineBreaksAndZeroBytesAreFound)
 {
     EXPECT_FALSE(HasLineBreakOrNul("plain text"));

@@ -25,12 +25,8 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     Label1->move(8, 8);
     Label1->adjustSize();
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
-    Edit1->setValidator(new PasswordValidator(Edit1));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

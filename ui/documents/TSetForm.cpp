@@ -34,12 +34,8 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     Label3 = label("Label3", QStringLiteral("Verify"), 8, 64);
 
     auto edit = [this](const char* name, int y) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+        auto* e = NewPasswordBox(this, name);
         e->setGeometry(64, y, 209, 21);
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
-        e->setValidator(new PasswordValidator(e));
         return e;
     };
     Edit1 = edit("Edit1", 32);

@@ -1,6 +1,6 @@
 #include "FieldValidator.h"
 
-#include "TextCompare.h"
+#include "FieldRules.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,12 +12,13 @@ FieldValidator::FieldValidator(QObject* parent) : QValidator(parent) {}
 
 QString FieldValidator::RefusalText(const QString& text)
 {
-    for (char32_t c : text.toUcs4()) {
-        if (c == U'\r' || c == U'\n' || c == U'\0')
-            return tr("A field holds one line: line breaks and zero characters cannot be stored.");
-        const QString one = QString::fromUcs4(&c, 1);
-        if (!FromScreenText(one))
-            return tr("The character \"%1\" cannot be stored in a document.").arg(one);
+    const FieldTextCheck check = CheckFieldText(text);
+    switch (check.problem) {
+    case FieldTextProblem::None: break;
+    case FieldTextProblem::LineBreakOrNul:
+        return tr("A field holds one line: line breaks and zero characters cannot be stored.");
+    case FieldTextProblem::NoSingleByteForm:
+        return tr("The character \"%1\" cannot be stored in a document.").arg(check.character);
     }
     return {};
 }

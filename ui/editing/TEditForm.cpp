@@ -1,5 +1,6 @@
 #include "TEditForm.h"
 
+#include "FieldRules.h"
 #include "FieldValidator.h"
 #include "GeneratorSpinBox.h"
 #include "IncrementalSearchBox.h"
@@ -40,14 +41,6 @@ void DrawInFormColour(QWidget* w, bool formColour)
     if (formColour)
         p.setColor(QPalette::Base, p.color(QPalette::Window));
     w->setPalette(p);
-}
-
-std::optional<QByteArray> FieldBytes(const QString& text)
-{
-    const std::optional<QByteArray> bytes = FromScreenText(text);
-    if (!bytes || HasLineBreakOrNul(*bytes))
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace
@@ -212,7 +205,7 @@ void TEditForm::FieldEdited(AccountField field, const QString& text)
 {
     if (filling_ || creation_ || current_ < 0 || current_ >= document_.EntryCount())
         return;
-    const std::optional<QByteArray> bytes = FieldBytes(text);
+    const std::optional<QByteArray> bytes = StorableFieldText(text);
     if (!bytes)
         return;
     document_.SetField(current_, field, *bytes);
@@ -283,30 +276,25 @@ void TEditForm::ShowLimit(const char* sentence)
 
 bool TEditForm::AddPending()
 {
-    if (EntryCount() >= AccountDocument::MaxEntries) {
-        ShowLimit("Please save this file. If you still have accounts, you may create a new file.");
-        return false;
-    }
-    if (Enter_acc->text().isEmpty()) {
+    using enum NewEntryProblem;
+    switch (CheckNewEntryName(document_, Enter_acc->text(), {Full, EmptyName, Duplicate}, pending_)) {
+    case Full: ShowLimit("Please save this file. If you still have accounts, you may create a new file."); return false;
+    case EmptyName:
         prompts_.message(MessageKind::Warning, kNoName, {PromptButton::OK});
         Enter_acc->setFocus();
         return false;
-    }
-    const std::optional<QByteArray> name = FieldBytes(Enter_acc->text());
-    const bool pendingTwin = name && std::any_of(pending_.cbegin(), pending_.cend(), [&](const AccountEntry& e) {
-                                 return e.AccountName == *name;
-                             });
-    if (!name || document_.AccountExists(*name) || pendingTwin) {
+    case Duplicate:
         prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
         Enter_acc->setFocus();
         return false;
+    case None: break;
     }
     AccountEntry entry;
-    entry.AccountName = *name;
-    entry.UserName = FieldBytes(Enter_login->text()).value_or(QByteArray());
-    entry.Password = FieldBytes(Enter_passw->text()).value_or(QByteArray());
-    entry.Url = FieldBytes(Enter_URL->text()).value_or(QByteArray());
-    entry.Description = FieldBytes(Enter_Notes->text()).value_or(QByteArray());
+    entry.AccountName = StorableFieldText(Enter_acc->text()).value_or(QByteArray());
+    entry.UserName = StorableFieldText(Enter_login->text()).value_or(QByteArray());
+    entry.Password = StorableFieldText(Enter_passw->text()).value_or(QByteArray());
+    entry.Url = StorableFieldText(Enter_URL->text()).value_or(QByteArray());
+    entry.Description = StorableFieldText(Enter_Notes->text()).value_or(QByteArray());
     setWindowTitle(kCreationCaption + QString::number(EntryCount() + 2));
     pending_.append(entry);
     Enter_acc->clear();
@@ -335,7 +323,7 @@ void TEditForm::FinishCreating()
 {
     const bool anyField = !Enter_login->text().isEmpty() || !Enter_passw->text().isEmpty()
                           || !Enter_URL->text().isEmpty() || !Enter_Notes->text().isEmpty();
-    if (EntryCount() >= AccountDocument::MaxEntries) {
+    if (IsDocumentFull(document_, pending_)) {
         ShowLimit("The last account will not be saved. You must create a new file.");
     } else if (!Enter_acc->text().isEmpty()) {
         if (!AddPending())
@@ -401,17 +389,17 @@ void TEditForm::Button5Click()
                                                             QStringLiteral("Enter new account"), text);
         if (!value)
             return;
-        if (value->isEmpty()) {
-            prompts_.plain(QStringLiteral("Warning"), kNoName);
-            continue;
-        }
-        const std::optional<QByteArray> newName = FieldBytes(*value);
+        // An empty name can always be stored, so it is refused below as empty.
+        const std::optional<QByteArray> newName = StorableFieldText(*value);
         if (!newName) {
             prompts_.plain(QStringLiteral("Warning"), FieldValidator::RefusalText(*value));
             continue;
         }
-        if (document_.AccountExists(*newName)) {
-            prompts_.plain(QStringLiteral("Warning"), kDuplicate);
+        // The account's own name counts as taken: a rename must change it.
+        using enum NewEntryProblem;
+        const NewEntryProblem problem = CheckNewEntry(document_, *newName, {EmptyName, Duplicate});
+        if (problem != None) {
+            prompts_.plain(QStringLiteral("Warning"), problem == EmptyName ? kNoName : kDuplicate);
             continue;
         }
         document_.SetField(current_, AccountField::AccountName, *newName);

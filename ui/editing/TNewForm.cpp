@@ -1,5 +1,6 @@
 #include "TNewForm.h"
 
+#include "FieldRules.h"
 #include "FieldValidator.h"
 #include "GeneratorSpinBox.h"
 #include "PasswordGenerator.h"
@@ -28,11 +29,7 @@ QPushButton* Button(const char* name, const char* caption, const char* hint)
     return b;
 }
 
-QByteArray Bytes(const QLineEdit* box)
-{
-    const std::optional<QByteArray> bytes = FromScreenText(box->text());
-    return bytes && !HasLineBreakOrNul(*bytes) ? *bytes : QByteArray();
-}
+QByteArray Bytes(const QLineEdit* box) { return StorableFieldText(box->text()).value_or(QByteArray()); }
 
 } // namespace
 
@@ -143,23 +140,24 @@ void TNewForm::Append()
 // "Create &next entry"
 void TNewForm::Button1Click()
 {
-    if (count_ >= AccountDocument::MaxEntries) {
+    using enum NewEntryProblem;
+    switch (CheckNewEntryName(document_, Acc->text(), {Full, EmptyName, Duplicate})) {
+    case Full:
         prompts_.message(MessageKind::Warning,
                          QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
                                         "Please save this file. If you still have accounts, you may create a new file.")
                              .arg(count_),
                          {PromptButton::OK});
         return;
-    }
-    if (Acc->text().isEmpty()) {
+    case EmptyName:
         prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exists. Please enter a name."),
                          {PromptButton::OK});
         return;
-    }
-    if (document_.AccountExists(Bytes(Acc))) {
+    case Duplicate:
         prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
         Acc->setFocus();
         return;
+    case None: break;
     }
     Append();
 }
@@ -184,12 +182,13 @@ bool TNewForm::Finish()
         }
         return true;
     }
-    if (Acc->text().isEmpty()) {
+    using enum NewEntryProblem;
+    switch (CheckNewEntryName(document_, Acc->text(), {EmptyName, Full, Duplicate})) {
+    case EmptyName:
         prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exist. Please enter a name."),
                          {PromptButton::OK});
         return false;
-    }
-    if (count_ >= AccountDocument::MaxEntries) {
+    case Full:
         prompts_.message(MessageKind::Warning,
                          QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
                                         "Your last account will not be saved")
@@ -197,11 +196,11 @@ bool TNewForm::Finish()
                          {PromptButton::OK});
         Created();
         return true;
-    }
-    if (document_.AccountExists(Bytes(Acc))) {
+    case Duplicate:
         prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
         Acc->setFocus();
         return false;
+    case None: break;
     }
     Append();
     Created();

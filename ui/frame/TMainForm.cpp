@@ -345,10 +345,6 @@ void TMainForm::OpenWithTitle(const QString& title) { documents_->Open(title); }
 void TMainForm::WriteLastSavedFile(const QString& path) { documents_->WriteLastSavedFile(path); }
 QString TMainForm::ReopenCaption() const { return documents_->ReopenCaption(); }
 QString TMainForm::OpenFolder() { return DocumentCommands::OpenFolder(); }
-QString TMainForm::BackupPathFor(const QString& backupFolder, const QString& documentPath)
-{
-    return ::BackupPathFor(backupFolder, documentPath);
-}
 void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
 void TMainForm::LastSavedFile() { documents_->Reopen(); }
 void TMainForm::Save() { documents_->SaveDocument(); }

@@ -84,8 +84,6 @@ public:
     // Runs a command; a failure it does not handle ends in the general error box.
     void RunCommand(const std::function<void()>& command);
 
-    // The backup copy's path for a document file.
-    static QString BackupPathFor(const QString& backupFolder, const QString& documentPath);
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
 

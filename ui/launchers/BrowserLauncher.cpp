@@ -1,5 +1,7 @@
 #include "BrowserLauncher.h"
 
+#include "Prompts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,17 @@ QString BrowserLauncher::SafeAddress(const QString& address)
     if (text.startsWith(QLatin1Char('-')))
         text = QStringLiteral("http://") + text;
     return text;
+}
+
+void OpenAddressOrReport(BrowserLauncher& browser, Prompts& prompts, const QString& address, const QString& notFound,
+                         const QString& notStarted)
+{
+    if (!browser.IsBrowserFound()) {
+        prompts.plain(QStringLiteral("ERROR"), notFound);
+        return;
+    }
+    if (!browser.OpenAddress(address))
+        prompts.plain(QStringLiteral("ERROR"), notStarted);
 }
 
 namespace {

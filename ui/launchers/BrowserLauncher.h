@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class Prompts;
+
 // Opens a web address in the desktop's default browser. Tests swap in a
 // recorder.
 class BrowserLauncher {
@@ -19,6 +21,13 @@ public:
     // take for an option (an address beginning with "-" gets a scheme).
     static QString SafeAddress(const QString& address);
 };
+
+// The browser launch every caller makes: asks for the browser first and opens
+// address only when there is one. A failure is shown in a plain "ERROR" box
+// with the caller's text: notFound when there is no browser, notStarted when
+// it did not start.
+void OpenAddressOrReport(BrowserLauncher& browser, Prompts& prompts, const QString& address, const QString& notFound,
+                         const QString& notStarted);
 
 // The browser the desktop names: the desktop entry that xdg-mime gives for
 // https or text/html, else $BROWSER.

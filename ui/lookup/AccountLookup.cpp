@@ -146,12 +146,8 @@ void AccountLookup::URL()
         prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Web site not accessible"));
         return;
     }
-    if (!browser_.IsBrowserFound()) {
-        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Default browser not found"));
-        return;
-    }
-    if (!browser_.OpenAddress(address))
-        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Unable to visit current site address"));
+    OpenAddressOrReport(browser_, prompts_, address, QStringLiteral("Default browser not found"),
+                        QStringLiteral("Unable to visit current site address"));
 }
 
 void AccountLookup::RefreshLookup()

@@ -188,12 +188,8 @@ void TDynForm::Visit()
     const QString url = ToScreenText(document_.Urls()[account]);
     if (url.isEmpty())
         return;
-    if (!browser_.IsBrowserFound()) {
-        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Default browser not found"));
-        return;
-    }
-    if (!browser_.OpenAddress(url))
-        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Unable to open default browser"));
+    OpenAddressOrReport(browser_, prompts_, url, QStringLiteral("Default browser not found"),
+                        QStringLiteral("Unable to open default browser"));
 }
 
 void TDynForm::SelectCell(int, int) { rowSelected_ = true; }

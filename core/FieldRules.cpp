@@ -1,0 +1,74 @@
+#include "FieldRules.h"
+
+#include "TextCompare.h"
+
+#include <algorithm>
+
+std::optional<QByteArray> StorableFieldText(const QString& text)
+{
+    std::optional<QByteArray> bytes = FromScreenText(text);
+    if (!bytes || HasLineBreakOrNul(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+FieldTextCheck CheckFieldText(const QString& text)
+{
+    FieldTextCheck check;
+    check.bytes = StorableFieldText(text);
+    if (check.bytes)
+        return check;
+    check.anyWithoutSingleByteForm = !FromScreenText(text);
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (c == U'\r' || c == U'\n' || c == U'\0')
+            check.problem = FieldTextProblem::LineBreakOrNul;
+        else if (!FromScreenText(one))
+            check.problem = FieldTextProblem::NoSingleByteForm;
+        else
+            continue;
+        check.character = one;
+        break;
+    }
+    return check;
+}
+
+bool IsDocumentFull(const AccountDocument& document, const QList<AccountEntry>& pending)
+{
+    return document.EntryCount() + pending.size() >= AccountDocument::MaxEntries;
+}
+
+NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray& name,
+                              std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+{
+    for (NewEntryProblem problem : order) {
+        bool fails = false;
+        switch (problem) {
+        case NewEntryProblem::None: break;
+        case NewEntryProblem::EmptyName: fails = name.isEmpty(); break;
+        case NewEntryProblem::Duplicate:
+            fails = document.AccountExists(name)
+                    || std::any_of(pending.cbegin(), pending.cend(),
+                                   [&](const AccountEntry& e) { return e.AccountName == name; });
+            break;
+        case NewEntryProblem::Full: fails = IsDocumentFull(document, pending); break;
+        }
+        if (fails)
+            return problem;
+    }
+    return NewEntryProblem::None;
+}
+
+NewEntryProblem CheckNewEntryName(const AccountDocument& document, const QString& name,
+                                  std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+{
+    const std::optional<QByteArray> bytes = StorableFieldText(name);
+    if (bytes)
+        return CheckNewEntry(document, *bytes, order, pending);
+    // Not empty, since an empty name is always storable; taken in place of new.
+    for (NewEntryProblem problem : order)
+        if (problem == NewEntryProblem::Duplicate
+            || (problem == NewEntryProblem::Full && IsDocumentFull(document, pending)))
+            return problem;
+    return NewEntryProblem::Duplicate;
+}
