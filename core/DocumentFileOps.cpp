@@ -2,6 +2,7 @@
 
 #include "SafeFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,34 @@ bool DocumentFileOps::CopyFile(const QString& from, const QString& to)
 bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }
 
 void DocumentFileOps::RemoveFile(const QString& path) { QFile::remove(path); }
+
+FileSnapshot DocumentFileOps::Snapshot(const QString& path)
+{
+    FileSnapshot snapshot;
+    snapshot.path = path;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return snapshot;
+    const SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
+    if (!file.ok())
+        return snapshot;
+    snapshot.exists = true;
+    snapshot.size = file.bytes.size();
+    snapshot.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    snapshot.sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
+    return snapshot;
+}
+
+bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
+{
+    const QFileInfo info(known.path);
+    if (!info.isFile())
+        return known.exists;
+    if (known.exists && info.size() == known.size && info.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
+        return false;
+    const FileSnapshot now = Snapshot(known.path);
+    return now.exists != known.exists || now.sha256 != known.sha256;
+}
 
 QString BackupPathFor(const QString& backupFolder, const QString& documentPath)
 {

@@ -4,6 +4,16 @@
 
 #include <QString>
 
+// What a file was when this program last read or wrote it, to tell later
+// whether another program has changed it since.
+struct FileSnapshot {
+    QString path; // empty: no file known
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    QByteArray sha256;
+};
+
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.
 class DocumentFileOps {
@@ -17,6 +27,11 @@ public:
     virtual bool MakeFolder(const QString& folder);
     // A file that does not exist is passed over.
     virtual void RemoveFile(const QString& path);
+    virtual FileSnapshot Snapshot(const QString& path);
+    // Whether the file at known.path is no longer what known says: removed, or
+    // other bytes. A new time alone (the same bytes written again, as sync
+    // programs do) is no change; the hash is read only when size or time differ.
+    bool ChangedSince(const FileSnapshot& known);
 };
 
 // The backup copy's path for a document file: the folder, "/backup_of_", the

@@ -48,6 +48,7 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const QStrin
     document_.DocumentLoaded = true;
     link_.ShowStatus(path);
     link_.RefreshLookup();
+    known_ = files_.Snapshot(path);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
@@ -140,6 +141,20 @@ bool DocumentCommands::WriteBackup(const QString& target)
     return files_.CopyFile(target, path);
 }
 
+bool DocumentCommands::MayReplace(const QString& target)
+{
+    if (known_.path.isEmpty() || !SamePath(target, known_.path) || !files_.ChangedSince(known_))
+        return true;
+    const QString question =
+        QFileInfo::exists(target)
+            ? QStringLiteral(
+                "The file %1 was changed by another program since it was opened. Replace it with this copy?")
+            : QStringLiteral(
+                "The file %1 was removed by another program since it was opened. Save this copy there again?");
+    return prompts_.message(MessageKind::Confirm, question.arg(target), {PromptButton::Yes, PromptButton::No})
+           == PromptButton::Yes;
+}
+
 bool DocumentCommands::AskForBackup() const
 {
     switch (settings_.BackupFiles) {
@@ -179,11 +194,17 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         target = *chosen;
     }
 
+    if (!MayReplace(target)) {
+        document_.Modified = true;
+        link_.ShowStatus(QStringLiteral("Save aborted"));
+        return SaveOutcome::Aborted;
+    }
     const DocumentCodec::Result written = files_.WriteDocument(target, document_, password);
     if (!written.ok()) {
         prompts_.generalError(written.message);
         return SaveOutcome::Failed;
     }
+    known_ = files_.Snapshot(target);
     WriteLastSavedFile(target);
 
     if (AskForBackup() && !WriteBackup(target)) {
@@ -282,4 +303,5 @@ void DocumentCommands::Close()
     document_.Modified = false;
     Forget(document_.DocumentPassword);
     document_.FileName.clear();
+    known_ = {};
 }

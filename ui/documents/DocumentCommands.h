@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "DocumentFileOps.h"
 #include "MainWindowLink.h"
 #include "Prompts.h"
 #include "Settings.h"
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class DocumentFileOps;
 class QWidget;
 
 // The File menu's document commands: the Password Check, Open, Reopen, Save,
@@ -64,6 +64,10 @@ public:
 private:
     void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
     bool WriteBackup(const QString& target);
+    // False when target is the open document's file, another program changed
+    // or removed it since this program read or wrote it, and the user does not
+    // want it replaced.
+    bool MayReplace(const QString& target);
     bool AskForBackup() const;
 
     AccountDocument& document_;
@@ -75,4 +79,5 @@ private:
     QWidget* window_;
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
+    FileSnapshot known_; // the open document's file as last read or written here
 };

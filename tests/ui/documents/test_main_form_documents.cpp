@@ -8,6 +8,7 @@
 #include "TSetForm.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -423,6 +426,89 @@ TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
                                       "Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
     EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
+    EXPECT_TRUE(rig.form->Document().Modified);
+}
+
+// A file-sync program or kmtool may change the open document's file; a
+// save never replaces such a change without asking.
+TEST_F(DocumentCommands, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
+{
+    const QString changed =
+        "The file " + file + " was changed by another program since it was opened. Replace it with this copy?";
+    const QString removed =
+        "The file " + file + " was removed by another program since it was opened. Save this copy there again?";
+    struct Case {
+        const char* label;
+        std::function<void(const QString&)> meanwhile;
+        QString question; // empty: none asked
+        PromptButton answer;
+        bool replaced;
+    };
+    const auto relock = [](const QString& f) {
+        ASSERT_TRUE(DocumentCodec::RelockFile::Run(f, "secret", "other").ok());
+    };
+    const auto touch = [](const QString& f) {
+        QFile touched(f);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    };
+    const Case cases[] = {
+        {"untouched", [](const QString&) {}, {}, PromptButton::Yes, true},
+        {"re-locked, No", relock, changed, PromptButton::No, false},
+        {"re-locked, Yes", relock, changed, PromptButton::Yes, true},
+        {"removed, No", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::No, false},
+        {"removed, Yes", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::Yes, true},
+        {"same bytes, new time", touch, {}, PromptButton::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteDocument(file, MakeDocument(3), "secret");
+        OpenFixture();
+        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+        rig.form->Document().SetField(0, AccountField::Password, "mine");
+        rig.form->Document().Modified = true;
+        c.meanwhile(file);
+        const QByteArray theirs = ReadBytes(file);
+        rig.prompts.answers = {c.answer};
+        const SaveOutcome outcome = rig.form->SaveDocument();
+        const std::vector<Shown> shown = rig.prompts.take();
+        if (c.question.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            EXPECT_EQ(shown, std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, c.question, kYesNo)});
+        }
+        if (c.replaced) {
+            EXPECT_EQ(outcome, SaveOutcome::Saved);
+            EXPECT_EQ(ReadBack(file, "secret").at(0).Password, QByteArray("mine"));
+            EXPECT_FALSE(rig.form->Document().Modified);
+        } else {
+            EXPECT_EQ(outcome, SaveOutcome::Aborted);
+            EXPECT_EQ(ReadBytes(file), theirs); // the other program's file, byte for byte
+            EXPECT_TRUE(rig.form->Document().Modified);
+            EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Save aborted"));
+        }
+        rig.prompts.answers.clear();
+    }
+}
+
+TEST_F(DocumentCommands, AfterItsOwnSaveTheNextSaveAsksNothing)
+{
+    OpenFixture();
+    rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    rig.form->Document().Modified = true;
+    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    EXPECT_TRUE(rig.prompts.take().empty());
+
+    // The save question at close asks too, and No keeps the program open with the changes.
+    ASSERT_TRUE(DocumentCodec::RelockFile::Run(file, "secret", "other").ok());
+    rig.form->Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
+    EXPECT_FALSE(rig.form->FormClose());
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text,
+              "The file " + file + " was changed by another program since it was opened. Replace it with this copy?");
     EXPECT_TRUE(rig.form->Document().Modified);
 }
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Opens a document in Keymarsh under Xvfb, changes its file from outside with
+# kmtool (as a sync program or a second machine would), presses Ctrl+S and
+# answers No to the question: the other program's file stays byte for byte.
+# KM_E2E_SHOTS=folder keeps screenshots.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+kmtool=$3
+
+SHOT_PREFIX=changed_
+source "$(dirname "$0")/common.sh"
+printf '[Options]\nBackup%%20Files=1\n' > "$conf"
+
+doc=$work/docs/shared.kmd
+start_on_document "$doc" "open sesame" 5
+main=$(unlock 'open sesame')
+
+printf 'open sesame\nnew secret\nnew secret\n' | "$kmtool" passwd "$doc" || fail "kmtool passwd failed"
+theirs=$(sha256sum < "$doc")
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+s
+question=$(window 'Confirm') || fail "Ctrl+S asked nothing about the changed file"
+sleep 0.3
+shot question
+xdotool windowfocus --sync "$question"
+xdotool key alt+n
+gone 'Confirm' || fail "the question stayed"
+sleep 0.3
+shot after_no
+
+[[ $(sha256sum < "$doc") == "$theirs" ]] || fail "the changed file was replaced"
+printf 'new secret\n' | "$kmtool" list "$doc" > "$work/list" || fail "the file no longer opens with its new password"
+[[ $(wc -l < "$work/list") -eq 5 ]] || fail "the file lost accounts"
+
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+# The document is still modified: the close asks to save; No ends the program.
+ask=$(window 'Confirm') || fail "closing did not ask to save the unsaved document"
+xdotool windowfocus --sync "$ask"
+xdotool key alt+n
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+pid=
+[[ $(sha256sum < "$doc") == "$theirs" ]] || fail "the changed file was replaced at close"
+echo "e2e: a file changed from outside was kept after No"
