@@ -2,13 +2,14 @@
 
 #include <QLocale>
 #include <QStringDecoder>
-#include <QStringEncoder>
+
+#include <vector>
 
 namespace {
 
 constexpr const char* kCodec = "windows-1252";
 
-bool IsPlainAscii(const QByteArray& s)
+bool IsPlainAscii(QByteArrayView s)
 {
     for (char c : s) {
         const auto u = static_cast<unsigned char>(c);
@@ -42,20 +43,62 @@ QLocale CollationLocale()
 
 } // namespace
 
-QString ToScreenText(const QByteArray& bytes)
+namespace {
+
+// The code page as two tables, made once from ICU's own mapping: converting
+// through ICU opens the converter by name each time, which dominated filling
+// the lists of large documents. Every byte has one character; a character
+// outside the table has no single-byte form.
+struct CodePage {
+    char16_t toText[256];
+    std::vector<qint16> toByte = std::vector<qint16>(0x10000, -1);
+
+    CodePage()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString text = QStringDecoder(kCodec).decode(all);
+        Q_ASSERT(text.size() == 256);
+        for (int b = 0; b < 256; ++b) {
+            toText[b] = text.at(b).unicode();
+            toByte[toText[b]] = qint16(b);
+        }
+    }
+};
+
+const CodePage& Cp1252()
 {
-    QStringDecoder decoder(kCodec);
-    return decoder.decode(bytes);
+    static const CodePage page;
+    return page;
+}
+
+} // namespace
+
+QString ToScreenText(const QByteArray& bytes) { return ToScreenText(QByteArrayView(bytes)); }
+
+QString ToScreenText(QByteArrayView bytes)
+{
+    const CodePage& page = Cp1252();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char c : bytes)
+        *out++ = page.toText[static_cast<unsigned char>(c)];
+    return text;
 }
 
 std::optional<QByteArray> FromScreenText(const QString& text)
 {
-    // Stateless: a high surrogate at the end is an error, not held back for a
-    // next call that never comes (and so silently dropped).
-    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
+    // A surrogate (paired or lone) is outside the table: refused, never dropped.
+    const CodePage& page = Cp1252();
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        const qint16 b = page.toByte[c.unicode()];
+        if (b < 0)
+            return std::nullopt;
+        *out++ = char(b);
+    }
     return bytes;
 }
 
@@ -95,7 +138,7 @@ TextMatcher::TextMatcher(const QByteArray& needle)
 {
 }
 
-bool TextMatcher::Equals(const QByteArray& text) const
+bool TextMatcher::Equals(QByteArrayView text) const
 {
     if (needleAscii_ && IsPlainAscii(text))
         return text.size() == needle_.size()
@@ -103,9 +146,9 @@ bool TextMatcher::Equals(const QByteArray& text) const
     return AccountCollator().compare(ToScreenText(text), needleText_) == 0;
 }
 
-bool TextMatcher::IsPrefixOf(const QByteArray& text) const
+bool TextMatcher::IsPrefixOf(QByteArrayView text) const
 {
     if (text.size() < needle_.size())
         return false;
-    return Equals(text.left(needle_.size()));
+    return Equals(text.first(needle_.size()));
 }

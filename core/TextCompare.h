@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCollator>
 #include <QString>
 
@@ -9,6 +10,7 @@
 // Field texts are Windows-1252 bytes; these are the one conversion to and from
 // the text the screen shows.
 QString ToScreenText(const QByteArray& bytes);
+QString ToScreenText(QByteArrayView bytes);
 // nullopt when some character has no single-byte form: it is refused, never replaced.
 std::optional<QByteArray> FromScreenText(const QString& text);
 // CR, LF or a zero byte would break the one-field-per-line file layout.
@@ -27,8 +29,8 @@ bool StartsWithIgnoringCase(const QByteArray& text, const QByteArray& prefix);
 class TextMatcher {
 public:
     explicit TextMatcher(const QByteArray& needle);
-    bool Equals(const QByteArray& text) const;
-    bool IsPrefixOf(const QByteArray& text) const;
+    bool Equals(QByteArrayView text) const;
+    bool IsPrefixOf(QByteArrayView text) const;
 
 private:
     QByteArray needle_;

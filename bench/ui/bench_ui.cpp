@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr int kAccounts = 10000;
+// KM_BENCH_ACCOUNTS=100000 measures a very large document; 10,000 by default.
+const int kAccounts =
+    qEnvironmentVariableIsSet("KM_BENCH_ACCOUNTS") ? qEnvironmentVariableIntValue("KM_BENCH_ACCOUNTS") : 10000;
 
 class NoBrowser : public BrowserLauncher {
 public:
@@ -47,7 +49,7 @@ AccountDocument MakeDocument()
     QList<AccountEntry> entries;
     for (int i = 0; i < kAccounts; ++i) {
         const int k = (i * 7919) % kAccounts;
-        const QByteArray n = QByteArray::number(k).rightJustified(5, '0');
+        const QByteArray n = QByteArray::number(k).rightJustified(6, '0');
         entries.append({(i == kAccounts - 1 ? "zulu " : "account ") + n, "user" + QByteArray::number((k * 31) % 997),
                         "pw" + n, "https://example.org/" + n, "note " + QByteArray::number(k % 1000)});
     }

@@ -1,5 +1,8 @@
 #include "TextCompare.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,26 @@ TEST(SingleByteText, LoneSurrogateIsRefusedWhereverItStands)
          {QString(high), QString("ab") + high, QString("a") + high + "b", QString(low), QString("a") + low}) {
         SCOPED_TRACE(text.size());
         EXPECT_FALSE(FromScreenText(text).has_value());
+    }
+}
+
+// The conversion runs on tables for speed; it must answer exactly as ICU's
+// own Windows-1252 converter does, for every character there is.
+TEST(SingleByteText, TablesAgreeWithIcuForEveryCharacter)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        ASSERT_EQ(ToScreenText(byte), QStringDecoder("windows-1252").decode(byte)) << b;
+    }
+    for (int u = 0; u < 0x10000; ++u) {
+        const QString text = QString(QChar(char16_t(u)));
+        QStringEncoder icu("windows-1252", QStringConverter::Flag::Stateless);
+        const QByteArray expected = icu.encode(text);
+        const std::optional<QByteArray> ours = FromScreenText(text);
+        if (icu.hasError())
+            ASSERT_FALSE(ours.has_value()) << std::hex << u;
+        else
+            ASSERT_EQ(ours, std::optional<QByteArray>(expected)) << std::hex << u;
     }
 }
 
