@@ -20,18 +20,29 @@ unset QT_QPA_PLATFORM
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-measure() { # name title program args...
-  local name=$1; shift
-  "$probe" "$@" >/dev/null # warm the file cache
+# The four programs take turns, run by run, so a load that comes and goes
+# falls on all of them alike.
+programs=(bare label empty doc)
+args_bare=("Bare Window" "$bare")
+args_label=("Bare Window" "$bare" --label)
+args_empty=("Keymarsh 2000" "$keymarsh")
+args_doc=("Password Check" "$keymarsh" "@$work/hundred.kmd")
+for name in "${programs[@]}"; do
+  declare -n args="args_$name"
+  "$probe" "${args[@]}" >/dev/null # warm the file cache
   : > "$work/$name"
-  for _ in $(seq "$runs"); do "$probe" "$@" >> "$work/$name"; done
-  echo "$(cut -d' ' -f1 "$work/$name" | median) $(cut -d' ' -f2 "$work/$name" | median)"
-}
-
-read -r bare_ms bare_kb < <(measure bare "Bare Window" "$bare")
-read -r label_ms label_kb < <(measure label "Bare Window" "$bare" --label)
-read -r empty_ms empty_kb < <(measure empty "Keymarsh 2000" "$keymarsh")
-read -r doc_ms doc_kb < <(measure doc "Password Check" "$keymarsh" "@$work/hundred.kmd")
+done
+for _ in $(seq "$runs"); do
+  for name in "${programs[@]}"; do
+    declare -n args="args_$name"
+    "$probe" "${args[@]}" >> "$work/$name"
+  done
+done
+result() { echo "$(cut -d' ' -f1 "$work/$1" | median) $(cut -d' ' -f2 "$work/$1" | median)"; }
+read -r bare_ms bare_kb < <(result bare)
+read -r label_ms label_kb < <(result label)
+read -r empty_ms empty_kb < <(result empty)
+read -r doc_ms doc_kb < <(result doc)
 
 printf '%-34s %9s %9s %8s %8s\n' "program ($runs runs, medians)" "start ms" "RSS MB" "start x" "RSS x"
 row() { awk -v n="$1" -v ms="$2" -v kb="$3" -v bms="$bare_ms" -v bkb="$bare_kb" \
