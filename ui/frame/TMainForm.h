@@ -15,6 +15,7 @@
 #include <memory>
 
 class AccountLookup;
+class ChangePasswordCommand;
 class DocumentCommands;
 class TSetting;
 struct MainWindowLink;
@@ -192,4 +193,5 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<ChangePasswordCommand> change_;
 };
