@@ -1,5 +1,6 @@
 #include "TMainForm.h"
 
+#include "AboutCommands.h"
 #include "AccountLookup.h"
 #include "ChangePasswordCommand.h"
 #include "DocumentCommands.h"
@@ -70,6 +71,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     documents_->SetReopenEntry(QString());
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, documents_->OpenDialog1,
                                                       DialogLink(), this);
+    about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -384,7 +386,7 @@ void TMainForm::Tools()
     prompts_.exec(Setting());
 }
 
-void TMainForm::About() {}
-void TMainForm::HomePage() {}
+void TMainForm::About() { about_->About(); }
+void TMainForm::HomePage() { about_->HomePage(); }
 void TMainForm::AccountSearch() { lookup_->AccountSearch(); }
 void TMainForm::Timer1Timer() { lookup_->Timer1Timer(); }

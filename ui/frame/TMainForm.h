@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class AboutCommands;
 class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
@@ -194,4 +195,5 @@ private:
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<ChangePasswordCommand> change_;
+    std::unique_ptr<AboutCommands> about_;
 };
