@@ -55,3 +55,12 @@ QString BackupPathFor(const QString& backupFolder, const QString& documentPath)
 {
     return backupFolder + QStringLiteral("/backup_of_") + QFileInfo(documentPath).fileName();
 }
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}

@@ -38,3 +38,8 @@ public:
 // document's file name. A folder ending in "/" gives two in a row, which
 // every file function takes.
 QString BackupPathFor(const QString& backupFolder, const QString& documentPath);
+
+// Whether two paths name the same file by its real path (links resolved,
+// "." and ".." and doubled separators taken out). Paths of files that do not
+// exist are compared as absolute, cleaned paths.
+bool SameFile(const QString& a, const QString& b);

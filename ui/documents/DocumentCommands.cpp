@@ -8,19 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-bool SamePath(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-} // namespace
-
 QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
@@ -276,7 +263,7 @@ void DocumentCommands::SaveAs()
     document_.FileName = *chosen;
     if (SaveWithPassword(document_.DocumentPassword, false) != SaveOutcome::Saved)
         return;
-    if (oldPath.isEmpty() || SamePath(*chosen, oldPath))
+    if (oldPath.isEmpty() || SameFile(*chosen, oldPath))
         return;
     if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete old file '") + oldPath + QStringLiteral("' ?"),
                          {PromptButton::Yes, PromptButton::No})

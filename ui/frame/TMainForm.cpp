@@ -1,6 +1,8 @@
 #include "TMainForm.h"
 
+#include "AboutCommands.h"
 #include "AccountLookup.h"
+#include "ChangePasswordCommand.h"
 #include "DocumentCommands.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
@@ -67,6 +69,9 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
     documents_->SetReopenEntry(QString());
+    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, documents_->OpenDialog1,
+                                                      DialogLink(), this);
+    about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -362,7 +367,7 @@ void TMainForm::CustomHideSetting()
 
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
-void TMainForm::Change() {}
+void TMainForm::Change() { change_->Change(); }
 void TMainForm::Setup() {}
 void TMainForm::PrintFile() {}
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
@@ -381,7 +386,7 @@ void TMainForm::Tools()
     prompts_.exec(Setting());
 }
 
-void TMainForm::About() {}
-void TMainForm::HomePage() {}
+void TMainForm::About() { about_->About(); }
+void TMainForm::HomePage() { about_->HomePage(); }
 void TMainForm::AccountSearch() { lookup_->AccountSearch(); }
 void TMainForm::Timer1Timer() { lookup_->Timer1Timer(); }

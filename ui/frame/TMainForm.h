@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
+class AboutCommands;
 class AccountLookup;
+class ChangePasswordCommand;
 class DocumentCommands;
 class TSetting;
 struct MainWindowLink;
@@ -192,4 +194,6 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<ChangePasswordCommand> change_;
+    std::unique_ptr<AboutCommands> about_;
 };

@@ -1,0 +1,25 @@
+#include "AboutCommands.h"
+
+#include "BrowserLauncher.h"
+#include "Prompts.h"
+#include "SystemFacts.h"
+#include "TAboutBox.h"
+
+AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, QWidget* window)
+    : prompts_(prompts), browser_(browser), window_(window)
+{
+}
+
+void AboutCommands::About()
+{
+    TAboutBox box(window_);
+    box.SetSystemLine(SystemLine());
+    box.SetMemoryLine(MemoryLine(TotalPhysicalMemory()));
+    prompts_.exec(box);
+}
+
+void AboutCommands::HomePage()
+{
+    OpenAddressOrReport(browser_, prompts_, QString::fromLatin1(HomePageAddress),
+                        QStringLiteral("Default browser not found"), QStringLiteral("Unable to open default browser"));
+}

@@ -1,0 +1,66 @@
+#include "SystemFacts.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <sys/sysinfo.h>
+
+QString WindowsSystemLine(const WindowsVersion& v)
+{
+    QString name;
+    quint32 build = v.build;
+    switch (v.family) {
+    case WindowsFamily::Windows95:
+        build = v.build & 0xFFFF;
+        name = build == 1998 ? QStringLiteral("Windows 98") : QStringLiteral("Windows 95");
+        break;
+    case WindowsFamily::WindowsNT: name = QStringLiteral("Windows NT"); break;
+    case WindowsFamily::Other: return QStringLiteral("Windows %1.%2").arg(v.major).arg(v.minor);
+    }
+    const QString line = QStringLiteral("%1 %2.%3 (Build %4").arg(name).arg(v.major).arg(v.minor).arg(build);
+    if (v.servicePack.isEmpty())
+        return line + QLatin1Char(')');
+    return line + QStringLiteral(": ") + v.servicePack + QLatin1Char(')');
+}
+
+QString LinuxSystemLine(const QString& productName, const QString& kernelRelease)
+{
+    const QString name = productName.trimmed().isEmpty() ? QStringLiteral("Linux") : productName.trimmed();
+    const QString release = kernelRelease.trimmed();
+    if (release.isEmpty())
+        return name;
+    static const QRegularExpression majorMinor(QStringLiteral("^(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = majorMinor.match(release);
+    if (!m.hasMatch())
+        return QStringLiteral("%1 (Build %2)").arg(name, release);
+    return QStringLiteral("%1 %2.%3 (Build %4)")
+        .arg(name)
+        .arg(m.captured(1).toULongLong())
+        .arg(m.captured(2).toULongLong())
+        .arg(release);
+}
+
+QString MemoryLine(quint64 totalBytes, const QLocale& locale)
+{
+    // Groups of three whatever the locale's own grouping (en_IN groups by
+    // two), joined by its separator; the C locale's is ",".
+    const QString digits = QString::number(totalBytes / 1024);
+    const QString separator = locale.groupSeparator();
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += separator;
+        grouped += digits[i];
+    }
+    return grouped + QStringLiteral(" KB");
+}
+
+QString SystemLine() { return LinuxSystemLine(QSysInfo::prettyProductName(), QSysInfo::kernelVersion()); }
+
+quint64 TotalPhysicalMemory()
+{
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0)
+        return 0;
+    return quint64(info.totalram) * (info.mem_unit ? info.mem_unit : 1);
+}

@@ -1,0 +1,123 @@
+#include "ChangePasswordCommand.h"
+
+#include "DocumentCodec.h"
+#include "DocumentCommands.h"
+#include "DocumentFileOps.h"
+#include "SecureWipe.h"
+#include "TChangeForm.h"
+
+#include <QFileInfo>
+
+ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
+                                             FileDialogOptions& openDialog, MainWindowLink link, QWidget* window)
+    : document_(document), settings_(settings), prompts_(prompts), openDialog_(openDialog), link_(std::move(link)),
+      window_(window)
+{
+}
+
+QString ChangePasswordCommand::BackupQuestion(const QString& target)
+{
+    return QStringLiteral("If you have a backup file of ") + target + QStringLiteral(", click Yes otherwise click No.");
+}
+
+QString ChangePasswordCommand::SuccessText(const QString& target, const QString& backup)
+{
+    if (backup.isEmpty())
+        return QStringLiteral("Access password of ") + target + QStringLiteral(" successfully changed.");
+    return QStringLiteral("Access password of ") + target + QStringLiteral(" and ") + backup
+           + QStringLiteral(" successfully changed.");
+}
+
+void ChangePasswordCommand::Change()
+{
+    if (!document_.DocumentPassword.isEmpty()) {
+        RunDialog(document_.FileName, true);
+        return;
+    }
+    openDialog_.title = QString::fromLatin1(SelectFileTitle);
+    FileDialogOptions options = openDialog_;
+    options.folder = DocumentCommands::OpenFolder();
+    const std::optional<QString> chosen = prompts_.openFile(options);
+    openDialog_.title = QStringLiteral("Open");
+    if (chosen)
+        RunDialog(*chosen, false);
+}
+
+void ChangePasswordCommand::RunDialog(const QString& target, bool ownFile)
+{
+    TChangeForm form(
+        [&](const QByteArray& oldPassword, const QByteArray& newPassword, const QByteArray& verify) {
+            return ChangeFile(target, ownFile, oldPassword, newPassword, verify);
+        },
+        [this] { link_.OpenHelp(QString::fromLatin1(HelpTopic)); }, window_);
+    prompts_.exec(form);
+}
+
+std::optional<QString> ChangePasswordCommand::ChooseBackup(const QString& target)
+{
+    if (prompts_.message(MessageKind::Confirm, BackupQuestion(target), {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return std::nullopt;
+    openDialog_.title = QString::fromLatin1(BackupFileTitle);
+    openDialog_.selectedFile = QStringLiteral("backup_of_") + QFileInfo(target).fileName();
+    FileDialogOptions options = openDialog_;
+    options.folder = settings_.BackupFolder;
+    const std::optional<QString> chosen = prompts_.openFile(options);
+    openDialog_.title = QStringLiteral("Open");
+    openDialog_.selectedFile.clear();
+    return chosen;
+}
+
+ChangePasswordCommand::Relock ChangePasswordCommand::RelockOne(const QString& path, const QByteArray& oldPassword,
+                                                               const QByteArray& newPassword, const QByteArray& verify)
+{
+    DocumentCodec::RelockFile relock(path);
+    const DocumentCodec::Result checked = relock.CheckOldPassword(oldPassword);
+    if (checked.status == DocumentCodec::Status::WrongPassword) {
+        prompts_.plain(QStringLiteral("Invalid old password"), QStringLiteral("Please enter the old password again."));
+        return Relock::Refused;
+    }
+    if (!checked.ok()) {
+        prompts_.generalError(checked.message);
+        return Relock::Failed;
+    }
+    if (newPassword.size() < 4) {
+        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
+        return Relock::Refused;
+    }
+    if (newPassword != verify) {
+        prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify your new password."));
+        return Relock::Refused;
+    }
+    const DocumentCodec::Result written = relock.WriteNewPassword(newPassword);
+    if (!written.ok()) {
+        prompts_.generalError(written.message);
+        return Relock::Failed;
+    }
+    return Relock::Changed;
+}
+
+bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, const QByteArray& oldPassword,
+                                       const QByteArray& newPassword, const QByteArray& verify)
+{
+    QString backup;
+    // The target picked again as its own backup is no backup: re-locked
+    // first as the backup, it would then refuse the old password as target.
+    if (const std::optional<QString> chosen = ChooseBackup(target); chosen && !SameFile(*chosen, target)) {
+        switch (RelockOne(*chosen, oldPassword, newPassword, verify)) {
+        case Relock::Changed: backup = *chosen; break;
+        case Relock::Refused: break;
+        case Relock::Failed: return false;
+        }
+    }
+    const QString success = SuccessText(target, backup);
+    if (RelockOne(target, oldPassword, newPassword, verify) != Relock::Changed)
+        return false;
+    if (ownFile) {
+        Forget(document_.DocumentPassword);
+        document_.DocumentPassword = newPassword;
+    }
+    link_.ShowStatus(QString::fromLatin1(Changed));
+    prompts_.message(MessageKind::Confirm, success, {PromptButton::OK});
+    return true;
+}

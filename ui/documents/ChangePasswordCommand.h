@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AccountDocument.h"
+#include "MainWindowLink.h"
+#include "Prompts.h"
+#include "Settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// "Chan&ge Document Password": re-locks a document file on disk under a new
+// password, and optionally a backup copy of it in the same step. The open
+// document's entries are neither re-read nor written; only its known password
+// follows when its own file was re-locked. The main window's Change forwards
+// here; the file work is the codec's RelockFile, atomic like every write.
+class ChangePasswordCommand {
+public:
+    // openDialog: the main window's open-file dialog, whose title and proposed
+    // name this command sets for a single use and puts back.
+    ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
+                          FileDialogOptions& openDialog, MainWindowLink link, QWidget* window);
+
+    // The command: the open document's own file when its password is known,
+    // otherwise a file the user chooses; then the "Change Password" dialog.
+    void Change();
+
+    // The dialog's OK step for target: the backup question, the backup's and
+    // then the target's re-lock, the confirmation. True when the target was
+    // re-locked and the dialog may close. ownFile: target is the open
+    // document's file, whose known password then becomes the new one.
+    bool ChangeFile(const QString& target, bool ownFile, const QByteArray& oldPassword, const QByteArray& newPassword,
+                    const QByteArray& verify);
+
+    static QString BackupQuestion(const QString& target);
+    static QString SuccessText(const QString& target, const QString& backup);
+    static constexpr const char* SelectFileTitle = "Select file that you want to change...";
+    static constexpr const char* BackupFileTitle = "Choose a backup file";
+    static constexpr const char* HelpTopic = "Change Document Password";
+    static constexpr const char* Changed = "Access password changed";
+
+private:
+    enum class Relock { Changed, Refused, Failed };
+    // One file's re-lock with its messages: Refused after a plain box (wrong
+    // old password, refused new one), Failed after the general error box.
+    Relock RelockOne(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword,
+                     const QByteArray& verify);
+    // The backup the user picks, if any.
+    std::optional<QString> ChooseBackup(const QString& target);
+    void RunDialog(const QString& target, bool ownFile);
+
+    AccountDocument& document_;
+    const Settings& settings_;
+    Prompts& prompts_;
+    FileDialogOptions& openDialog_;
+    MainWindowLink link_;
+    QWidget* window_;
+};
