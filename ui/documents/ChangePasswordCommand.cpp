@@ -111,8 +111,13 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
         }
     }
     const QString success = SuccessText(target, backup);
+    // A re-lock keeps what the file holds. When another program had changed
+    // the open document's file, it still has: the next save must still ask.
+    const bool asKnown = ownFile && link_.FileIsAsKnown && link_.FileIsAsKnown(target);
     if (RelockOne(target, oldPassword, newPassword, verify) != Relock::Changed)
         return false;
+    if (asKnown && link_.RememberFile)
+        link_.RememberFile(target);
     if (ownFile) {
         Forget(document_.DocumentPassword);
         document_.DocumentPassword = newPassword;

@@ -128,9 +128,20 @@ bool DocumentCommands::WriteBackup(const QString& target)
     return files_.CopyFile(target, path);
 }
 
+bool DocumentCommands::FileIsAsKnown(const QString& path)
+{
+    return !known_.path.isEmpty() && SameFile(path, known_.path) && !files_.ChangedSince(known_);
+}
+
+void DocumentCommands::RememberFile(const QString& path)
+{
+    if (!known_.path.isEmpty() && SameFile(path, known_.path))
+        known_ = files_.Snapshot(known_.path);
+}
+
 bool DocumentCommands::MayReplace(const QString& target)
 {
-    if (known_.path.isEmpty() || !SamePath(target, known_.path) || !files_.ChangedSince(known_))
+    if (known_.path.isEmpty() || !SameFile(target, known_.path) || !files_.ChangedSince(known_))
         return true;
     const QString question =
         QFileInfo::exists(target)

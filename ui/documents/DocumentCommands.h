@@ -55,6 +55,12 @@ public:
     void SetReopenEntry(const QString& path);
     void WriteLastSavedFile(const QString& path);
 
+    // Whether path is the open document's file and unchanged since this
+    // program read or wrote it.
+    bool FileIsAsKnown(const QString& path);
+    // path was just written here (a re-lock of the open document's file).
+    void RememberFile(const QString& path);
+
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
 

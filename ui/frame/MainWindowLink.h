@@ -27,4 +27,9 @@ struct MainWindowLink {
     std::function<bool()> ShowSetPassword;
     // The Reopen item: disabled with "no file" for an empty path, else the path.
     std::function<void(const QString&)> ShowReopenEntry;
+    // Whether path is the open document's file as this program last read or
+    // wrote it (no other program changed it since).
+    std::function<bool(const QString&)> FileIsAsKnown;
+    // path was just written by this program: what it holds now is known.
+    std::function<void(const QString&)> RememberFile;
 };

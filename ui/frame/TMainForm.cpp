@@ -329,6 +329,8 @@ MainWindowLink TMainForm::DialogLink()
     link.OpenHelp = [this](const QString& topic) { help_.OpenHelp(topic); };
     link.RunOpen = [this](const QString& title) { OpenWithTitle(title); };
     link.ShowSetPassword = [this] { return RunSetPassword() == SaveOutcome::Saved; };
+    link.FileIsAsKnown = [this](const QString& path) { return documents_->FileIsAsKnown(path); };
+    link.RememberFile = [this](const QString& path) { documents_->RememberFile(path); };
     link.ShowReopenEntry = [this](const QString& path) {
         unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
         unused1->setEnabled(!path.isEmpty());

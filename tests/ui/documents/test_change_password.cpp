@@ -335,6 +335,33 @@ TEST_F(ChangePassword, TheNextSaveWritesTheChangesUnderTheNewPassword)
     EXPECT_FALSE(Form().Document().Modified);
 }
 
+// A re-lock keeps what the file holds; when another program had changed the
+// open document's file, the save after the re-lock still asks before it
+// replaces that file with the document in memory.
+TEST_F(ChangePassword, AFileChangedElsewhereStillAsksAtTheNextSave)
+{
+    OpenTarget();
+    Form().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    Form().Document().Modified = true;
+    ASSERT_TRUE(DocumentCodec::RelockFile::Run(target, "secret", "other-pw").ok());
+    rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("other-pw", "n3w-pass", "n3w-pass"));
+    rig.prompts.answers = {PromptButton::No, PromptButton::OK};
+    Ui(Form()).ToolButton10->click();
+    ASSERT_EQ(Form().Document().DocumentPassword, QByteArray("n3w-pass"));
+    rig.prompts.take();
+    const QByteArray theirs = ReadBytes(target);
+
+    rig.prompts.answers = {PromptButton::No};
+    EXPECT_EQ(Form().SaveDocument(), SaveOutcome::Aborted);
+    EXPECT_EQ(
+        rig.prompts.take(),
+        std::vector<Shown>{ScriptedPrompts::Message(
+            MessageKind::Confirm,
+            "The file " + target + " was changed by another program since it was opened. Replace it with this copy?",
+            {PromptButton::Yes, PromptButton::No})});
+    EXPECT_EQ(ReadBytes(target), theirs);
+}
+
 TEST_F(ChangePassword, DialogLook)
 {
     OpenTarget();
