@@ -1,5 +1,6 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
+#include "KmtoolProcess.h"
 #include "SmallTmpfs.h"
 
 #include <QFile>
@@ -15,23 +16,6 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(KEYMARSH_FIXTURES);
-
-struct Outcome {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome Kmtool(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(KMTOOL_PATH), args);
-    EXPECT_TRUE(p.waitForStarted(10000));
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 const QByteArray kThreeCsv = "Account,User Name,Password,URL,Description\r\n"
                              "bank,alice,S3cr3t!,https://bank.example,current account\r\n"
