@@ -107,6 +107,12 @@ TEST_F(KmtoolTest, HelpAndVersion)
     const Outcome help = Kmtool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: kmtool COMMAND"));
+    // What the old format is worth, and the way out, where a user looks first.
+    EXPECT_TRUE(help.out.contains("What a .kmd file protects against: a casual look. Not against someone who has\n"
+                                  "the file"))
+        << help.out.constData();
+    EXPECT_TRUE(help.out.contains("  (umask 077; kmtool export F.kmd --format keepass-xml >F.xml && keepassxc-cli "
+                                  "import -p F.xml F.kdbx); rm -f F.xml\n"));
     const Outcome version = Kmtool({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.startsWith("kmtool "));
