@@ -1,6 +1,7 @@
 #include "Kmtool.h"
 
 #include "Csv.h"
+#include "KeePassXml.h"
 #include "PasswordInput.h"
 
 #include "AccountDocument.h"
@@ -9,13 +10,18 @@
 #include "PasswordGenerator.h"
 #include "TextCompare.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +31,7 @@ const char* const kUsage = "Usage: kmtool COMMAND ...\n"
                            "\n"
                            "  list FILE                      account names, one a line\n"
                            "  show FILE ACCOUNT              the first account whose name matches, case ignored\n"
-                           "  export FILE [--format csv|json]\n"
+                           "  export FILE [--format csv|json|keepass-xml]\n"
                            "                                 every account to standard output (UTF-8)\n"
                            "  import CSVFILE FILE [--force]  a new document from a CSV file\n"
                            "  passwd FILE                    lock FILE under a new password\n"
@@ -36,7 +42,15 @@ const char* const kUsage = "Usage: kmtool COMMAND ...\n"
                            "Passwords are read without echo from a terminal, otherwise one a line from\n"
                            "standard input.\n"
                            "Exit codes: 0 done, 1 wrong password, 2 usage error, 3 unreadable, malformed\n"
-                           "or unwritable file, 4 account not found.\n";
+                           "or unwritable file or output, or an account the export format cannot carry,\n"
+                           "4 account not found.\n"
+                           "\n"
+                           "What a .kmd file protects against: a casual look. Not against someone who has\n"
+                           "the file: its enciphering is weak by today's standards, and with a copy and\n"
+                           "some patience anyone can read every account. To move to a modern keeper\n"
+                           "(KeePassXC; it asks the new database's password):\n"
+                           "  (umask 077; kmtool export F.kmd --format keepass-xml >F.xml && keepassxc-cli import -p "
+                           "F.xml F.kdbx); rm -f F.xml\n";
 
 const QStringList kHeader = {QStringLiteral("Account"), QStringLiteral("User Name"), QStringLiteral("Password"),
                              QStringLiteral("URL"), QStringLiteral("Description")};
@@ -51,6 +65,20 @@ int Fail(int code, const QString& message)
 {
     std::cerr << "kmtool: " << message.toStdString() << '\n';
     return code;
+}
+
+// Four or more hexadecimal digits, as Unicode names a character.
+QString Codepoint(char32_t c) { return QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); }
+
+// Buffered output that never reached its file (a full disk) is a failure, not success.
+int FlushOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return Done;
+    const int error = errno ? errno : EIO;
+    return Fail(FileProblem,
+                QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 int UsageError(const QString& message)
@@ -153,6 +181,54 @@ QString JsonString(const QString& s)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+// The five fields of an account as the screen shows them.
+QStringList ScreenFields(const AccountEntry& e)
+{
+    return {Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url), Screen(e.Description)};
+}
+
+// A text for a message with every character KeePass XML refuses written as <U+XXXX>.
+QString Visible(const QString& text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4())
+        out += KeePassXml::CanHold(c) ? QString::fromUcs4(&c, 1) : QStringLiteral("<U+%1>").arg(Codepoint(c));
+    return out;
+}
+
+struct Exported {
+    QByteArray bytes;
+    int error = Done;
+};
+
+Exported KeePassExport(const QString& path, const AccountDocument& doc)
+{
+    QList<QStringList> records;
+    for (int i = 0; i < doc.EntryCount(); ++i)
+        records.append(ScreenFields(doc.GetEntry(i)));
+    const QString group = QFileInfo(path).fileName();
+    auto written = KeePassXml::Write(group, records, QDateTime::currentDateTimeUtc());
+    if (auto* xml = std::get_if<QByteArray>(&written))
+        return {std::move(*xml), Done};
+    const KeePassXml::Refusal r = std::get<KeePassXml::Refusal>(written);
+    const QString where = r.entry < 0 ? QStringLiteral("the file name '%1'").arg(Visible(group))
+                                      : QStringLiteral("account %1 '%2': the %3")
+                                            .arg(r.entry + 1)
+                                            .arg(Visible(records[r.entry][0]), kHeader[r.field]);
+    return {{},
+            Fail(FileProblem, QStringLiteral("%1 holds the control character U+%2, which KeePass XML cannot "
+                                             "carry; nothing was written")
+                                  .arg(where, Codepoint(r.character)))};
+}
+
+// Output that stays where someone can come back to it: the screen or a file.
+// A pipe hands it to the next program, which decides what becomes of it.
+bool OutputStays()
+{
+    struct stat st {};
+    return isatty(STDOUT_FILENO) || (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode));
+}
+
 int Export(const QStringList& args)
 {
     QString format = QStringLiteral("csv");
@@ -160,7 +236,7 @@ int Export(const QStringList& args)
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--format")) {
             if (++i == args.size())
-                return UsageError(QStringLiteral("--format needs csv or json"));
+                return UsageError(QStringLiteral("--format needs csv, json or keepass-xml"));
             format = args[i];
         } else if (args[i].startsWith(QLatin1String("--format="))) {
             format = args[i].mid(9);
@@ -168,7 +244,7 @@ int Export(const QStringList& args)
             files.append(args[i]);
         }
     }
-    if (format != QLatin1String("csv") && format != QLatin1String("json"))
+    if (format != QLatin1String("csv") && format != QLatin1String("json") && format != QLatin1String("keepass-xml"))
         return UsageError(QStringLiteral("unknown format '%1'").arg(format));
     if (files.size() != 1)
         return UsageError(QStringLiteral("export takes one FILE"));
@@ -176,28 +252,34 @@ int Export(const QStringList& args)
     if (opened.error)
         return opened.error;
     const AccountDocument& doc = opened.document;
-    QString out;
-    if (format == QLatin1String("csv")) {
-        out += Csv::FormatRow(kHeader);
-        for (int i = 0; i < doc.EntryCount(); ++i) {
-            const AccountEntry e = doc.GetEntry(i);
-            out += Csv::FormatRow(
-                {Screen(e.AccountName), Screen(e.UserName), Screen(e.Password), Screen(e.Url), Screen(e.Description)});
-        }
+    QByteArray bytes;
+    if (format == QLatin1String("keepass-xml")) {
+        Exported xml = KeePassExport(files[0], doc);
+        if (xml.error)
+            return xml.error;
+        bytes = std::move(xml.bytes);
+    } else if (format == QLatin1String("csv")) {
+        QString out = Csv::FormatRow(kHeader);
+        for (int i = 0; i < doc.EntryCount(); ++i)
+            out += Csv::FormatRow(ScreenFields(doc.GetEntry(i)));
+        bytes = out.toUtf8();
     } else {
-        out += u'[';
+        QString out = QStringLiteral("[");
         for (int i = 0; i < doc.EntryCount(); ++i) {
-            const AccountEntry e = doc.GetEntry(i);
+            const QStringList f = ScreenFields(doc.GetEntry(i));
             out += QStringLiteral("%1\n  {\"account\": %2, \"userName\": %3, \"password\": %4, "
                                   "\"url\": %5, \"description\": %6}")
-                       .arg(i ? QStringLiteral(",") : QString(), JsonString(Screen(e.AccountName)),
-                            JsonString(Screen(e.UserName)), JsonString(Screen(e.Password)), JsonString(Screen(e.Url)),
-                            JsonString(Screen(e.Description)));
+                       .arg(i ? QStringLiteral(",") : QString(), JsonString(f[0]), JsonString(f[1]), JsonString(f[2]),
+                            JsonString(f[3]), JsonString(f[4]));
         }
         out += doc.EntryCount() ? QStringLiteral("\n]\n") : QStringLiteral("]\n");
+        bytes = out.toUtf8();
     }
-    Out(out);
-    return Done;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    const int written = FlushOutput();
+    if (OutputStays())
+        std::cerr << "kmtool: the export holds every password in the clear: delete it after the import\n";
+    return written;
 }
 
 int Import(const QStringList& args)
@@ -373,17 +455,20 @@ int RunKmtool(const QStringList& args)
         std::puts("kmtool " KEYMARSH_VERSION);
         return Done;
     }
+    int code = Usage;
     if (command == QLatin1String("list"))
-        return List(rest);
-    if (command == QLatin1String("show"))
-        return Show(rest);
-    if (command == QLatin1String("export"))
-        return Export(rest);
-    if (command == QLatin1String("import"))
-        return Import(rest);
-    if (command == QLatin1String("passwd"))
-        return Passwd(rest);
-    if (command == QLatin1String("generate"))
-        return Generate(rest);
-    return UsageError(QStringLiteral("unknown command '%1'").arg(command));
+        code = List(rest);
+    else if (command == QLatin1String("show"))
+        code = Show(rest);
+    else if (command == QLatin1String("export"))
+        code = Export(rest);
+    else if (command == QLatin1String("import"))
+        code = Import(rest);
+    else if (command == QLatin1String("passwd"))
+        code = Passwd(rest);
+    else if (command == QLatin1String("generate"))
+        code = Generate(rest);
+    else
+        return UsageError(QStringLiteral("unknown command '%1'").arg(command));
+    return code == Done ? FlushOutput() : code;
 }

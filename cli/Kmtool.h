@@ -7,7 +7,7 @@ namespace KmtoolExit {
 constexpr int Done = 0;
 constexpr int WrongPassword = 1;
 constexpr int Usage = 2;
-constexpr int FileProblem = 3; // unreadable, malformed or unwritable file
+constexpr int FileProblem = 3; // unreadable, malformed or unwritable file or output; an account an export cannot carry
 constexpr int NotFound = 4;
 } // namespace KmtoolExit
 

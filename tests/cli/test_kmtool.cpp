@@ -1,5 +1,6 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
+#include "KmtoolProcess.h"
 #include "SmallTmpfs.h"
 
 #include <QFile>
@@ -15,23 +16,6 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(KEYMARSH_FIXTURES);
-
-struct Outcome {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome Kmtool(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(KMTOOL_PATH), args);
-    EXPECT_TRUE(p.waitForStarted(10000));
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 const QByteArray kThreeCsv = "Account,User Name,Password,URL,Description\r\n"
                              "bank,alice,S3cr3t!,https://bank.example,current account\r\n"
@@ -123,6 +107,12 @@ TEST_F(KmtoolTest, HelpAndVersion)
     const Outcome help = Kmtool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: kmtool COMMAND"));
+    // What the old format is worth, and the way out, where a user looks first.
+    EXPECT_TRUE(help.out.contains("What a .kmd file protects against: a casual look. Not against someone who has\n"
+                                  "the file"))
+        << help.out.constData();
+    EXPECT_TRUE(help.out.contains("  (umask 077; kmtool export F.kmd --format keepass-xml >F.xml && keepassxc-cli "
+                                  "import -p F.xml F.kdbx); rm -f F.xml\n"));
     const Outcome version = Kmtool({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.out.startsWith("kmtool "));
