@@ -12,6 +12,7 @@ int main(int argc, char* argv[])
 {
     KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
+    QApplication::setStyle(MakeKeeperStyle());
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));
     QApplication::setOrganizationName(QStringLiteral("Orlenbrook"));
 

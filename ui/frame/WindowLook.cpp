@@ -1,7 +1,12 @@
 #include "WindowLook.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWidget>
 
 QFont DesignFont()
@@ -27,3 +32,47 @@ void CentreOnScreen(QWidget* window)
     const QSize size = window->frameGeometry().size();
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
+
+namespace {
+
+class KeeperStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameGroupBox)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // The frame the style draws from an image: a light panel with a soft edge.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor window = option->palette.window().color();
+        painter->setPen(window.darker(125));
+        painter->setBrush(window.darker(104));
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter->restore();
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        // Two chevrons, pointing right (a horizontal bar) or down (a vertical one).
+        QPixmap pixmap(10, 10);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.2));
+        if (which == SP_ToolBarVerticalExtensionButton) {
+            p.translate(10, 0);
+            p.rotate(90);
+        }
+        for (const qreal x : {1.5, 5.5})
+            p.drawPolyline(QPolygonF({QPointF(x, 2), QPointF(x + 3, 5), QPointF(x, 8)}));
+        p.end();
+        return QIcon(pixmap);
+    }
+};
+
+} // namespace
+
+QStyle* MakeKeeperStyle() { return new KeeperStyle; }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class QStyle;
 class QWidget;
 
 // The windows' design font, 8 point "MS Sans Serif", with the narrow face
@@ -19,3 +20,8 @@ W* Named(W* widget, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// The platform style with the tool bar's and menu bar's extension arrows drawn
+// in code: the style's own are image files, and the first image file read
+// makes Qt scan every image plug-in, at start-up.
+QStyle* MakeKeeperStyle();
