@@ -27,4 +27,12 @@ struct MainWindowLink {
     std::function<bool()> ShowSetPassword;
     // The Reopen item: disabled with "no file" for an empty path, else the path.
     std::function<void(const QString&)> ShowReopenEntry;
+    // Hides the main window and every window of it that is shown.
+    std::function<void()> HideWindows;
+    // Shows the main window again, in front; the showing reads the settings.
+    std::function<void()> ShowWindow;
+    // The main window's ordinary close; true when it closed.
+    std::function<bool()> CloseWindow;
+    // Runs a command; a failure it does not handle ends in the general error box.
+    std::function<void(const std::function<void()>&)> RunCommand;
 };
