@@ -32,4 +32,12 @@ struct MainWindowLink {
     std::function<bool(const QString&)> FileIsAsKnown;
     // path was just written by this program: what it holds now is known.
     std::function<void(const QString&)> RememberFile;
+    // Hides the main window and every window of it that is shown.
+    std::function<void()> HideWindows;
+    // Shows the main window again, in front; the showing reads the settings.
+    std::function<void()> ShowWindow;
+    // The main window's ordinary close; true when it closed.
+    std::function<bool()> CloseWindow;
+    // Runs a command; a failure it does not handle ends in the general error box.
+    std::function<void(const std::function<void()>&)> RunCommand;
 };

@@ -8,6 +8,7 @@
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
+#include "SafeTray.h"
 #include "TSetting.h"
 #include "WindowLook.h"
 
@@ -81,6 +82,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, SelectedIndex,
                                 {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1}, this);
+    tray_ = new SafeTray(prompts_, DialogLink(), this);
 
     qApp->installEventFilter(this);
     Account->setFocus();
@@ -335,6 +337,19 @@ MainWindowLink TMainForm::DialogLink()
         unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
         unused1->setEnabled(!path.isEmpty());
     };
+    link.HideWindows = [this] {
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w->isWindow() && w->isVisible())
+                w->hide();
+        hide();
+    };
+    link.ShowWindow = [this] {
+        show();
+        raise();
+        activateWindow();
+    };
+    link.CloseWindow = [this] { return close(); };
+    link.RunCommand = [this](const std::function<void()>& command) { RunCommand(command); };
     return link;
 }
 
@@ -380,7 +395,7 @@ void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
 void TMainForm::SortbyName() { lookup_->SortbyName(); }
 void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
 void TMainForm::URL() { lookup_->URL(); }
-void TMainForm::TrayIcon() {}
+void TMainForm::TrayIcon() { tray_->TrayIcon(); }
 void TMainForm::Zoom() { lookup_->Zoom(); }
 void TMainForm::Tools()
 {

@@ -18,6 +18,7 @@ class AboutCommands;
 class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
+class SafeTray;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -96,6 +97,8 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
+    // The safe tray; `TrayIcon` forwards to it.
+    SafeTray& Tray() { return *tray_; }
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -196,4 +199,5 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
+    SafeTray* tray_ = nullptr;
 };

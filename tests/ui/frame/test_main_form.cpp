@@ -573,11 +573,11 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
     // their own tests in test_lookup.cpp; New, the account editor and the
     // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
     // test_setting.cpp; Change, About and Home Page in test_change_password.cpp
-    // and test_about.cpp.
-    const char* later[] = {"PageSetup1", "Print1", "HideApplicationinSafeTray1"};
+    // and test_about.cpp; the safe tray in test_safe_tray.cpp.
+    const char* later[] = {"PageSetup1", "Print1"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
-    for (QToolButton* b : {Ui(*rig.form).ToolButton5, Ui(*rig.form).ToolButton15})
+    for (QToolButton* b : {Ui(*rig.form).ToolButton5})
         b->click();
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());

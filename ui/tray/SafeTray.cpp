@@ -1,0 +1,131 @@
+#include "SafeTray.h"
+
+#include "ProgramIcon.h"
+#include "Prompts.h"
+#include "SecureWipe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+SafeTray::SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window)
+    : QObject(window), prompts_(prompts), link_(std::move(link)), window_(window)
+{
+    setObjectName(QStringLiteral("SafeTray"));
+    NotificationAreaAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
+    TrayIcon1 = new QSystemTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QString::fromLatin1(Tip));
+    TrayIcon1->setIcon(ProgramIcon());
+
+    PopupMenu4 = new QMenu(window);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    const auto item = [this](const char* name, const char* text, void (SafeTray::*handler)()) {
+        QAction* action = PopupMenu4->addAction(QString::fromLatin1(text));
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                [this, handler] { link_.RunCommand([this, handler] { (this->*handler)(); }); });
+    };
+    item("Unhide1", "&Unhide...", &SafeTray::Restore);
+    item("Openfile1", "&Open file", &SafeTray::OpenInTray);
+    item("OpenHelpIndex1", "Open &Help Index", &SafeTray::ExecuteHelp);
+    PopupMenu4->addSeparator();
+    item("Close2", "&Close", &SafeTray::Disable);
+    // Given to the icon as well, so desktops that draw tray menus themselves
+    // (StatusNotifierItem) offer the same items; where Qt draws it, it opens
+    // on the right button at the pointer.
+    TrayIcon1->setContextMenu(PopupMenu4);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, &SafeTray::TrayMouse);
+}
+
+SafeTray::~SafeTray()
+{
+    Forget(trayPassword_);
+    if (InSafeTray())
+        LeaveTray();
+}
+
+bool SafeTray::InSafeTray() const { return TrayIcon1->isVisible(); }
+
+void SafeTray::TrayIcon()
+{
+    if (InSafeTray())
+        return;
+    // Without a notification area there would be no way back to the window
+    // and the open document.
+    if (!NotificationAreaAvailable()) {
+        prompts_.message(MessageKind::Warning, QString::fromLatin1(NoNotificationArea), {PromptButton::OK});
+        return;
+    }
+    TTrayForm form(prompts_, TTrayForm::Mode::Set, trayPassword_, window_);
+    if (prompts_.exec(form) != QDialog::Accepted)
+        return;
+    Forget(trayPassword_);
+    trayPassword_ = form.TakeEntry();
+    // No window is shown while hidden: a message box closing then must not
+    // count as the last window closing and end the program.
+    quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TrayIcon1->show();
+    link_.HideWindows();
+}
+
+void SafeTray::TrayMouse(QSystemTrayIcon::ActivationReason reason)
+{
+    // Qt opens the context menu itself on the right button before it reports
+    // it; this covers a platform that only reports it.
+    if (reason == QSystemTrayIcon::Context && InSafeTray() && !PopupMenu4->isVisible())
+        PopupMenu4->popup(QCursor::pos());
+}
+
+bool SafeTray::Unhide(TTrayForm::Mode mode)
+{
+    if (!InSafeTray())
+        return false;
+    TTrayForm form(prompts_, mode, trayPassword_, window_);
+    if (prompts_.exec(form) != QDialog::Accepted)
+        return false;
+    Forget(trayPassword_);
+    // Its showing reads the settings anew.
+    link_.ShowWindow();
+    LeaveTray();
+    return true;
+}
+
+void SafeTray::LeaveTray()
+{
+    TrayIcon1->hide();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+}
+
+void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide); }
+
+void SafeTray::OpenInTray()
+{
+    if (!Unhide(TTrayForm::Mode::OpenFile))
+        return;
+    // Queued behind the showing, so Open finds the settings read anew.
+    QMetaObject::invokeMethod(
+        this, [this] { link_.RunCommand([this] { link_.RunOpen(QStringLiteral("Open")); }); }, Qt::QueuedConnection);
+}
+
+void SafeTray::ExecuteHelp() { link_.OpenHelp(QString()); }
+
+void SafeTray::Disable()
+{
+    if (prompts_.message(MessageKind::Confirm, QString::fromLatin1(DisableQuestion),
+                         {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return;
+    // The close may be cancelled at its save question: then it stays hidden.
+    if (!link_.CloseWindow())
+        return;
+    Forget(trayPassword_);
+    const bool wasHidden = InSafeTray();
+    LeaveTray();
+    // A hidden window's close ends nothing by itself.
+    if (wasHidden)
+        QCoreApplication::quit();
+}

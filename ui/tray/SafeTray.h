@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MainWindowLink.h"
+#include "TTrayForm.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+
+class Prompts;
+class QMenu;
+class QWidget;
+
+// The safe tray: hides the whole program behind a password of the moment and
+// leaves only an icon in the notification area, whose menu brings the window
+// back (or back and into Open) after the same password, opens the help index,
+// or ends the program. The main window's `TrayIcon` forwards here.
+class SafeTray : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* Tip = "Keymarsh 2000";
+    static constexpr const char* NoNotificationArea =
+        "This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.";
+    static constexpr const char* DisableQuestion = "You are about to disable Keymarsh 2000. Are you sure ?";
+
+    SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window);
+    ~SafeTray() override;
+
+    // Whether the desktop shows tray icons; asked before each hiding. Tests
+    // put their own answer here.
+    std::function<bool()> NotificationAreaAvailable;
+
+    // True while the icon stands in for the hidden window: the program's one
+    // record of being in the safe tray.
+    bool InSafeTray() const;
+    bool HasTrayPassword() const { return !trayPassword_.isEmpty(); }
+
+    QSystemTrayIcon* TrayIcon1;
+    QMenu* PopupMenu4;
+
+public slots:
+    // Asks for a tray password and hides the program.
+    void TrayIcon();
+    // A press on the icon: the right button opens PopupMenu4 at the pointer,
+    // anything else does nothing.
+    void TrayMouse(QSystemTrayIcon::ActivationReason reason);
+    // "&Unhide...": the window comes back after the tray password.
+    void Restore();
+    // "&Open file": as Restore, then the Open command.
+    void OpenInTray();
+    // "Open &Help Index".
+    void ExecuteHelp();
+    // "&Close": ends the program through the main window's ordinary close.
+    void Disable();
+
+private:
+    // Asks for the tray password in mode; true when the window came back.
+    bool Unhide(TTrayForm::Mode mode);
+    void LeaveTray();
+
+    Prompts& prompts_;
+    MainWindowLink link_;
+    QWidget* window_;
+    QByteArray trayPassword_;
+    bool quitOnLastWindowClosed_ = true;
+};

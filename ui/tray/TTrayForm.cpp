@@ -1,0 +1,124 @@
+#include "TTrayForm.h"
+
+#include "PasswordValidator.h"
+#include "Prompts.h"
+#include "SecureWipe.h"
+#include "TextCompare.h"
+#include "WindowLook.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+struct ModeTexts {
+    const char* caption;
+    const char* firstLine;
+    const char* secondLine;
+};
+
+ModeTexts TextsOf(TTrayForm::Mode mode)
+{
+    switch (mode) {
+    case TTrayForm::Mode::Set:
+        return {"Safe Tray", "You are about to hide this in the safe tray", "so you have to set the password below :"};
+    case TTrayForm::Mode::Unhide: return {"Unhide...", "", "Enter System Tray Password"};
+    case TTrayForm::Mode::OpenFile: return {"Open File...", "", "Enter System Tray Password"};
+    }
+    return {"", "", ""};
+}
+
+} // namespace
+
+TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), mode_(mode), trayPassword_(trayPassword)
+{
+    const ModeTexts texts = TextsOf(mode);
+    setObjectName(QStringLiteral("TTrayForm"));
+    setWindowTitle(QString::fromLatin1(texts.caption));
+    setFont(DesignFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(207, 128);
+    // Where its design puts it, not centred.
+    move(303, 250);
+
+    auto label = [this](const char* name, const char* text, int y) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QLatin1String(name));
+        // Across the whole width: the stand-in for the narrow design face
+        // needs 205 pixels for the longer line.
+        l->setGeometry(0, y, 207, 16);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        return l;
+    };
+    Label2 = label("Label2", texts.firstLine, 8);
+    Label1 = label("Label1", texts.secondLine, 28);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(7, 52, 193, 21);
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
+    Edit1->setValidator(new PasswordValidator(Edit1));
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(24, 90, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(108, 90, 75, 25);
+    BitBtn2->setAutoDefault(false);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TTrayForm::FormClose);
+    // Escape and the close box reject the dialog as Cancel does: nothing happens.
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Edit1->setFocus();
+}
+
+TTrayForm::~TTrayForm() { Forget(entry_); }
+
+QByteArray TTrayForm::TakeEntry() { return std::exchange(entry_, QByteArray()); }
+
+void TTrayForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TTrayForm::FormShow()
+{
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TTrayForm::FormClose()
+{
+    // The validator lets only single-byte characters in, so a byte is a
+    // character and blanks count like any other.
+    QByteArray entered = FromScreenText(Edit1->text()).value_or(QByteArray());
+    if (mode_ == Mode::Set) {
+        if (entered.size() < 4) {
+            Forget(entered);
+            prompts_.plain(QStringLiteral("Invalid Password"), QStringLiteral("Enter minimum four letters"));
+            Edit1->setFocus();
+            return;
+        }
+        Forget(entry_);
+        entry_ = std::move(entered);
+    } else {
+        const bool right = entered == trayPassword_;
+        Forget(entered);
+        if (!right) {
+            prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please retype the correct password"));
+            Edit1->setFocus();
+            return;
+        }
+    }
+    accept();
+}
