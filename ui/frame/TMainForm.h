@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "CommandLine.h"
 #include "DocumentFileOps.h"
 #include "IncrementalSearchBox.h"
 #include "Prompts.h"
@@ -33,12 +34,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-
-// What the command line asks for.
-struct CommandLineRequest {
-    bool QuietStart = false;
-    QString OpenAtStart; // a full path; empty when no file was named
-};
 
 // The keeper's main window: owns the one open document for the whole run.
 class TMainForm : public QMainWindow {
