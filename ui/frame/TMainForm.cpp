@@ -6,6 +6,8 @@
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
+#include "PrintCommands.h"
+#include "TPageSetup.h"
 #include "TSetting.h"
 #include "WindowLook.h"
 
@@ -67,6 +69,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
     documents_->SetReopenEntry(QString());
+    printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
+    connect(this, &TMainForm::SettingsRead, &printing_->PageSetup(), &TPageSetup::SettingsRead);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -367,8 +371,8 @@ void TMainForm::CustomHideSetting()
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() {}
-void TMainForm::Setup() {}
-void TMainForm::PrintFile() {}
+void TMainForm::Setup() { printing_->Setup(); }
+void TMainForm::PrintFile() { printing_->PrintFile(); }
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Hide_Show() { lookup_->Hide_Show(); }

@@ -16,6 +16,7 @@
 
 class AccountLookup;
 class DocumentCommands;
+class PrintCommands;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -96,6 +97,8 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
+    // Print and Page Setup; the handlers of the same names forward to them.
+    PrintCommands& Printing() { return *printing_; }
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -194,4 +197,5 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<PrintCommands> printing_;
 };

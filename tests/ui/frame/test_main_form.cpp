@@ -572,12 +572,11 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
     // The lookup's commands (mask, sorts, copy, visit, View All, Zoom) have
     // their own tests in test_lookup.cpp; New, the account editor and the
     // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
-    // test_setting.cpp.
-    const char* later[] = {"ChangeDocumentPassword1",    "PageSetup1", "Print1",
-                           "HideApplicationinSafeTray1", "About1",     "HomePage1"};
+    // test_setting.cpp; Print and Page Setup theirs in printing/.
+    const char* later[] = {"ChangeDocumentPassword1", "HideApplicationinSafeTray1", "About1", "HomePage1"};
     for (const char* name : later)
         ActionNamed(*rig.form, name)->trigger();
-    for (QToolButton* b : {Ui(*rig.form).ToolButton5, Ui(*rig.form).ToolButton10, Ui(*rig.form).ToolButton15})
+    for (QToolButton* b : {Ui(*rig.form).ToolButton10, Ui(*rig.form).ToolButton15})
         b->click();
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());
