@@ -25,12 +25,19 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
     setFont(DesignFont());
     setFixedSize(232, 294);
 
+    // The narrow face standing in for the design's is still a few pixels too
+    // wide for the first line; letters set a little closer keep it inside.
+    QFont labels = font();
+    labels.setLetterSpacing(QFont::PercentageSpacing, 95);
     Label1 = Named(new QLabel(QStringLiteral("Check the elements that you want to print and"), this), "Label1");
-    Label1->move(8, 8);
-    Label1->adjustSize();
     Label2 = Named(new QLabel(QStringLiteral("you may alter the title of each element."), this), "Label2");
-    Label2->move(8, 24);
-    Label2->adjustSize();
+    int top = 8;
+    for (QLabel* label : {Label1, Label2}) {
+        label->setFont(labels);
+        label->move(8, top);
+        label->adjustSize();
+        top += 16;
+    }
 
     // The boxes pair with the settings by position, not by caption: stored
     // settings rely on it ("Account" is kept as "Print User Name", ...).

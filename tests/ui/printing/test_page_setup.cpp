@@ -119,6 +119,11 @@ TEST_F(PageSetupTest, ControlsAsDesigned)
         }
     }
     EXPECT_EQ(Fonts()->parentWidget(), Get(QStringLiteral("GroupBox1")));
+    // Every control, the labels' texts included, lies inside the dialog.
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+    auto* first = Get<QLabel>(QStringLiteral("Label1"));
+    EXPECT_LE(first->x() + first->fontMetrics().horizontalAdvance(first->text()), dialog.width());
     // "OK" has the focus when the dialog opens.
     EXPECT_EQ(QApplication::focusWidget(), Get(QStringLiteral("Button1")));
 }
