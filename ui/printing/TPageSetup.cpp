@@ -103,7 +103,6 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    FormCreate();
     SettingsRead();
 }
 
@@ -118,12 +117,16 @@ QStringList TPageSetup::FontChoices(const QStringList& families)
     return choices;
 }
 
-void TPageSetup::FormCreate()
+void TPageSetup::FillFontList()
 {
+    if (ComboBox1->count() > 0)
+        return;
     // Filling the list would put its first name into the text, and so into
     // the setting; the text stays as the settings have it.
     const QSignalBlocker quiet(ComboBox1);
+    const QString text = ComboBox1->currentText();
     ComboBox1->addItems(FontChoices(QFontDatabase::families()));
+    ComboBox1->setEditText(text);
 }
 
 void TPageSetup::SettingsRead()
@@ -163,6 +166,7 @@ void TPageSetup::TitleEdited(QLineEdit* edit)
 
 void TPageSetup::showEvent(QShowEvent* event)
 {
+    FillFontList();
     QDialog::showEvent(event);
     Button1->setFocus();
 }

@@ -212,6 +212,11 @@ TEST_F(PageSetupTest, FontListIsDefaultAndEveryFamilyOnceSorted)
 {
     EXPECT_EQ(TPageSetup::FontChoices({"Zeta", "alpha", "Beta", "alpha", "Default", "beta"}),
               (QStringList{"alpha", "Beta", "beta", "Default", "Zeta"}));
+    // Filled once, when the dialog is first shown.
+    EXPECT_EQ(Fonts()->count(), 0);
+    dialog.show();
+    dialog.hide();
+    dialog.show();
     QStringList items;
     for (int i = 0; i < Fonts()->count(); ++i)
         items << Fonts()->itemText(i);
