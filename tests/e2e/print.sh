@@ -98,8 +98,16 @@ if [[ "${preserve,,}" != yes ]]; then
   sleep 1
   await_scheduler || fail "the scheduler did not come back after cupsctl"
 fi
-lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>/dev/null || fail "lpadmin could not add $queue"
-lpadmin -d "$queue" || fail "lpadmin could not make $queue the default"
+# The scheduler may still be restarting after cupsctl: a refused request is tried again.
+added=
+for _ in $(seq 40); do
+  if lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>/dev/null && lpadmin -d "$queue" 2>/dev/null; then
+    added=yes
+    break
+  fi
+  sleep 0.25
+done
+[[ -n "$added" ]] || fail "lpadmin could not add $queue as the default queue"
 
 doc=$work/docs/print.kmd
 "$fixture" write "$doc" "open sesame" 60 || fail "fixture not written"
