@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -143,15 +144,22 @@ std::optional<QString> ScriptedPrompts::saveFile(const FileDialogOptions& option
     return Pop(fileAnswers);
 }
 
-bool ScriptedPrompts::print(QPrinter&, QWidget*)
+ScriptedPrompts::Shown ScriptedPrompts::Print(const QString& jobTitle)
 {
-    shown.push_back({Family::Print, QStringLiteral("Print"), {}, {}});
+    return {Family::Print, QStringLiteral("Print"), jobTitle, {}};
+}
+
+bool ScriptedPrompts::print(QPrinter& printer, QWidget*)
+{
+    shown.push_back(Print(printer.docName()));
     if (printAnswers.empty()) {
         ADD_FAILURE() << "unanswered print dialog";
         return false;
     }
     const bool answer = printAnswers.front();
     printAnswers.pop_front();
+    if (answer && onPrint)
+        onPrint(printer);
     return answer;
 }
 

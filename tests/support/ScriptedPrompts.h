@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QDialog;
 class QLineEdit;
+class QPrinter;
 
 // A Prompts that records every box and answers from queues, so a test never
 // waits on a real modal loop. A box nobody scripted an answer for fails the
@@ -25,7 +26,8 @@ public:
     struct Shown {
         Family family = Family::Message;
         QString caption;             // box caption, dialog title, or a dialog's window title
-        QString text;                // box text, input prompt; for file dialogs the start folder
+        QString text;                // box text, input prompt; for file dialogs the start folder,
+                                     // for the print dialog the job's title
         QList<PromptButton> buttons; // message dialogs only
         bool operator==(const Shown&) const = default;
     };
@@ -34,12 +36,14 @@ public:
     static Shown Message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons);
     static Shown Plain(const QString& caption, const QString& text);
     static Shown GeneralError(const QString& text); // the text before the full-stop rule
+    static Shown Print(const QString& jobTitle);    // the print dialog for a job of that title
 
     std::vector<Shown> shown;
     std::deque<PromptButton> answers;                // message()
     std::deque<std::optional<QString>> inputAnswers; // input()
     std::deque<std::optional<QString>> fileAnswers;  // openFile(), saveFile()
     std::deque<bool> printAnswers;                   // print()
+    std::function<void(QPrinter&)> onPrint;          // what the user sets in the print dialog
     std::vector<FileDialogOptions> fileDialogs;      // as each file dialog was set up
 
     // Drives a dialog passed to exec(): found by its object name (its class's

@@ -53,7 +53,8 @@ public:
     // nullopt when cancelled; otherwise the chosen path.
     virtual std::optional<QString> openFile(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> saveFile(const FileDialogOptions& options) = 0;
-    // The print dialog for printer; true when the user confirmed it.
+    // The print dialog for printer, without printing to a file; true when
+    // the user confirmed it.
     virtual bool print(QPrinter& printer, QWidget* parent) = 0;
     // Runs a dialog modally; its result code (QDialog::Accepted, ...).
     virtual int exec(QDialog& dialog) = 0;

@@ -9,7 +9,9 @@
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
+#include "PrintCommands.h"
 #include "SafeTray.h"
+#include "TPageSetup.h"
 #include "TSetting.h"
 #include "WindowLook.h"
 
@@ -74,6 +76,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, documents_->OpenDialog1,
                                                       DialogLink(), this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
+    printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
+    connect(this, &TMainForm::SettingsRead, &printing_->PageSetup(), &TPageSetup::SettingsRead);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -369,8 +373,8 @@ void TMainForm::CustomHideSetting()
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() { change_->Change(); }
-void TMainForm::Setup() {}
-void TMainForm::PrintFile() {}
+void TMainForm::Setup() { printing_->Setup(); }
+void TMainForm::PrintFile() { printing_->PrintFile(); }
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Hide_Show() { lookup_->Hide_Show(); }

@@ -20,6 +20,7 @@ class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
 class SafeTray;
+class PrintCommands;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -94,6 +95,8 @@ public:
     AccountLookup& Lookup() { return *lookup_; }
     // The safe tray; `TrayIcon` forwards to it.
     SafeTray& Tray() { return *tray_; }
+    // Print and Page Setup; the handlers of the same names forward to them.
+    PrintCommands& Printing() { return *printing_; }
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -195,4 +198,5 @@ private:
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
     SafeTray* tray_ = nullptr;
+    std::unique_ptr<PrintCommands> printing_;
 };

@@ -198,13 +198,14 @@ TEST(LongFields, APastedLongFieldReachesTheSavedDocumentFromTheWizard)
 }
 
 // Every line edit of these windows shows or edits a field, apart from the
-// spin boxes' own.
+// spin boxes' own. Standing dialogs the window owns (Page Setup) are windows
+// of their own.
 void ExpectEveryFieldBoxHoldsALongText(QWidget& window, const char* which)
 {
     const QString text = Screen(Long("any "));
     int boxes = 0;
     for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
-        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || box->window() != &window)
             continue;
         ++boxes;
         box->setText(text);

@@ -573,12 +573,9 @@ TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
     // their own tests in test_lookup.cpp; New, the account editor and the
     // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
     // test_setting.cpp; Change, About and Home Page in test_change_password.cpp
-    // and test_about.cpp; the safe tray in test_safe_tray.cpp.
-    const char* later[] = {"PageSetup1", "Print1"};
-    for (const char* name : later)
-        ActionNamed(*rig.form, name)->trigger();
-    for (QToolButton* b : {Ui(*rig.form).ToolButton5})
-        b->click();
+    // and test_about.cpp; the safe tray in test_safe_tray.cpp; Print and Page
+    // Setup theirs in printing/. What is left is the timer's tick on an empty
+    // window.
     rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(rig.form->Document().EntryCount(), 0);

@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# Printing on a real print system. Starts the CUPS scheduler when none runs,
+# adds a queue of this test's own name on the cups-pdf back end and makes it
+# the default, and has the scheduler keep each job's document. Then Keymarsh
+# opens a document of 60 accounts under Xvfb, Ctrl+P, and the print dialog is
+# accepted: the queue's PDF has two pages, and the document the program sent
+# (read with pdftotext) holds the title, the file line and the headings on each
+# page and every account, user name and password once, in order. After the
+# "Password" box of Page Setup is cleared, a second print holds no password.
+# Last, with the queue gone, Ctrl+P shows the no-printer error. Everything the
+# test added to the print system is taken away again. KM_E2E_SHOTS=folder
+# keeps screenshots and the printed pages as pictures.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+
+SHOT_PREFIX=print_
+source "$(dirname "$0")/common.sh"
+
+queue=keymarsh_e2e_print
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+spool=/var/spool/cups
+cupsd_conf=/etc/cups/cupsd.conf
+# cups-pdf writes into the submitting user's ~/PDF.
+pdf_dir=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
+
+scheduler_pid=    # the scheduler this test started; empty when one ran before
+preserve_before=  # PreserveJobFiles as it stood, when the test changed it
+default_before=   # the system's default queue before the test
+# The scheduler's state files and the PDF folder that a fresh machine does
+# not have; a scheduler started here leaves none of them behind.
+made_here=()
+for f in /etc/cups/{printers,classes}.conf{,.O} /etc/cups/cupsd.conf.O "$pdf_dir"; do
+  [[ -e "$f" ]] || made_here+=("$f")
+done
+jobs=()
+a11y_launcher=/usr/libexec/at-spi-bus-launcher
+bus_pid=
+a11y_pid=
+e_acute=$'\xc3\xa9'
+
+scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+await_scheduler() {
+  for _ in $(seq 100); do
+    scheduler_up && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+take_down() {
+  set +e
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  pid=
+  for p in $a11y_pid $bus_pid; do
+    kill "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+  for id in "${jobs[@]}"; do
+    rm -f "$pdf_dir"/*-job_"$id".pdf
+  done
+  if scheduler_up; then
+    # Removing the queue removes its jobs with their kept documents.
+    lpadmin -x "$queue" 2>/dev/null
+    [[ -n "$default_before" ]] && lpadmin -d "$default_before" 2>/dev/null
+  fi
+  if [[ -n "$scheduler_pid" ]]; then
+    kill "$scheduler_pid" 2>/dev/null
+    wait "$scheduler_pid" 2>/dev/null
+    # The configuration goes back byte for byte.
+    [[ -f "$work/cupsd.conf.before" ]] && cp "$work/cupsd.conf.before" "$cupsd_conf"
+    for f in "${made_here[@]}"; do
+      if [[ -d "$f" ]]; then rmdir "$f"; else rm -f "$f"; fi
+    done
+  elif [[ -n "$preserve_before" ]]; then
+    cupsctl "PreserveJobFiles=$preserve_before"
+  fi
+  set -e
+}
+trap 'take_down; cleanup' EXIT
+
+command -v cupsd >/dev/null || fail "no cupsd (Debian cups)"
+[[ -f "$ppd" ]] || fail "no $ppd (Debian printer-driver-cups-pdf)"
+
+if ! scheduler_up; then
+  cupsd -f > "$work/cupsd.log" 2>&1 &
+  scheduler_pid=$!
+  await_scheduler || fail "cupsd did not start: $(cat "$work/cupsd.log")"
+fi
+default_before=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
+[[ "$default_before" == "$queue" ]] && default_before=
+preserve=$(sed -n 's/^[[:space:]]*PreserveJobFiles[[:space:]]\+//Ip' "$cupsd_conf" | tail -n1)
+if [[ "${preserve,,}" != yes ]]; then
+  cp "$cupsd_conf" "$work/cupsd.conf.before"
+  preserve_before=${preserve:-86400} # the scheduler's default: one day
+  cupsctl PreserveJobFiles=Yes || fail "cupsctl refused PreserveJobFiles=Yes"
+  # cupsctl restarts the scheduler.
+  sleep 1
+  await_scheduler || fail "the scheduler did not come back after cupsctl"
+fi
+# The scheduler may still be restarting after cupsctl: a refused request is tried again.
+added=
+for _ in $(seq 40); do
+  if lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>/dev/null && lpadmin -d "$queue" 2>/dev/null; then
+    added=yes
+    break
+  fi
+  sleep 0.25
+done
+[[ -n "$added" ]] || fail "lpadmin could not add $queue as the default queue"
+
+doc=$work/docs/print.kmd
+"$fixture" write "$doc" "open sesame" 60 || fail "fixture not written"
+
+# The newest job of any queue, 0 when none.
+newest_job() { lpstat -W all -o 2>/dev/null | awk '{print $1}' | sed 's/.*-//' | sort -n | tail -n1 | grep . || echo 0; }
+# The newest completed job of the queue, 0 when none.
+last_job() {
+  lpstat -W completed -o "$queue" 2>/dev/null | awk '{print $1}' | sed "s/^$queue-//" | sort -n | tail -n1 | grep . ||
+    echo 0
+}
+# Waits for a job newer than $1 to complete and prints its id.
+await_job() {
+  local id
+  for _ in $(seq 200); do
+    id=$(last_job)
+    if ((id > $1)); then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+# Ctrl+P in main window $1, the print dialog accepted; the job's id in $job.
+print_document() {
+  local before dialog
+  before=$(last_job)
+  xdotool windowfocus --sync "$1"
+  xdotool key ctrl+p
+  dialog=$(window 'Print') || fail "Ctrl+P showed no print dialog"
+  sleep 0.5
+  shot "dialog_$2"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Return
+  gone 'Print' || fail "the print dialog stays open"
+  job=$(await_job "$before") || fail "no job of $queue completed: $(lpstat -o "$queue" 2>&1)"
+  jobs+=("$job")
+}
+# The page n of text $1 (pages end with a form feed).
+page() { awk -v RS='\f' -v n="$2" 'NR == n' <<<"$1"; }
+
+# Checks job $1: two pages, and its document's text; $2 is "with" or
+# "without" passwords.
+check_job() {
+  local id=$1 out control document text heading p expected
+  out=$(ls "$pdf_dir"/*-job_"$id".pdf 2>/dev/null | head -n1)
+  [[ -n "$out" ]] || fail "cups-pdf wrote no PDF for job $id"
+  [[ "$(pdfinfo "$out" | awk '/^Pages:/ {print $2}')" == 2 ]] || fail "job $id: $(pdfinfo "$out" | grep Pages)"
+  if [[ -n "${KM_E2E_SHOTS:-}" ]]; then
+    pdftoppm -png -r 100 "$out" "$KM_E2E_SHOTS/${SHOT_PREFIX}job_$2_page" 2>/dev/null
+  fi
+  # The job's attributes reach the disk a moment after it completed.
+  control=$spool/c$(printf '%05d' "$id")
+  for _ in $(seq 50); do
+    [[ -f "$control" ]] && break
+    sleep 0.2
+  done
+  grep -qaF "Print $doc" "$control" || fail "job $id is not titled 'Print $doc'"
+  document=$spool/d$(printf '%05d' "$id")-001
+  [[ -f "$document" ]] || fail "the scheduler kept no document for job $id"
+  text=$(pdftotext -layout "$document" -) || fail "pdftotext cannot read job $id"
+  [[ "$(printf '%s' "$text" | tr -cd '\f' | wc -c)" == 2 ]] || fail "job $id's document has not two pages"
+  if [[ "$2" == with ]]; then
+    heading='Account +User Name +Password *$'
+  else
+    heading='Account +User Name *$'
+  fi
+  for p in 1 2; do
+    page "$text" "$p" | grep -q '^ *Keymarsh 2000 *$' || fail "job $id page $p: no title"
+    page "$text" "$p" | grep -qE "^ *File : $doc *\$" || fail "job $id page $p: no file line"
+    page "$text" "$p" | grep -qE "^ *$heading" || fail "job $id page $p: no headings '$heading'"
+  done
+  [[ "$(page "$text" 1 | grep -cE 'Account [0-9]{3}')" == 41 ]] || fail "job $id: page 1 holds not 41 rows"
+  expected=$(printf 'Account %03d\n' $(seq 60))
+  [[ "$(grep -oE 'Account [0-9]{3}' <<<"$text")" == "$expected" ]] || fail "job $id: accounts not once each in order"
+  expected=$(printf 'user%03d\n' $(seq 60))
+  [[ "$(grep -oE 'user[0-9]{3}' <<<"$text")" == "$expected" ]] || fail "job $id: user names not once each in order"
+  if [[ "$2" == with ]]; then
+    # The fixture's passwords end in e-acute, which pdftotext gives as UTF-8.
+    expected=$(printf "pass%03d$e_acute\n" $(seq 60))
+    [[ "$(grep -oE "pass[0-9]{3}$e_acute" <<<"$text")" == "$expected" ]] || fail "job $id: passwords not once each in order"
+  else
+    ! grep -qiE 'pass[0-9]|password' <<<"$text" || fail "job $id: a password is on paper"
+  fi
+}
+
+"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
+pid=$!
+main=$(unlock 'open sesame')
+
+print_document "$main" with
+check_job "$job" with
+
+# Page Setup: clear the "Password" box (the third row, at y 112), then OK.
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key e
+# The standing dialog keeps its window while hidden: only a visible one counts.
+setup=$(timeout 20 xdotool search --sync --onlyvisible --name '^Page Setup$' | head -n1) ||
+  fail "File > Page Setup showed no dialog"
+sleep 0.3
+shot page_setup
+xdotool mousemove --window "$setup" 12 120 click 1
+sleep 0.2
+shot page_setup_cleared
+xdotool mousemove --window "$setup" 60 268 click 1
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 && fail "OK did not close Page Setup"
+
+print_document "$main" without
+check_job "$job" without
+quit_by_file_menu "$main"
+grep -q '^Print%20URL=0$' "$conf" || fail "the cleared box was not stored as 'Print URL'"
+
+# No queue at all: the general error box, and nothing printed.
+lpadmin -x "$queue"
+before=$(newest_job)
+if [[ -n "$(lpstat -e 2>/dev/null)" ]]; then
+  # This machine has queues of its own: this run gets a print system that offers none.
+  export CUPS_SERVER=$work/no-scheduler.sock
+fi
+# The box's text is read through the accessibility bus: a session bus of the
+# test's own with the AT-SPI bus on it, and Keymarsh with accessibility on.
+[[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+bus_pid=$!
+for _ in $(seq 50); do
+  [[ -s "$work/bus" ]] && break
+  sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+[[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS
+"$a11y_launcher" --launch-immediately > "$work/a11y.log" 2>&1 &
+a11y_pid=$!
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$keymarsh" "@$doc" > "$work/keymarsh2.log" 2>&1 &
+pid=$!
+main=$(unlock 'open sesame')
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+p
+texts=$(/usr/bin/python3 "$(dirname "$0")/read_alert.py" 'Keymarsh 2000') ||
+  fail "Ctrl+P without a printer showed no box captioned 'Keymarsh 2000'"
+[[ "$texts" == 'There is no default printer currently selected.' ]] || fail "the box reads '$texts'"
+box=$(xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -vx "$main" | head -n1) ||
+  fail "the box has no window"
+sleep 0.3
+shot no_printer
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -qvx "$main" || break
+  sleep 0.1
+done
+xdotool search --name '^Print$' >/dev/null 2>&1 && fail "a print dialog opened without a printer"
+quit_by_file_menu "$main"
+unset CUPS_SERVER
+[[ "$(newest_job)" == "$before" ]] || fail "a job was printed without a queue"
+echo "print: two pages with their heads on the cups-pdf queue, no password when its box is cleared, the no-printer error without a queue"
