@@ -35,7 +35,8 @@ cd "$work/docs"
 pid=$!
 main=$(window 'Keymarsh 2000') || fail "no main window"
 sleep 0.5
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the main window has no icon"
+icon=$(xprop -id "$main" _NET_WM_ICON)
+grep -q 'Icon (32 x 32)' <<<"$icon" || fail "the main window has no icon: $icon"
 
 xdotool windowfocus --sync "$main"
 xdotool key F1

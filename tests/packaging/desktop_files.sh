@@ -28,12 +28,16 @@ done
 if grep -rlF "$build" "$prefix"; then
   fail "the files above refer to the build folder"
 fi
-"$prefix/bin/kmtool" --version | grep -qx 'kmtool [0-9.]*' || fail "the installed kmtool does not run"
+# (Outputs are caught whole before they are searched: with pipefail, a grep -q
+# that stops early would fail the writer.)
+version=$("$prefix/bin/kmtool" --version) || fail "the installed kmtool does not run"
+grep -qx 'kmtool [0-9.]*' <<<"$version" || fail "kmtool --version: $version"
 
 # Each theme size is drawn at its size, from the one SVG of each picture.
 for png in "$prefix"/share/icons/hicolor/*x*/*/*.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
-  file "$png" | grep -q "PNG image data, ${size%x*} x ${size#*x}," || fail "$png is not ${size}: $(file -b "$png")"
+  kind=$(file -b "$png")
+  grep -q "^PNG image data, ${size%x*} x ${size#*x}," <<<"$kind" || fail "$png is not ${size}: $kind"
 done
 
 entry="$prefix/share/applications/org.orlenbrook.Keymarsh.desktop"
@@ -48,7 +52,7 @@ appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
   || fail "appstreamcli: $(cat "$work/appstream.log")"
 grep -q '^[EW]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appstream.log")"
 
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page.txt") || fail "man $page"
   [[ -z "$warnings" ]] || fail "man --warnings $page: $warnings"
   grep -q '^NAME' "$work/page.txt" || fail "$page has no NAME section"
@@ -76,11 +80,12 @@ for name in 'plain.kmd' 'with blanks.kmd' 'CAPITALS.KMD'; do
 done
 for other in notes.txt kmd.bak; do
   echo text >"$work/docs/$other"
-  gio info -a standard::content-type "$work/docs/$other" | grep -q keymarsh && fail "$other taken for a document"
+  info=$(gio info -a standard::content-type "$work/docs/$other")
+  grep -q keymarsh <<<"$info" && fail "$other taken for a document: $info"
 done
 
 default=$(xdg-mime query default application/x-keymarsh-document)
 [[ "$default" == org.orlenbrook.Keymarsh.desktop ]] || fail "xdg-mime query default: '$default'"
-gio mime application/x-keymarsh-document | grep -q 'Default application .*: org.orlenbrook.Keymarsh.desktop' \
-  || fail "gio mime: $(gio mime application/x-keymarsh-document)"
+handlers=$(gio mime application/x-keymarsh-document)
+grep -q '^Default application .*: org.orlenbrook.Keymarsh.desktop$' <<<"$handlers" || fail "gio mime: $handlers"
 echo "desktop files: ok"
