@@ -3,7 +3,8 @@
 # a prefix, the desktop's databases built from it, then `gio open` on a
 # document whose path has blanks. The installed keeper must start with the
 # file as one "@" argument and show the Password Check for it; the right
-# password opens it. KM_E2E_SHOTS=folder keeps screenshots.
+# password opens it. Started from the menu, without a file, it gets "@" alone,
+# which it ignores. KM_E2E_SHOTS=folder keeps screenshots.
 set -euo pipefail
 build=$(realpath "$1")
 
@@ -35,14 +36,29 @@ shot opened
 # A file that did not open would have kept the Password Check and shown an error.
 [[ $(xdotool search --name '^Keymarsh 2000$' | wc -l) -eq 1 ]] || fail "an error box beside the main window"
 
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
-pid=
+# Quits through the File menu of main window $1 and waits for $pid to end.
+quit() {
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+  pid=
+}
+quit "$main"
+
+gio launch "$prefix/share/applications/org.orlenbrook.Keymarsh.desktop" >"$work/gio.log" 2>&1 \
+  || fail "gio launch: $(cat "$work/gio.log")"
+main=$(window 'Keymarsh 2000') || fail "no main window from the menu entry"
+pid=$(xdotool getwindowpid "$main")
+mapfile -d '' argv <"/proc/$pid/cmdline"
+[[ ${#argv[@]} -eq 2 && "${argv[1]}" == "@" ]] || fail "menu start arguments: $(printf '[%s] ' "${argv[@]}")"
+sleep 0.5
+xdotool search --name '^Password Check$' >/dev/null 2>&1 && fail "a Password Check without a file"
+shot menu_start
+quit "$main"
 echo "open from file manager: ok"
