@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The install tree as a desktop sees it, checked with the desktop's own tools:
-#   desktop_files.sh BUILD_DIR
+#   desktop_files.sh BUILD_DIR BUILD_TYPE
 # Installs into a fresh prefix, then checks the layout,
 # that nothing points back into the build, the desktop entry, the AppStream
 # file, the manual pages, and that the MIME and application databases built
 # from the prefix give .kmd files their type, icon and program.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+build_type=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,9 +26,18 @@ diff <(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) "$here/l
 for program in Keymarsh KeymarshHelp kmtool kmupgrade; do
   [[ -x "$prefix/bin/$program" ]] || fail "$program is not executable"
 done
-if grep -rlF "$build" "$prefix"; then
-  fail "the files above refer to the build folder"
+# Nothing leads back into the build: no text file names it, no program looks
+# for libraries there. A debug build's programs keep the build's file names
+# for their assertions and sanitizer reports; a release build's do not.
+if [[ "$build_type" == Release ]]; then
+  grep -rlF "$build" "$prefix" && fail "the files above refer to the build folder"
+else
+  grep -rlIF "$build" "$prefix" && fail "the files above refer to the build folder"
 fi
+for program in "$prefix"/bin/*; do
+  paths=$(readelf -d "$program" | grep -E 'R(UN)?PATH' || true)
+  [[ -z "$paths" ]] || fail "$program searches $paths"
+done
 # (Outputs are caught whole before they are searched: with pipefail, a grep -q
 # that stops early would fail the writer.)
 version=$("$prefix/bin/kmtool" --version) || fail "the installed kmtool does not run"
