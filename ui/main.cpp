@@ -1,6 +1,7 @@
 #include "BrowserLauncher.h"
 #include "HelpLauncher.h"
 #include "ProcessGuard.h"
+#include "ProgramIcon.h"
 #include "Prompts.h"
 #include "Settings.h"
 #include "TMainForm.h"
@@ -25,9 +26,13 @@ int main(int argc, char* argv[])
 
     TMainForm window(prompts, store, help, browser, arguments);
     CentreOnScreen(&window);
-    if (window.StartMinimised())
+    if (window.StartMinimised()) {
+        // A minimised window is not drawn until restored; the task bar shows the icon meanwhile.
+        QApplication::setWindowIcon(ProgramIcon());
         window.showMinimized();
-    else
+    } else {
+        SetProgramIconAfterFirstPaint(window);
         window.show();
+    }
     return app.exec();
 }

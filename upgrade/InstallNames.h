@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 // Every name the upgrade works with, and how a path is made from the folder.
 // The Linux differences from the Windows tool live here and nowhere else:
 // the installed program is "Keymarsh" (no ".exe"), paths join with "/",
-// and the default folder is where this build installs the keeper.
+// and the folder offered at start is where the keeper is installed.
 namespace InstallNames {
 
 inline const QString ProgramFile = QStringLiteral("Keymarsh");
@@ -25,5 +26,13 @@ inline const QString DefaultFolder = QStringLiteral(KMUPGRADE_DEFAULT_FOLDER);
 
 // Plain concatenation, as typed: no trimming, no check of a trailing separator.
 inline QString Join(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
+// The folder offered at start. An installed tool lies beside the keeper,
+// wherever the install was put (a package installs into /usr, not where this
+// build would): its own folder then. Elsewhere, where this build installs.
+inline QString StartFolder(const QString& toolFolder)
+{
+    return QFileInfo(Join(toolFolder, ProgramFile)).isFile() ? toolFolder : DefaultFolder;
+}
 
 } // namespace InstallNames

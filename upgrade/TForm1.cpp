@@ -6,6 +6,7 @@
 #include "UpgradeTexts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +34,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     Label1->move(16, 8);
     Label1->adjustSize();
 
-    Edit1 = new QLineEdit(InstallNames::DefaultFolder, this);
+    Edit1 = new QLineEdit(InstallNames::StartFolder(QCoreApplication::applicationDirPath()), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(16, 24, 361, 21);
 

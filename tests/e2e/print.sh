@@ -160,10 +160,11 @@ check_job() {
   if [[ -n "${KM_E2E_SHOTS:-}" ]]; then
     pdftoppm -png -r 100 "$out" "$KM_E2E_SHOTS/${SHOT_PREFIX}job_$2_page" 2>/dev/null
   fi
-  # The job's attributes reach the disk a moment after it completed.
+  # The job's attributes reach the disk a moment after it completed, and on a
+  # busy machine the control file can be there before its last attributes.
   control=$spool/c$(printf '%05d' "$id")
-  for _ in $(seq 50); do
-    [[ -f "$control" ]] && break
+  for _ in $(seq 100); do
+    [[ -f "$control" ]] && grep -qaF "Print $doc" "$control" && break
     sleep 0.2
   done
   grep -qaF "Print $doc" "$control" || fail "job $id is not titled 'Print $doc'"

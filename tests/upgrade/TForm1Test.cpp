@@ -1,6 +1,7 @@
 #include "TForm1.h"
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
+#include "InstallNames.h"
 #include "ScriptedPrompts.h"
 
 #include <QFile>
@@ -105,6 +106,24 @@ TEST_F(TForm1Test, DefaultFolderIsTheKeepersInstallFolder)
 {
     EXPECT_EQ(Edit1()->text(), QStringLiteral(KMUPGRADE_DEFAULT_FOLDER));
     EXPECT_TRUE(Edit1()->text().endsWith("/bin"));
+}
+
+// A tool installed beside the keeper offers its own folder, wherever the
+// install was put; anywhere else, the build's install folder.
+TEST_F(TForm1Test, StartFolderIsBesideTheInstalledKeeper)
+{
+    const QString built = QStringLiteral(KMUPGRADE_DEFAULT_FOLDER);
+    const QString withKeeper = root_.filePath("installed");
+    const QString withFolderNamedLikeIt = root_.filePath("folder");
+    const QString empty = root_.filePath("empty");
+    QDir().mkpath(withKeeper);
+    WriteFiles(withKeeper, {{"Keymarsh", {"program"}}});
+    QDir().mkpath(withFolderNamedLikeIt + "/Keymarsh");
+    QDir().mkpath(empty);
+    EXPECT_EQ(InstallNames::StartFolder(withKeeper), withKeeper);
+    EXPECT_EQ(InstallNames::StartFolder(withFolderNamedLikeIt), built);
+    EXPECT_EQ(InstallNames::StartFolder(empty), built);
+    EXPECT_EQ(InstallNames::StartFolder(root_.filePath("missing")), built);
 }
 
 // The "..." dialog takes the folder only of a file named exactly like the program.

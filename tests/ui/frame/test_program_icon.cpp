@@ -1,7 +1,11 @@
 #include "ProgramIcon.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,4 +25,29 @@ TEST(ProgramIcon, DrawsThePictureAtEverySize)
         EXPECT_GT(opaque, size * size / 3) << size;
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the corners stay transparent";
     }
+}
+
+// The icon comes after the first picture, not before it (start-up time), and
+// then every window has it: the main window, dialogs made later, the task bar.
+TEST(ProgramIcon, EveryWindowGetsItOnceTheFirstIsDrawn)
+{
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    SetProgramIconAfterFirstPaint(window);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::windowIcon().isNull()) << "set before the window was drawn";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000));
+    const qint64 key = ProgramIcon().cacheKey();
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), key);
+    EXPECT_EQ(window.windowIcon().cacheKey(), key);
+    QDialog dialog(&window);
+    EXPECT_EQ(dialog.windowIcon().cacheKey(), key);
+    // Once only: a later icon of the program's choice stays.
+    QApplication::setWindowIcon(QIcon());
+    window.update();
+    QTest::qWait(50);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
 }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A .kmd file opened the way a file manager opens it: the build installed into
+# a prefix, the desktop's databases built from it, then `gio open` on a
+# document whose path has blanks. The installed keeper must start with the
+# file as one "@" argument and show the Password Check for it; the right
+# password opens it. Started from the menu, without a file, it gets "@" alone,
+# which it ignores. KM_E2E_SHOTS=folder keeps screenshots.
+set -euo pipefail
+build=$(realpath "$1")
+
+SHOT_PREFIX=open_from_file_manager_
+source "$(dirname "$0")/common.sh"
+
+prefix=$work/prefix
+"$(dirname "$0")/../packaging/install_into.sh" "$build" "$prefix" || fail "install"
+export XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/data" XDG_CONFIG_DIRS="$work/config-dirs"
+export PATH="$prefix/bin:$PATH"
+unset XDG_CURRENT_DESKTOP
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS"
+update-mime-database "$prefix/share/mime"
+update-desktop-database "$prefix/share/applications"
+
+doc="$work/docs/My Passwords.kmd"
+printf 'Account,User Name,Password,URL,Description\nMail,me,secret,https://mail.example.com,\n' >"$work/in.csv"
+printf 'open me\nopen me\n' | kmtool import "$work/in.csv" "$doc" 2>/dev/null || fail "document not written"
+
+gio open "$doc" >"$work/gio.log" 2>&1 || fail "gio open: $(cat "$work/gio.log")"
+check=$(window 'Password Check') || fail "no Password Check after gio open"
+pid=$(xdotool getwindowpid "$check")
+[[ $(readlink "/proc/$pid/exe") == "$prefix/bin/Keymarsh" ]] || fail "started $(readlink "/proc/$pid/exe")"
+mapfile -d '' argv <"/proc/$pid/cmdline"
+[[ ${#argv[@]} -eq 2 && "${argv[1]}" == "@$doc" ]] || fail "arguments: $(printf '[%s] ' "${argv[@]}")"
+
+main=$(unlock 'open me')
+shot opened
+# A file that did not open would have kept the Password Check and shown an error.
+[[ $(xdotool search --name '^Keymarsh 2000$' | wc -l) -eq 1 ]] || fail "an error box beside the main window"
+
+# Quits through the File menu of main window $1 and waits for $pid to end.
+quit() {
+  xdotool windowfocus --sync "$1"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+  pid=
+}
+quit "$main"
+
+gio launch "$prefix/share/applications/org.orlenbrook.Keymarsh.desktop" >"$work/gio.log" 2>&1 \
+  || fail "gio launch: $(cat "$work/gio.log")"
+main=$(window 'Keymarsh 2000') || fail "no main window from the menu entry"
+pid=$(xdotool getwindowpid "$main")
+mapfile -d '' argv <"/proc/$pid/cmdline"
+[[ ${#argv[@]} -eq 2 && "${argv[1]}" == "@" ]] || fail "menu start arguments: $(printf '[%s] ' "${argv[@]}")"
+sleep 0.5
+xdotool search --name '^Password Check$' >/dev/null 2>&1 && fail "a Password Check without a file"
+shot menu_start
+quit "$main"
+echo "open from file manager: ok"

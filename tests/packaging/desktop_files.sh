@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The install tree as a desktop sees it, checked with the desktop's own tools:
+#   desktop_files.sh BUILD_DIR BUILD_TYPE
+# Installs into a fresh prefix, then checks the layout,
+# that nothing points back into the build, the desktop entry, the AppStream
+# file, the manual pages, and that the MIME and application databases built
+# from the prefix give .kmd files their type, icon and program.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+build_type=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# No blank in it: xdg-mime splits XDG_DATA_DIRS at blanks.
+prefix=$work/prefix
+"$here/install_into.sh" "$build" "$prefix"
+
+# Exactly the files of the layout, and no other.
+diff <(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) "$here/layout.txt" \
+  || fail "the install tree differs from layout.txt (< installed, > expected)"
+for program in Keymarsh KeymarshHelp kmtool kmupgrade; do
+  [[ -x "$prefix/bin/$program" ]] || fail "$program is not executable"
+done
+# Nothing leads back into the build: no text file names it, no program looks
+# for libraries there. A debug build's programs keep the build's file names
+# for their assertions and sanitizer reports; a release build's do not.
+if [[ "$build_type" == Release ]]; then
+  grep -rlF "$build" "$prefix" && fail "the files above refer to the build folder"
+else
+  grep -rlIF "$build" "$prefix" && fail "the files above refer to the build folder"
+fi
+for program in "$prefix"/bin/*; do
+  paths=$(readelf -d "$program" | grep -E 'R(UN)?PATH' || true)
+  [[ -z "$paths" ]] || fail "$program searches $paths"
+done
+# (Outputs are caught whole before they are searched: with pipefail, a grep -q
+# that stops early would fail the writer.)
+version=$("$prefix/bin/kmtool" --version) || fail "the installed kmtool does not run"
+grep -qx 'kmtool [0-9.]*' <<<"$version" || fail "kmtool --version: $version"
+
+# Each theme size is drawn at its size, from the one SVG of each picture.
+for png in "$prefix"/share/icons/hicolor/*x*/*/*.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  kind=$(file -b "$png")
+  grep -q "^PNG image data, ${size%x*} x ${size#*x}," <<<"$kind" || fail "$png is not ${size}: $kind"
+done
+
+entry="$prefix/share/applications/org.orlenbrook.Keymarsh.desktop"
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+[[ -z "$out" ]] || fail "desktop-file-validate: $out"
+# Found through PATH as desktop entries name programs; the file as one "@" argument.
+grep -qx 'Exec=Keymarsh @%f' "$entry" || fail "Exec line: $(grep '^Exec' "$entry")"
+grep -qx 'MimeType=application/x-keymarsh-document;' "$entry" || fail "no MimeType line"
+
+metainfo="$prefix/share/metainfo/org.orlenbrook.Keymarsh.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
+  || fail "appstreamcli: $(cat "$work/appstream.log")"
+grep -q '^[EW]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appstream.log")"
+
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page.txt") || fail "man $page"
+  [[ -z "$warnings" ]] || fail "man --warnings $page: $warnings"
+  grep -q '^NAME' "$work/page.txt" || fail "$page has no NAME section"
+done
+
+# The desktop's view of the prefix alone: its own data folders, nothing of the
+# user's, and the programs on PATH as a package puts them.
+export XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_DIRS="$work/config-dirs" PATH="$prefix/bin:$PATH"
+unset XDG_CURRENT_DESKTOP
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS" "$work/docs"
+update-mime-database "$prefix/share/mime" || fail "update-mime-database"
+update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
+grep -q '<comment>Keymarsh 2000 document</comment>' "$prefix/share/mime/application/x-keymarsh-document.xml" \
+  || fail "the type has no comment"
+
+for name in 'plain.kmd' 'with blanks.kmd' 'CAPITALS.KMD'; do
+  cp "$here/../core/fixtures/three.kmd" "$work/docs/$name"
+  info=$(gio info -a standard::content-type,standard::icon "$work/docs/$name")
+  grep -q 'standard::content-type: application/x-keymarsh-document$' <<<"$info" || fail "$name: $info"
+  grep -q 'standard::icon: application-x-keymarsh-document,' <<<"$info" || fail "$name: $info"
+  # xdg-mime asks gio only inside a desktop session; a bare one sniffs the bytes.
+  type=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/docs/$name")
+  [[ "$type" == application/x-keymarsh-document ]] || fail "xdg-mime query filetype $name: $type"
+done
+for other in notes.txt kmd.bak; do
+  echo text >"$work/docs/$other"
+  info=$(gio info -a standard::content-type "$work/docs/$other")
+  grep -q keymarsh <<<"$info" && fail "$other taken for a document: $info"
+done
+
+default=$(xdg-mime query default application/x-keymarsh-document)
+[[ "$default" == org.orlenbrook.Keymarsh.desktop ]] || fail "xdg-mime query default: '$default'"
+handlers=$(gio mime application/x-keymarsh-document)
+grep -q '^Default application .*: org.orlenbrook.Keymarsh.desktop$' <<<"$handlers" || fail "gio mime: $handlers"
+echo "desktop files: ok"
