@@ -2,17 +2,61 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIconEngine>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 
-QIcon ProgramIcon()
+// Q_INIT_RESOURCE declares a function, so it must stand outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace {
+
+// The picture itself, read at its first use: loading the SVG renderer costs
+// start-up time and memory, and an icon is often made long before it is drawn
+// (the tray's, which shows only when the program hides).
+const QIcon& ProgramPicture()
 {
     // The resource lives in a static library: nothing pulls it in but this.
     static const QIcon icon = [] {
-        Q_INIT_RESOURCE(icons);
+        InitIconResources();
         return QIcon(QStringLiteral(":/icons/keymarsh.svg"));
     }();
+    return icon;
+}
+
+class LazyProgramIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        ProgramPicture().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return ProgramPicture().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return ProgramPicture().pixmap(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return ProgramPicture().availableSizes(mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return ProgramPicture().pixmap(size, scale, mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new LazyProgramIconEngine; }
+};
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    static const QIcon icon(new LazyProgramIconEngine);
     return icon;
 }
 
