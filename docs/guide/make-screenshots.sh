@@ -2,7 +2,9 @@
 # Makes the guide's pictures of the real windows, under an Xvfb of its own:
 #   docs/guide/make-screenshots.sh [BUILD_DIR]      (default: build)
 # Writes docs/guide/shots/*.png; the help program compiles them in at its
-# next build. Needs xvfb-run, xdotool and ImageMagick (scripts/bootstrap.sh).
+# next build. Needs xvfb-run, xdotool, ImageMagick and trayer (scripts/bootstrap.sh).
+# The About box shows this machine's system and memory; every other picture
+# comes out the same each time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
@@ -17,7 +19,8 @@ shots=$here/shots
 work=/var/tmp/keymarsh-guide
 rm -rf "$work"
 pid=
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+tray_pid=
+trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$shots" "$work/Documents/Backups"
 
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime HOME=$work
@@ -55,6 +58,11 @@ Shop,janed,Gy6eNb3c,https://shop.example.com,Online shopping
 CSV
 doc=$work/Documents/Personal.kmd
 printf 'my secret words\nmy secret words\n' | "$kmtool" import "$work/sample.csv" "$doc" >/dev/null
+
+# A notification area, without which the safe tray refuses to open its dialog.
+trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+tray_pid=$!
+window panel >/dev/null || die "trayer did not start"
 
 cd "$work/Documents"
 "$keymarsh" "@$doc" >"$work/keymarsh.log" 2>&1 &
@@ -95,6 +103,44 @@ xdotool key ctrl+Tab
 snap "$options" options-backup
 xdotool key alt+o
 gone 'Options' || die "Options stays"
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+g
+change=$(window 'Change Password') || die "no Change Password"
+xdotool windowfocus --sync "$change"
+xdotool type --delay 15 'my secret words'
+xdotool key Tab
+xdotool type --delay 15 'new words'
+xdotool key Tab
+xdotool type --delay 15 'new words'
+snap "$change" change-password
+xdotool key Escape
+gone 'Change Password' || die "Change Password stays"
+
+xdotool windowfocus --sync "$main"
+xdotool key alt+f e
+setup=$(window 'Page Setup') || die "no Page Setup"
+snap "$setup" page-setup
+xdotool key Escape
+gone 'Page Setup' || die "Page Setup stays"
+
+xdotool windowfocus --sync "$main"
+xdotool key alt+h a
+about=$(window 'About') || die "no About"
+snap "$about" about
+xdotool key Escape
+gone 'About' || die "About stays"
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+t
+tray=$(window 'Safe Tray') || die "no Safe Tray"
+# It stands at 303, 250 as designed, and would run off this short screen.
+xdotool windowmove --sync "$tray" 303 200
+xdotool windowfocus --sync "$tray"
+xdotool type --delay 15 'tray words'
+snap "$tray" safe-tray
+xdotool key Escape
+gone 'Safe Tray' || die "Safe Tray stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
