@@ -77,7 +77,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
                                                       DialogLink(), this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
     printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
-    connect(this, &TMainForm::SettingsRead, &printing_->PageSetup(), &TPageSetup::SettingsRead);
+    connect(this, &TMainForm::SettingsRead, this, [this] { printing_->SettingsRead(); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -10,14 +10,26 @@
 PrintCommands::PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
                              QWidget* window, std::unique_ptr<PrintSystem> system)
     : document_(document), settings_(settings), prompts_(prompts), link_(std::move(link)), window_(window),
-      system_(system ? std::move(system) : std::make_unique<PrintSystem>()),
-      pageSetup_(new TPageSetup(settings, window))
+      system_(system ? std::move(system) : std::make_unique<PrintSystem>())
 {
 }
 
 PrintCommands::~PrintCommands() = default;
 
-void PrintCommands::Setup() { prompts_.exec(*pageSetup_); }
+TPageSetup& PrintCommands::PageSetup()
+{
+    if (!pageSetup_)
+        pageSetup_ = new TPageSetup(settings_, window_);
+    return *pageSetup_;
+}
+
+void PrintCommands::SettingsRead()
+{
+    if (pageSetup_)
+        pageSetup_->SettingsRead();
+}
+
+void PrintCommands::Setup() { prompts_.exec(PageSetup()); }
 
 PrintLayout::Table PrintCommands::TableToPrint() const
 {

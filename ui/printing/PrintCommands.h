@@ -28,8 +28,12 @@ public:
     void PrintFile();
     // "Pag&e Setup": shows the dialog modally, whatever closes it.
     void Setup();
-    // The one Page Setup dialog, made with this family at start-up.
-    TPageSetup& PageSetup() { return *pageSetup_; }
+    // The one Page Setup dialog. Standing, but made at its first use: the
+    // settings hold what it shows, so until then there is nothing to tell apart
+    // (and start-up does not pay for it).
+    TPageSetup& PageSetup();
+    // The settings were read anew: a Page Setup already made follows them.
+    void SettingsRead();
 
     // What the document and the page setup put on paper.
     PrintLayout::Table TableToPrint() const;
@@ -46,5 +50,5 @@ private:
     MainWindowLink link_;
     QWidget* window_;
     std::unique_ptr<PrintSystem> system_;
-    TPageSetup* pageSetup_;
+    TPageSetup* pageSetup_ = nullptr;
 };
