@@ -42,8 +42,6 @@ xdotool key x
 ask=$(window 'Confirm') || fail "closing did not ask to save the unsaved document"
 xdotool windowfocus --sync "$ask"
 xdotool key alt+n
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
-pid=
+await_end "Keymarsh did not quit"
 [[ $(sha256sum < "$doc") == "$theirs" ]] || fail "the changed file was replaced at close"
 echo "e2e: a file changed from outside was kept after No"

@@ -87,13 +87,7 @@ question=$(window 'Confirm') || fail "no question on the last close"
 sleep 0.3
 xdotool windowfocus --sync "$question"
 xdotool key n
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not end on No"
-wait "$pid" || fail "Keymarsh exited with $?"
-pid=
+await_end "Keymarsh did not end on No"
 [[ "$(clipboard)" != "$password" ]] || fail "the password is on the clipboard after the program ended"
 "$fixture" check "$doc" "open sesame" 12 || fail "No saved the change"
 echo "e2e: closing left one blank on the clipboard, fields masked and shown"

@@ -71,6 +71,17 @@ start_on_document() {
   pid=$!
 }
 
+# Waits for the program $pid to end; fails with $1 when it does not.
+await_end() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid" || fail "Keymarsh exited with $?"
+  pid=
+}
+
 # Quits through the File menu of main window $1 and waits for the program $pid.
 quit_by_file_menu() {
   xdotool windowfocus --sync "$1"
@@ -78,16 +89,7 @@ quit_by_file_menu() {
   sleep 0.3
   shot file_menu
   xdotool key x
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    shot still_running
-    fail "Keymarsh did not quit"
-  fi
-  wait "$pid" || fail "Keymarsh exited with $?"
-  pid=
+  await_end "Keymarsh did not quit"
 }
 
 export XDG_CONFIG_HOME=$work/config

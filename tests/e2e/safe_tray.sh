@@ -32,14 +32,6 @@ tray_pid=
 host_pid=
 trap 'cleanup; kill $tray_pid $host_pid 2>/dev/null || true' EXIT
 
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-await_clipboard() {
-  for _ in $(seq 50); do
-    [[ "$(clipboard)" == "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Fails unless no window of the program is visible.
 hidden() {
   sleep 0.5
@@ -243,12 +235,6 @@ sleep 0.3
 shot disable
 xdotool windowfocus --sync "$question"
 xdotool key y
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not end on Close"
-wait "$pid" || fail "Keymarsh exited with $?"
-pid=
+await_end "Keymarsh did not end on Close"
 grep -q '^Auto%20Hide=' "$conf" || fail "the close wrote no settings"
 echo "e2e ($desktop): hidden in the notification area, back with the same document, ended from the tray"
