@@ -274,11 +274,8 @@ TEST(SettingsStore, ReadOnlyStoreRefusesAnUnprivilegedWrite)
         EXPECT_EQ(o.message, QStringLiteral("Failed to create key \\SOFTWARE\\Orlenbrook\\Keymarsh 2000\\Options"));
         return;
     }
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to switch to an unprivileged user";
-    const QString setpriv = QStringLiteral("/usr/bin/setpriv");
-    if (!QFile::exists(setpriv))
-        GTEST_SKIP() << "setpriv missing";
+    const QString setpriv = QStringLiteral("/usr/bin/setpriv"); // util-linux, from the bootstrap
+    ASSERT_TRUE(geteuid() != 0 || QFile::exists(setpriv)) << "setpriv is needed to drop root";
     QTemporaryDir dir(QStringLiteral("/tmp/km-store-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -288,17 +285,21 @@ TEST(SettingsStore, ReadOnlyStoreRefusesAnUnprivilegedWrite)
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther);
     const QByteArray before = ReadBytes(file);
 
+    // Root may write anything: the write runs as nobody. Anyone else is already
+    // a user the file's permissions apply to.
+    const QStringList testArgs = {QCoreApplication::applicationFilePath(),
+                                  "--gtest_filter=SettingsStore.ReadOnlyStoreRefusesAnUnprivilegedWrite"};
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KEYMARSH_STORE_CHILD"), file);
     env.insert(QStringLiteral("HOME"), dir.path());
     child.setProcessEnvironment(env);
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=SettingsStore.ReadOnlyStoreRefusesAnUnprivilegedWrite"});
+    if (geteuid() == 0)
+        child.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + testArgs);
+    else
+        child.start(testArgs.first(), testArgs.mid(1));
     ASSERT_TRUE(child.waitForFinished(30000));
     const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-    if (out.contains("error while loading") || out.contains("Permission denied"))
-        GTEST_SKIP() << "the test program is not reachable for an unprivileged user: " << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
     EXPECT_EQ(ReadBytes(file), before);

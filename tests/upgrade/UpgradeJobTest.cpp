@@ -635,8 +635,7 @@ TEST_F(UpgradeJobTest, RealPermissionsRefused)
 {
     if (::geteuid() == 0) {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            GTEST_SKIP() << "no setpriv to drop root";
+        ASSERT_FALSE(setpriv.isEmpty()) << "setpriv (util-linux, from the bootstrap) is needed to drop root";
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(setpriv, QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
