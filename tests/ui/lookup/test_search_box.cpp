@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
@@ -160,6 +161,26 @@ TEST(SearchBox, PickFromListFiresSelection)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(f.box->currentText(), "Bar");
     EXPECT_EQ(f.selected.count(), 1);
+}
+
+// The list is made at its first opening, not with the box (start-up memory),
+// and is then the editable box's list: every item, a pick fills the text.
+TEST(SearchBox, ListIsMadeWhenFirstOpened)
+{
+    Fixture f(kCarBankBar);
+    EXPECT_TRUE(f.box->isEditable());
+    EXPECT_TRUE(f.box->findChildren<QAbstractItemView*>().isEmpty());
+    Play(f.box, "ba");
+    EXPECT_TRUE(f.box->findChildren<QAbstractItemView*>().isEmpty()) << "typing made the list";
+    f.box->showPopup();
+    QAbstractItemView* view = f.box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    EXPECT_EQ(view->model()->rowCount(), 3);
+    EXPECT_FALSE(view->visualRect(f.box->model()->index(2, 0)).isEmpty());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(f.box->currentText(), "Bar");
+    EXPECT_FALSE(view->window()->isVisible());
 }
 
 TEST(SearchBox, WindowShortcutsWinOverEditingKeys)
