@@ -204,7 +204,8 @@ shot back
 same_document "$main" "back from the tray"
 # The icon has gone with the tray password.
 if [[ "$desktop" == tray ]]; then
-  xwininfo -id "$panel" -tree | grep -q '("Keymarsh"' && fail "the icon stays in the notification area"
+  # Read whole first: a pipe into grep -q could lose a match to SIGPIPE.
+  grep -q '("Keymarsh"' <<<"$(xwininfo -id "$panel" -tree)" && fail "the icon stays in the notification area"
 else
   "$sni_host" menu "$item" >/dev/null 2>&1 && fail "the icon stays on the desktop"
 fi
