@@ -153,7 +153,7 @@ page() { awk -v RS='\f' -v n="$2" 'NR == n' <<<"$1"; }
 # Checks job $1: two pages, and its document's text; $2 is "with" or
 # "without" passwords.
 check_job() {
-  local id=$1 out control document text heading p expected
+  local id=$1 out control document text heading p one expected
   out=$(ls "$pdf_dir"/*-job_"$id".pdf 2>/dev/null | head -n1)
   [[ -n "$out" ]] || fail "cups-pdf wrote no PDF for job $id"
   [[ "$(pdfinfo "$out" | awk '/^Pages:/ {print $2}')" == 2 ]] || fail "job $id: $(pdfinfo "$out" | grep Pages)"
@@ -178,9 +178,12 @@ check_job() {
     heading='Account +User Name *$'
   fi
   for p in 1 2; do
-    page "$text" "$p" | grep -q '^ *Keymarsh 2000 *$' || fail "job $id page $p: no title"
-    page "$text" "$p" | grep -qE "^ *File : $doc *\$" || fail "job $id page $p: no file line"
-    page "$text" "$p" | grep -qE "^ *$heading" || fail "job $id page $p: no headings '$heading'"
+    # A here-string, not a pipe: grep -q stops at its match, and under pipefail
+    # a writer still writing then dies of SIGPIPE and fails the check.
+    one=$(page "$text" "$p")
+    grep -q '^ *Keymarsh 2000 *$' <<<"$one" || fail "job $id page $p: no title"
+    grep -qE "^ *File : $doc *\$" <<<"$one" || fail "job $id page $p: no file line"
+    grep -qE "^ *$heading" <<<"$one" || fail "job $id page $p: no headings '$heading'"
   done
   [[ "$(page "$text" 1 | grep -cE 'Account [0-9]{3}')" == 41 ]] || fail "job $id: page 1 holds not 41 rows"
   expected=$(printf 'Account %03d\n' $(seq 60))
