@@ -87,7 +87,6 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, SelectedIndex,
                                 {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1}, this);
-    tray_ = new SafeTray(prompts_, DialogLink(), this);
 
     qApp->installEventFilter(this);
     Account->setFocus();
@@ -383,7 +382,14 @@ void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
 void TMainForm::SortbyName() { lookup_->SortbyName(); }
 void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
 void TMainForm::URL() { lookup_->URL(); }
-void TMainForm::TrayIcon() { tray_->TrayIcon(); }
+SafeTray& TMainForm::Tray()
+{
+    if (!tray_)
+        tray_ = new SafeTray(prompts_, DialogLink(), this);
+    return *tray_;
+}
+
+void TMainForm::TrayIcon() { Tray().TrayIcon(); }
 void TMainForm::Zoom() { lookup_->Zoom(); }
 void TMainForm::Tools()
 {

@@ -93,8 +93,9 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
-    // The safe tray; `TrayIcon` forwards to it.
-    SafeTray& Tray() { return *tray_; }
+    // The safe tray, made at its first use (its icon costs 2 ms of a start);
+    // `TrayIcon` forwards to it.
+    SafeTray& Tray();
     // Print and Page Setup; the handlers of the same names forward to them.
     PrintCommands& Printing() { return *printing_; }
     // Every menu command in menu order, as shortcuts are matched.

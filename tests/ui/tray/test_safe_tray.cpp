@@ -420,3 +420,27 @@ TEST(SafeTray, ComingBackOpensNoCommandLineFileAgain)
 }
 
 } // namespace
+
+// The tray icon is made at the first hiding, not at start; the tool bar's
+// button reaches it (here on a desktop without a notification area).
+TEST(SafeTray, MadeAtTheFirstHiding)
+{
+    MainFormRig rig;
+    rig.form->show();
+    QApplication::processEvents();
+    rig.prompts.take();
+    EXPECT_EQ(rig.form->findChild<QSystemTrayIcon*>(), nullptr);
+    EXPECT_EQ(rig.form->findChild<SafeTray*>(), nullptr);
+
+    rig.prompts.answers.push_back(PromptButton::OK);
+    Click(*rig.form, "ToolButton15");
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Warning,
+                  "This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.",
+                  {PromptButton::OK})}));
+    ASSERT_NE(rig.form->findChild<SafeTray*>(), nullptr);
+    EXPECT_EQ(&rig.form->Tray(), rig.form->findChild<SafeTray*>()) << "one tray for the program";
+    EXPECT_FALSE(rig.form->Tray().InSafeTray());
+    EXPECT_TRUE(rig.form->isVisible());
+}
