@@ -62,7 +62,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setGeometry(8, 8, 89, 89);
-    Image1->setPixmap(ProgramIcon().pixmap(QSize(89, 89), devicePixelRatioF()));
+    Image1->setPixmap(AboutPicture(devicePixelRatioF()));
     Label7 = Text(this, "Label7", QStringLiteral("Version 4.4"), CourierFont("Courier New", 13), 8, 116);
     Bevel2 = Bevel(this, "Bevel2", QFrame::VLine, QRect(104, 8, 3, 169));
     Label2 = Text(this, "Label2", QStringLiteral("Keymarsh 2000"), CourierFont("Courier New", 27), 112, 0);

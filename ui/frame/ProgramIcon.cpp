@@ -3,25 +3,37 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 
-// Q_INIT_RESOURCE declares a function, so it must stand outside any namespace.
-static void InitIconResources() { Q_INIT_RESOURCE(icons); }
-
 namespace {
 
-// The picture itself, read at its first use: loading the SVG renderer costs
-// start-up time and memory, and an icon is often made long before it is drawn
-// (the tray's, which shows only when the program hides).
+// One of the PNG files. Read by the built-in PNG reader by name: asked to guess
+// the format, Qt would first load every image plug-in to ask each (the SVG
+// one brings the SVG renderer back).
+QImage PictureFile(int size)
+{
+    QImageReader reader(QStringLiteral(":/icons/%1x%1/keymarsh.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The picture itself, read at its first use: an icon is often made long
+// before it is drawn (the tray's, which shows only when the program hides).
+// The window and tray sizes only: the window manager is sent every size the
+// icon holds.
 const QIcon& ProgramPicture()
 {
-    // The resource lives in a static library: nothing pulls it in but this.
     static const QIcon icon = [] {
-        InitIconResources();
-        return QIcon(QStringLiteral(":/icons/keymarsh.svg"));
+        QIcon picture;
+        for (const int size : {16, 22, 24, 32, 48, 64, 128})
+            picture.addPixmap(QPixmap::fromImage(PictureFile(size)));
+        return picture;
     }();
     return icon;
 }
@@ -53,6 +65,17 @@ public:
 };
 
 } // namespace
+
+QPixmap AboutPicture(qreal devicePixelRatio)
+{
+    // Drawn at 89 and 178 pixels; other ratios scale the nearer larger one.
+    const int wanted = qRound(89 * devicePixelRatio);
+    QPixmap picture = QPixmap::fromImage(PictureFile(wanted <= 89 ? 89 : 178));
+    if (picture.width() != wanted)
+        picture = picture.scaled(wanted, wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
 
 QIcon ProgramIcon()
 {

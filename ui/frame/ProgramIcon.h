@@ -4,13 +4,15 @@
 
 class QWidget;
 
-// The program's own picture (packaging/icons/keymarsh.svg): the window, the
-// About box, the tray and the desktop show the same one. Loaded on first use,
-// so start-up does not pay for the SVG renderer.
+// The program's own picture (packaging/icons/keymarsh.svg, drawn as PNG files
+// at build time): the window, the About box, the tray and the desktop show the
+// same one. Read at its first use.
 QIcon ProgramIcon();
+
+// The picture at the About box's 89 pixels, for a screen of that ratio.
+QPixmap AboutPicture(qreal devicePixelRatio);
 
 // Makes ProgramIcon() the icon of every window of the program (the main
 // window, its dialogs, the task bar) once `window` has been drawn for the
-// first time: loading and drawing the SVG then no longer delays the first
-// picture.
+// first time: reading and drawing it then no longer delays the first picture.
 void SetProgramIconAfterFirstPaint(QWidget& window);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -9,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-// The picture is an SVG: without Qt's SVG plug-in it would be an empty icon
-// and every window and the tray would show nothing.
+// The picture comes from files drawn at build time: a missing one would be an
+// empty icon, and every window and the tray would show nothing.
 TEST(ProgramIcon, DrawsThePictureAtEverySize)
 {
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
-    for (const int size : {16, 22, 48, 64}) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
         const QImage image = icon.pixmap(size, size).toImage();
         ASSERT_EQ(image.width(), size);
         int opaque = 0;
@@ -24,6 +25,31 @@ TEST(ProgramIcon, DrawsThePictureAtEverySize)
                 opaque += qAlpha(image.pixel(x, y)) > 200;
         EXPECT_GT(opaque, size * size / 3) << size;
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the corners stay transparent";
+    }
+}
+
+// Drawn without Qt's SVG renderer, which would cost 0.7 MB of every start.
+TEST(ProgramIcon, DrawsWithoutTheSvgRenderer)
+{
+    (void)ProgramIcon().pixmap(48, 48);
+    (void)AboutPicture(2.0);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    EXPECT_FALSE(loaded.contains("libQt6Svg")) << "the SVG renderer was loaded";
+    EXPECT_FALSE(loaded.contains("libqsvgicon")) << "the SVG icon engine was loaded";
+}
+
+// The About box's picture is drawn at its size, not scaled from another.
+TEST(ProgramIcon, AboutPictureAtItsSize)
+{
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        const QPixmap picture = AboutPicture(ratio);
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(89, 89)) << ratio;
+        EXPECT_EQ(picture.width(), qRound(89 * ratio)) << ratio;
+        const QImage image = picture.toImage();
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << ratio;
+        EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 200) << ratio;
     }
 }
 
