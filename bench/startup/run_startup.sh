@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up and memory of Keymarsh against a bare Qt window, medians of RUNS
-# runs each, in one Xvfb session.   run_startup.sh BUILD_DIR [RUNS]
+# Start-up and memory of Keymarsh against a bare Qt window and against the
+# main window's widgets without the program, medians of RUNS runs each, in one
+# Xvfb session.   run_startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-9}
@@ -10,6 +11,7 @@ if [[ -z "${KM_BENCH_INNER:-}" ]]; then
 fi
 probe=$build/bench/startup/startup_probe
 bare=$build/bench/startup/bare_window
+widgets=$build/bench/startup/widgets_window
 keymarsh=$build/ui/Keymarsh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,11 +22,12 @@ unset QT_QPA_PLATFORM
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-# The four programs take turns, run by run, so a load that comes and goes
+# The programs take turns, run by run, so a load that comes and goes
 # falls on all of them alike.
-programs=(bare label empty doc)
+programs=(bare label widgets empty doc)
 args_bare=("Bare Window" "$bare")
 args_label=("Bare Window" "$bare" --label)
+args_widgets=("Widget Window" "$widgets" "$build/ui/picture")
 args_empty=("Keymarsh 2000" "$keymarsh")
 args_doc=("Password Check" "$keymarsh" "@$work/hundred.kmd")
 for name in "${programs[@]}"; do
@@ -41,6 +44,7 @@ done
 result() { echo "$(cut -d' ' -f1 "$work/$1" | median) $(cut -d' ' -f2 "$work/$1" | median)"; }
 read -r bare_ms bare_kb < <(result bare)
 read -r label_ms label_kb < <(result label)
+read -r widgets_ms widgets_kb < <(result widgets)
 read -r empty_ms empty_kb < <(result empty)
 read -r doc_ms doc_kb < <(result doc)
 
@@ -49,9 +53,14 @@ row() { awk -v n="$1" -v ms="$2" -v kb="$3" -v bms="$bare_ms" -v bkb="$bare_kb" 
   'BEGIN {printf "%-34s %9.1f %9.1f %8.2f %8.2f\n", n, ms, kb/1024, ms/bms, kb/bkb}'; }
 row "bare Qt window" "$bare_ms" "$bare_kb"
 row "bare Qt window with one label" "$label_ms" "$label_kb"
+row "the main window's widgets alone" "$widgets_ms" "$widgets_kb"
 row "Keymarsh, empty" "$empty_ms" "$empty_kb"
 row "Keymarsh, 100 entries (to check)" "$doc_ms" "$doc_kb"
 echo "against the window with one label:"
 bare_ms=$label_ms bare_kb=$label_kb
+row "the main window's widgets alone" "$widgets_ms" "$widgets_kb"
 row "Keymarsh, empty" "$empty_ms" "$empty_kb"
 row "Keymarsh, 100 entries (to check)" "$doc_ms" "$doc_kb"
+echo "against the main window's widgets alone:"
+bare_ms=$widgets_ms bare_kb=$widgets_kb
+row "Keymarsh, empty" "$empty_ms" "$empty_kb"
