@@ -1,6 +1,7 @@
 #include "Prompts.h"
 
 #include "FieldValidator.h"
+#include "PrintFamily.h"
 #include "TextCompare.h"
 
 #include <QDialog>
@@ -8,8 +9,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 
 QString Prompts::Caption(MessageKind kind)
 {
@@ -146,11 +145,9 @@ std::optional<QString> QtPrompts::saveFile(const FileDialogOptions& options) { r
 
 bool QtPrompts::print(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog1"));
-    // Jobs go to a printer; the print dialog offers no printing to a file.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    // Only the printing family asks, so its module is loaded by then.
+    const PrintEntries* entries = LoadPrintEntries();
+    return entries && entries->RunPrintDialog(printer, parent);
 }
 
 int QtPrompts::exec(QDialog& dialog) { return dialog.exec(); }

@@ -9,9 +9,8 @@
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
-#include "PrintCommands.h"
+#include "PrintFamily.h"
 #include "SafeTray.h"
-#include "TPageSetup.h"
 #include "TSetting.h"
 #include "WindowLook.h"
 
@@ -76,8 +75,10 @@ void TMainForm::FormCreate(const QStringList& arguments)
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, documents_->OpenDialog1,
                                                       DialogLink(), this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
-    printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
-    connect(this, &TMainForm::SettingsRead, this, [this] { printing_->SettingsRead(); });
+    connect(this, &TMainForm::SettingsRead, this, [this] {
+        if (printing_)
+            printing_->SettingsRead();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -372,8 +373,32 @@ void TMainForm::CustomHideSetting()
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() { change_->Change(); }
-void TMainForm::Setup() { printing_->Setup(); }
-void TMainForm::PrintFile() { printing_->PrintFile(); }
+PrintFamily* TMainForm::Printing()
+{
+    if (!printing_) {
+        QString path;
+        const PrintEntries* entries = LoadPrintEntries(&path);
+        if (!entries) {
+            prompts_.generalError(QStringLiteral("Cannot open file %1").arg(path));
+            return nullptr;
+        }
+        printing_ = entries->Make(document_, settings_, prompts_, DialogLink(), this);
+    }
+    return printing_.get();
+}
+
+void TMainForm::Setup()
+{
+    if (PrintFamily* printing = Printing())
+        printing->Setup();
+}
+
+void TMainForm::PrintFile()
+{
+    if (PrintFamily* printing = Printing())
+        printing->PrintFile();
+}
+
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Hide_Show() { lookup_->Hide_Show(); }

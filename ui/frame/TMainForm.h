@@ -20,7 +20,7 @@ class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
 class SafeTray;
-class PrintCommands;
+class PrintFamily;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -96,8 +96,9 @@ public:
     // The safe tray, made at its first use (its icon costs 2 ms of a start);
     // `TrayIcon` forwards to it.
     SafeTray& Tray();
-    // Print and Page Setup; the handlers of the same names forward to them.
-    PrintCommands& Printing() { return *printing_; }
+    // Print and Page Setup, made at the first of them; the handlers of the same
+    // names forward to it. Null when its module cannot be loaded (after saying so).
+    PrintFamily* Printing();
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -199,5 +200,5 @@ private:
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
     SafeTray* tray_ = nullptr;
-    std::unique_ptr<PrintCommands> printing_;
+    std::unique_ptr<PrintFamily> printing_;
 };

@@ -2,6 +2,7 @@
 
 #include "AccountDocument.h"
 #include "MainWindowLink.h"
+#include "PrintFamily.h"
 #include "PrintLayout.h"
 #include "PrintSystem.h"
 #include "Prompts.h"
@@ -17,23 +18,23 @@ class TPageSetup;
 // on paper as one table through the system's print dialog; the standing Page
 // Setup dialog holds the titles, font and columns it uses. The main window
 // forwards its handlers here.
-class PrintCommands {
+class PrintCommands : public PrintFamily {
 public:
     // system: where jobs go; the system's printers when null.
     PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
                   QWidget* window, std::unique_ptr<PrintSystem> system = nullptr);
-    ~PrintCommands();
+    ~PrintCommands() override;
 
     // "&Print": a document without a file name runs the Open command instead.
-    void PrintFile();
+    void PrintFile() override;
     // "Pag&e Setup": shows the dialog modally, whatever closes it.
-    void Setup();
+    void Setup() override;
     // The one Page Setup dialog. Standing, but made at its first use: the
     // settings hold what it shows, so until then there is nothing to tell apart
     // (and start-up does not pay for it).
     TPageSetup& PageSetup();
     // The settings were read anew: a Page Setup already made follows them.
-    void SettingsRead();
+    void SettingsRead() override;
 
     // What the document and the page setup put on paper.
     PrintLayout::Table TableToPrint() const;
@@ -52,3 +53,10 @@ private:
     std::unique_ptr<PrintSystem> system_;
     TPageSetup* pageSetup_ = nullptr;
 };
+
+// The system's print dialog for printer, without printing to a file; true when
+// confirmed.
+bool RunPrintDialog(QPrinter& printer, QWidget* parent);
+
+// This family's entries, for the module and for programs that link it in.
+const PrintEntries& LinkedPrintEntries();

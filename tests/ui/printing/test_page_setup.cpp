@@ -256,13 +256,14 @@ TEST_F(PageSetupTest, OkCancelAndEscapeOnlyClose)
     }
 }
 
-// The main window's side: one standing dialog, made at start-up, shown by
+// The main window's side: one standing dialog, made at its first use, shown by
 // "Pag&e Setup", following every read of the settings and stored at close.
 TEST(PageSetupInMainForm, StandingDialogFollowsTheStore)
 {
     MainFormRig rig;
     TMainForm& form = *rig.form;
-    TPageSetup& dialog = form.Printing().PageSetup();
+    const auto printing = [&form]() -> PrintCommands& { return dynamic_cast<PrintCommands&>(*form.Printing()); };
+    TPageSetup& dialog = printing().PageSetup();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.parentWidget(), &form);
 
@@ -296,7 +297,7 @@ TEST(PageSetupInMainForm, StandingDialogFollowsTheStore)
     EXPECT_EQ(rig.prompts.take(),
               (std::vector<Shown>{{ScriptedPrompts::Family::Exec, "Page Setup", "TPageSetup", {}},
                                   {ScriptedPrompts::Family::Exec, "Page Setup", "TPageSetup", {}}}));
-    EXPECT_EQ(&form.Printing().PageSetup(), &dialog);
+    EXPECT_EQ(&printing().PageSetup(), &dialog);
     EXPECT_EQ(form.CurrentSettings().Custom1, QStringLiteral("Site"));
     form.SettingsRoutine(QStringLiteral("write"));
     QSettings raw(StoreFileIn(rig.dir.path()), QSettings::NativeFormat);
