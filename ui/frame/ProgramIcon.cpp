@@ -1,10 +1,11 @@
 #include "ProgramIcon.h"
 
+#include "WindowLook.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -13,15 +14,8 @@
 
 namespace {
 
-// One of the PNG files. Read by the built-in PNG reader by name: asked to guess
-// the format, Qt would first load every image plug-in to ask each (the SVG
-// one brings the SVG renderer back).
-QImage PictureFile(int size)
-{
-    QImageReader reader(QStringLiteral(":/icons/%1x%1/keymarsh.png").arg(size), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
+// One of the PNG files.
+QImage PictureFile(int size) { return ReadPngResource(QStringLiteral(":/icons/%1x%1/keymarsh.png").arg(size)); }
 
 // The picture itself, read at its first use: an icon is often made long
 // before it is drawn (the tray's, which shows only when the program hides).

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class QImage;
 class QStyle;
 class QWidget;
 
@@ -25,3 +26,8 @@ W* Named(W* widget, const char* name)
 // in code: the style's own are image files, and the first image file read
 // makes Qt scan every image plug-in, at start-up.
 QStyle* MakeKeeperStyle();
+
+// A PNG file of the program's resources, read by the built-in PNG reader by
+// name: asked to guess the format, Qt would first load every image plug-in to
+// ask each (the SVG one brings the SVG renderer with it).
+QImage ReadPngResource(const QString& path);
