@@ -3,6 +3,9 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,13 +48,16 @@ QLocale CollationLocale()
 
 namespace {
 
-// The code page as two tables, made once from ICU's own mapping: converting
+// The code page as tables, made once from ICU's own mapping: converting
 // through ICU opens the converter by name each time, which dominated filling
 // the lists of large documents. Every byte has one character; a character
-// outside the table has no single-byte form.
+// outside the tables has no single-byte form. Back to bytes, the characters
+// below U+0100 are looked up directly and the few above (typographic marks and
+// letters) searched: a table of every character would take 128 KB of memory.
 struct CodePage {
     char16_t toText[256];
-    std::vector<qint16> toByte = std::vector<qint16>(0x10000, -1);
+    qint16 lowToByte[256];
+    std::vector<std::pair<char16_t, quint8>> highToByte; // sorted by character
 
     CodePage()
     {
@@ -60,10 +66,33 @@ struct CodePage {
             all[b] = char(b);
         const QString text = QStringDecoder(kCodec).decode(all);
         Q_ASSERT(text.size() == 256);
+        std::fill(std::begin(lowToByte), std::end(lowToByte), qint16(-1));
         for (int b = 0; b < 256; ++b) {
             toText[b] = text.at(b).unicode();
-            toByte[toText[b]] = qint16(b);
+            if (toText[b] < 256)
+                lowToByte[toText[b]] = qint16(b);
+            else
+                highToByte.emplace_back(toText[b], quint8(b));
         }
+        // Of two bytes with one character, the later one stands, as in the low table.
+        std::stable_sort(highToByte.begin(), highToByte.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i + 1 < highToByte.size();) {
+            if (highToByte[i].first == highToByte[i + 1].first)
+                highToByte.erase(highToByte.begin() + std::ptrdiff_t(i));
+            else
+                ++i;
+        }
+    }
+
+    // The byte of c, or -1.
+    int ToByte(char16_t c) const
+    {
+        if (c < 256)
+            return lowToByte[c];
+        const auto at = std::lower_bound(highToByte.begin(), highToByte.end(), c,
+                                         [](const auto& entry, char16_t value) { return entry.first < value; });
+        return at != highToByte.end() && at->first == c ? at->second : -1;
     }
 };
 
@@ -94,7 +123,7 @@ std::optional<QByteArray> FromScreenText(const QString& text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (const QChar c : text) {
-        const qint16 b = page.toByte[c.unicode()];
+        const int b = page.ToByte(c.unicode());
         if (b < 0)
             return std::nullopt;
         *out++ = char(b);
