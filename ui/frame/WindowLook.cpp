@@ -47,7 +47,8 @@ namespace {
 
 // The style's shapes are filled outlines made of straight lines and Bézier
 // corners: a stroked line with joins, or a rounded rectangle made of arcs, has
-// Qt call atan2 and sincos, whose code and tables cost a start 0.2 MB of libm.
+// Qt call atan2 and sincos, whose code and tables cost a start 0.3 MB of libm
+// (a pen of one pixel or less is drawn without joins, so the frame keeps its pen).
 
 // A rectangle with quarter-circle corners of radius r, as cubic Béziers.
 QPainterPath RoundedBox(QRectF b, qreal r)
