@@ -198,10 +198,7 @@ Result WriteBytes(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-Result CannotOpen(const QString& path)
-{
-    return Failure(Status::ReadFailure, QStringLiteral("Cannot open file %1").arg(path));
-}
+Result CannotOpen(const QString& path) { return Failure(Status::ReadFailure, CannotOpenText(path)); }
 
 struct ReadBytes {
     QByteArray bytes;
@@ -580,5 +577,7 @@ Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const
         return r;
     return relock.WriteNewPassword(newPassword);
 }
+
+QString CannotOpenText(const QString& path) { return QStringLiteral("Cannot open file %1").arg(path); }
 
 } // namespace DocumentCodec

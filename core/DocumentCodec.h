@@ -69,4 +69,7 @@ private:
     bool checked_ = false;
 };
 
+// The read failure's text for path, for every file the program cannot open.
+QString CannotOpenText(const QString& path);
+
 } // namespace DocumentCodec

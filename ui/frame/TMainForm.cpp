@@ -4,6 +4,7 @@
 #include "AccountLookup.h"
 #include "ChangePasswordCommand.h"
 #include "CommandLine.h"
+#include "DocumentCodec.h"
 #include "DocumentCommands.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
@@ -379,7 +380,7 @@ PrintFamily* TMainForm::Printing()
         QString path;
         const PrintEntries* entries = LoadPrintEntries(&path);
         if (!entries) {
-            prompts_.generalError(QStringLiteral("Cannot open file %1").arg(path));
+            prompts_.generalError(DocumentCodec::CannotOpenText(path));
             return nullptr;
         }
         printing_ = entries->Make(document_, settings_, prompts_, DialogLink(), this);
