@@ -4,7 +4,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -74,15 +73,8 @@ struct CodePage {
             else
                 highToByte.emplace_back(toText[b], quint8(b));
         }
-        // Of two bytes with one character, the later one stands, as in the low table.
-        std::stable_sort(highToByte.begin(), highToByte.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i + 1 < highToByte.size();) {
-            if (highToByte[i].first == highToByte[i + 1].first)
-                highToByte.erase(highToByte.begin() + std::ptrdiff_t(i));
-            else
-                ++i;
-        }
+        // Each character above U+00FF has one byte (a test holds the tables to ICU).
+        std::sort(highToByte.begin(), highToByte.end());
     }
 
     // The byte of c, or -1.
