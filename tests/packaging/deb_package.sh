@@ -41,7 +41,7 @@ grep -Eq '(^|/)(pre|post)(inst|rm)$' "$work/control-files" && fail "maintainer s
 
 # A reviewer's first look: nothing at all from lintian, also with --pedantic
 # (its information tags too).
-lintian --pedantic --display-info --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 \
+lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 \
   || fail "lintian: $(cat "$work/lintian.log")"
 grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" >"$work/lintian.tags" || true
 [[ ! -s "$work/lintian.tags" ]] || fail "lintian: $(cat "$work/lintian.tags")"
