@@ -9,6 +9,7 @@ packages=(
   clang-format dbus dbus-x11 trayer cups cups-client printer-driver-cups-pdf keepassxc
   at-spi2-core python3-pyatspi
   appstream desktop-file-utils dpkg-dev file groff-base libglib2.0-bin man-db shared-mime-info util-linux xdg-utils
+  lintian devscripts sway wtype wl-clipboard grim qt6-wayland
 )
 
 missing=()
