@@ -283,10 +283,7 @@ void TMainForm::ClearLookup()
 {
     Account->clear();
     Account->clearEditText();
-    edit2->clear();
-    edit3->clear();
-    Edit4->clear();
-    Edit5->clear();
+    lookup_->ClearFields();
 }
 
 TSetting& TMainForm::Setting()
@@ -326,13 +323,16 @@ MainWindowLink TMainForm::DialogLink()
         unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
         unused1->setEnabled(!path.isEmpty());
     };
+    link.DocumentClosed = [this] { lookup_->ForgetClipboard(); };
     link.HideWindows = [this] {
+        lookup_->ForgetFields();
         for (QWidget* w : findChildren<QWidget*>())
             if (w->isWindow() && w->isVisible())
                 w->hide();
         hide();
     };
     link.ShowWindow = [this] {
+        lookup_->ShowFieldsAgain();
         show();
         raise();
         activateWindow();
