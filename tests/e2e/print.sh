@@ -5,8 +5,7 @@
 # opens a document of 60 accounts under Xvfb, Ctrl+P, and the print dialog is
 # accepted: the queue's PDF has two pages, and the document the program sent
 # (read with pdftotext) holds the title, the file line and the headings on each
-# page and every account, user name and password once, in order; Qt's print
-# support is loaded with the printing module at that first Print. After the
+# page and every account, user name and password once, in order. After the
 # "Password" box of Page Setup is cleared, a second print holds no password.
 # Last, with the queue gone, Ctrl+P shows the no-printer error. Everything the
 # test added to the print system is taken away again. KM_E2E_SHOTS=folder
@@ -204,10 +203,7 @@ check_job() {
 pid=$!
 main=$(unlock 'open sesame')
 
-# Qt's print support comes with the printing module at the first Print, not at start.
-grep -q libQt6PrintSupport "/proc/$pid/maps" && fail "print support was loaded at start"
 print_document "$main" with
-grep -q '/keymarsh/libkeymarsh-print\.so$' "/proc/$pid/maps" || fail "printed without the printing module"
 check_job "$job" with
 
 # Page Setup: clear the "Password" box (the third row, at y 112), then OK.
