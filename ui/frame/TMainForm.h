@@ -93,8 +93,8 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
-    // The safe tray, made at its first use (its icon costs 2 ms of a start);
-    // `TrayIcon` forwards to it.
+    // The safe tray, made at its first use (its icon is paid for at the first
+    // hiding, not at every start); `TrayIcon` forwards to it.
     SafeTray& Tray();
     // Print and Page Setup, made at the first of them; the handlers of the same
     // names forward to it.
