@@ -4,13 +4,12 @@
 #include "AccountLookup.h"
 #include "ChangePasswordCommand.h"
 #include "CommandLine.h"
-#include "DocumentCodec.h"
 #include "DocumentCommands.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
-#include "PrintFamily.h"
+#include "PrintCommands.h"
 #include "SafeTray.h"
 #include "TSetting.h"
 #include "WindowLook.h"
@@ -374,31 +373,15 @@ void TMainForm::CustomHideSetting()
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() { change_->Change(); }
-PrintFamily* TMainForm::Printing()
+PrintCommands& TMainForm::Printing()
 {
-    if (!printing_) {
-        QString path;
-        const PrintEntries* entries = LoadPrintEntries(&path);
-        if (!entries) {
-            prompts_.generalError(DocumentCodec::CannotOpenText(path));
-            return nullptr;
-        }
-        printing_ = entries->Make(document_, settings_, prompts_, DialogLink(), this);
-    }
-    return printing_.get();
+    if (!printing_)
+        printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
+    return *printing_;
 }
 
-void TMainForm::Setup()
-{
-    if (PrintFamily* printing = Printing())
-        printing->Setup();
-}
-
-void TMainForm::PrintFile()
-{
-    if (PrintFamily* printing = Printing())
-        printing->PrintFile();
-}
+void TMainForm::Setup() { Printing().Setup(); }
+void TMainForm::PrintFile() { Printing().PrintFile(); }
 
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 
