@@ -1,17 +1,17 @@
 // Finding and showing accounts on a document of 10,000 accounts read from a
 // file: one keystroke of incremental search (with the lookup it fires), the
 // View All window opened and painted, and one header sort of its grid.
-#include "AccountLookup.h"
-#include "BrowserLauncher.h"
 #include "DocumentCodec.h"
-#include "HelpLauncher.h"
-#include "IncrementalSearchBox.h"
 #include "MainFormView.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TMainForm.h"
+#include "common/BrowserLauncher.h"
+#include "common/HelpLauncher.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <benchmark/benchmark.h>
 

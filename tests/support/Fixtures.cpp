@@ -1,7 +1,7 @@
 #include "Fixtures.h"
 
 #include "DocumentCodec.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // The main window's controls as a test reaches them: by their design names,
 // the way any outside tool finds them. The window keeps its widgets private.
 
-#include "IncrementalSearchBox.h"
-#include "TMainForm.h"
+#include "common/IncrementalSearchBox.h"
+#include "frame/TMainForm.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 // The main window's side of the editor and the wizard, recording what they ask of it.
 
-#include "MainWindowLink.h"
+#include "common/MainWindowLink.h"
 
 #include <QStringList>
 

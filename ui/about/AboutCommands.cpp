@@ -1,9 +1,9 @@
-#include "AboutCommands.h"
+#include "about/AboutCommands.h"
 
-#include "BrowserLauncher.h"
-#include "Prompts.h"
-#include "SystemFacts.h"
-#include "TAboutBox.h"
+#include "about/SystemFacts.h"
+#include "about/TAboutBox.h"
+#include "common/BrowserLauncher.h"
+#include "common/Prompts.h"
 
 AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, QWidget* window)
     : prompts_(prompts), browser_(browser), window_(window)

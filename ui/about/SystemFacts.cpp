@@ -1,4 +1,4 @@
-#include "SystemFacts.h"
+#include "about/SystemFacts.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

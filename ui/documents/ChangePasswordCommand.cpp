@@ -1,10 +1,10 @@
-#include "ChangePasswordCommand.h"
+#include "documents/ChangePasswordCommand.h"
 
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "DocumentFileOps.h"
 #include "SecureWipe.h"
-#include "TChangeForm.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TChangeForm.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
-#include "Prompts.h"
 #include "Settings.h"
+#include "common/MainWindowLink.h"
+#include "common/Prompts.h"
 
 #include <QByteArray>
 #include <QString>

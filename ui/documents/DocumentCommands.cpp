@@ -1,9 +1,9 @@
-#include "DocumentCommands.h"
+#include "documents/DocumentCommands.h"
 
 #include "DocumentFileOps.h"
 #include "ProgramPlaces.h"
 #include "SecureWipe.h"
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
 #include <QDir>
 #include <QFileInfo>

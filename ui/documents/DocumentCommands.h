@@ -2,10 +2,10 @@
 
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
-#include "MainWindowLink.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "TSetForm.h"
+#include "common/MainWindowLink.h"
+#include "common/Prompts.h"
+#include "documents/TSetForm.h"
 
 #include <QString>
 

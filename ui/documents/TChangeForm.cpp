@@ -1,8 +1,8 @@
-#include "TChangeForm.h"
+#include "documents/TChangeForm.h"
 
-#include "PasswordValidator.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/PasswordValidator.h"
+#include "common/WindowLook.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
 #include "DocumentCodec.h"
-#include "PasswordValidator.h"
-#include "Prompts.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/PasswordValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>

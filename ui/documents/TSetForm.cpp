@@ -1,8 +1,8 @@
-#include "TSetForm.h"
+#include "documents/TSetForm.h"
 
-#include "PasswordValidator.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/PasswordValidator.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>

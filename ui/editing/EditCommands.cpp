@@ -1,10 +1,10 @@
-#include "EditCommands.h"
+#include "editing/EditCommands.h"
 
-#include "DocumentCommands.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
-#include "TEditForm.h"
-#include "TNewForm.h"
+#include "common/Prompts.h"
+#include "documents/DocumentCommands.h"
+#include "editing/TEditForm.h"
+#include "editing/TNewForm.h"
 
 void RunAccountEditorCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              const MainWindowLink& link, QWidget* parent)

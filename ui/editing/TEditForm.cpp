@@ -1,13 +1,13 @@
-#include "TEditForm.h"
+#include "editing/TEditForm.h"
 
 #include "FieldRules.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
-#include "IncrementalSearchBox.h"
 #include "PasswordGenerator.h"
-#include "Prompts.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "editing/GeneratorSpinBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

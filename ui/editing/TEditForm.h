@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "Settings.h"
+#include "common/MainWindowLink.h"
 
 #include <QDialog>
 #include <QList>

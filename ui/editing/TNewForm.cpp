@@ -1,12 +1,12 @@
-#include "TNewForm.h"
+#include "editing/TNewForm.h"
 
 #include "FieldRules.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
 #include "PasswordGenerator.h"
-#include "Prompts.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/FieldValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "editing/GeneratorSpinBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

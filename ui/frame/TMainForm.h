@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "CommandLine.h"
 #include "DocumentFileOps.h"
-#include "IncrementalSearchBox.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "TSetForm.h"
-#include "ToolIcons.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "documents/TSetForm.h"
+#include "frame/CommandLine.h"
+#include "frame/ToolIcons.h"
 
 #include <QMainWindow>
 #include <QStringList>

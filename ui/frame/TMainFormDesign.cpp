@@ -1,10 +1,10 @@
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
-#include "DocumentCommands.h"
-#include "FieldValidator.h"
-#include "IncrementalSearchBox.h"
-#include "ToolIcons.h"
-#include "WindowLook.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/WindowLook.h"
+#include "documents/DocumentCommands.h"
+#include "frame/ToolIcons.h"
 
 #include <QActionGroup>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
-#include "AccountLookup.h"
+#include "lookup/AccountLookup.h"
 
 #include "AccountDocument.h"
-#include "BrowserLauncher.h"
 #include "DocumentSorting.h"
-#include "IncrementalSearchBox.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
 #include "Settings.h"
-#include "TDynForm.h"
 #include "TextCompare.h"
+#include "common/BrowserLauncher.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "lookup/TDynForm.h"
 
 #include <QAction>
 #include <QClipboard>

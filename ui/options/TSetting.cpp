@@ -1,6 +1,6 @@
-#include "TSetting.h"
+#include "options/TSetting.h"
 
-#include "WindowLook.h"
+#include "common/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

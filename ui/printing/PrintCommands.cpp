@@ -1,8 +1,8 @@
-#include "PrintCommands.h"
+#include "printing/PrintCommands.h"
 
-#include "PrintPainter.h"
-#include "TPageSetup.h"
 #include "TextCompare.h"
+#include "printing/PrintPainter.h"
+#include "printing/TPageSetup.h"
 
 #include <QPainter>
 #include <QPrinter>

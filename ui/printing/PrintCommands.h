@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "PrintLayout.h"
-#include "PrintSystem.h"
-#include "Prompts.h"
 #include "Settings.h"
+#include "common/MainWindowLink.h"
+#include "common/Prompts.h"
+#include "printing/PrintSystem.h"
 
 #include <memory>
 

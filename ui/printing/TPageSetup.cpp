@@ -1,7 +1,7 @@
-#include "TPageSetup.h"
+#include "printing/TPageSetup.h"
 
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "SafeTray.h"
+#include "tray/SafeTray.h"
 
-#include "ProgramIcon.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
+#include "common/ProgramIcon.h"
+#include "common/Prompts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindowLink.h"
-#include "TTrayForm.h"
+#include "common/MainWindowLink.h"
+#include "tray/TTrayForm.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,10 +1,10 @@
-#include "TTrayForm.h"
+#include "tray/TTrayForm.h"
 
-#include "PasswordValidator.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
 #include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/PasswordValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "AboutCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SystemFacts.h"
-#include "TAboutBox.h"
-#include "TMainForm.h"
+#include "about/AboutCommands.h"
+#include "about/SystemFacts.h"
+#include "about/TAboutBox.h"
+#include "frame/TMainForm.h"
 
 #include <QFile>
 #include <QFontInfo>

@@ -1,11 +1,11 @@
-#include "ChangePasswordCommand.h"
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "SmallTmpfs.h"
-#include "TChangeForm.h"
-#include "TMainForm.h"
+#include "documents/ChangePasswordCommand.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TChangeForm.h"
+#include "frame/TMainForm.h"
 
 #include <QDir>
 #include <QFile>

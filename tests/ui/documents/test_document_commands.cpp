@@ -1,8 +1,8 @@
-#include "DocumentCommands.h"
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
 #include "LinkRecorder.h"
 #include "ProgramPlaces.h"
+#include "documents/DocumentCommands.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "SmallTmpfs.h"
-#include "TCheckForm.h"
-#include "TMainForm.h"
-#include "TSetForm.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TCheckForm.h"
+#include "documents/TSetForm.h"
+#include "frame/TMainForm.h"
 
 #include <QComboBox>
 #include <QDateTime>

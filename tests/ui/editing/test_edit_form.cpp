@@ -1,11 +1,11 @@
-#include "EditCommands.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
-#include "IncrementalSearchBox.h"
 #include "LinkRecorder.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TEditForm.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "editing/EditCommands.h"
+#include "editing/GeneratorSpinBox.h"
+#include "editing/TEditForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -655,10 +655,10 @@ TEST(FieldValidatorText, SingleByteCharactersPassOthersAreNamed)
 
 // ---- through the main window ----
 
-#include "DocumentCommands.h"
 #include "Fixtures.h"
-#include "TMainForm.h"
-#include "TSetting.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
+#include "options/TSetting.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // or edits one must keep it whole.
 #include "DocumentCodec.h"
 #include "Fixtures.h"
-#include "IncrementalSearchBox.h"
 #include "LinkRecorder.h"
 #include "MainFormView.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TEditForm.h"
-#include "TMainForm.h"
-#include "TNewForm.h"
 #include "TextCompare.h"
+#include "common/IncrementalSearchBox.h"
+#include "editing/TEditForm.h"
+#include "editing/TNewForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

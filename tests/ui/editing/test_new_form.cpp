@@ -1,9 +1,9 @@
-#include "EditCommands.h"
 #include "LinkRecorder.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TNewForm.h"
-#include "TSetting.h"
+#include "editing/EditCommands.h"
+#include "editing/TNewForm.h"
+#include "options/TSetting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -384,7 +384,7 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
 
 #include "DocumentCodec.h"
 #include "Fixtures.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
 namespace {
 

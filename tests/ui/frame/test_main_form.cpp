@@ -1,9 +1,9 @@
-#include "CommandLine.h"
 #include "Fixtures.h"
 #include "KeymarshVersion.h"
 #include "MainFormView.h"
 #include "ProgramPlaces.h"
-#include "TMainForm.h"
+#include "frame/CommandLine.h"
+#include "frame/TMainForm.h"
 
 #include <QAction>
 #include <QApplication>

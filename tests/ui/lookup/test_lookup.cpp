@@ -1,9 +1,9 @@
-#include "AccountLookup.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TSetting.h"
+#include "options/TSetting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -278,7 +278,7 @@ TEST_F(SettingTest, HelpOpensThePreferencesTopic)
 // ---- through the main window ----
 
 #include "Fixtures.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
 #include <QAction>
 

@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "PrintCommands.h"
 #include "ScriptedPrompts.h"
-#include "TMainForm.h"
-#include "TPageSetup.h"
+#include "frame/TMainForm.h"
+#include "printing/PrintCommands.h"
+#include "printing/TPageSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

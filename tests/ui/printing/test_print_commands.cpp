@@ -1,12 +1,12 @@
 #include "Fixtures.h"
 #include "LinkRecorder.h"
-#include "PrintCommands.h"
-#include "PrintPainter.h"
 #include "RecordingPrinter.h"
 #include "ScriptedPrompts.h"
-#include "TMainForm.h"
-#include "TPageSetup.h"
-#include "WindowLook.h"
+#include "common/WindowLook.h"
+#include "frame/TMainForm.h"
+#include "printing/PrintCommands.h"
+#include "printing/PrintPainter.h"
+#include "printing/TPageSetup.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
-#include "AccountLookup.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SafeTray.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "tray/SafeTray.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "IncrementalSearchBox.h"
+#include "common/IncrementalSearchBox.h"
 
-#include "FieldValidator.h"
 #include "TextCompare.h"
+#include "common/FieldValidator.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
