@@ -226,26 +226,12 @@ SaveOutcome DocumentCommands::SaveDocument()
     return SaveOutcome::Saved;
 }
 
-bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                                 const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)
-{
-    if (!document.Modified || document.EntryCount() == 0)
-        return true;
-    if (beforeAsking)
-        beforeAsking();
-    const PromptButton answer =
-        prompts.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Cancel)
-        return false;
-    return answer == PromptButton::No || save() == SaveOutcome::Saved;
-}
-
 bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 {
     std::function<void()> clear;
     if (clearStatus)
         clear = [this] { link_.ShowStatus(QString()); };
-    return MaybeSave(
+    return ::MaybeSave(
         document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
 

@@ -33,14 +33,7 @@ public:
     SaveOutcome RunSetPassword();
     TSetForm& SetForm();
 
-    // "Save document before ... ?" before a command replaces or drops a
-    // modified, non-empty document; true when it may go on. "Yes" runs save,
-    // and a save that did not happen stops the command, so no change is ever
-    // lost. beforeAsking runs just before the question (Open empties the
-    // status bar there).
-    static bool MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                          const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking = {});
-    // The same, saving with the Save command.
+    // MaybeSave, saving with the Save command.
     bool MaybeSave(const QString& question, bool clearStatus);
 
     void Open(const QString& title);

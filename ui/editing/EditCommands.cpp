@@ -1,8 +1,8 @@
 #include "editing/EditCommands.h"
 
 #include "SecureWipe.h"
+#include "common/MaybeSave.h"
 #include "common/Prompts.h"
-#include "documents/DocumentCommands.h"
 #include "editing/TEditForm.h"
 #include "editing/TNewForm.h"
 
@@ -29,7 +29,7 @@ void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts&
     const auto setPassword = [&link] {
         return link.ShowSetPassword && link.ShowSetPassword() ? SaveOutcome::Saved : SaveOutcome::Failed;
     };
-    if (!DocumentCommands::MaybeSave(document, prompts, QStringLiteral("Save document before creating ?"), setPassword))
+    if (!MaybeSave(document, prompts, QStringLiteral("Save document before creating ?"), setPassword))
         return;
     TNewForm wizard(document, settings, prompts, link, parent);
     prompts.exec(wizard);

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "LinkRecorder.h"
 #include "ProgramPlaces.h"
+#include "common/MaybeSave.h"
 #include "documents/DocumentCommands.h"
 
 #include <QFileInfo>
@@ -135,7 +136,7 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
           Case{PromptButton::Cancel, SaveOutcome::Saved, false, 0}}) {
         int saves = 0, asked = 0;
         prompts.answers = {c.answer};
-        const bool on = DocumentCommands::MaybeSave(
+        const bool on = MaybeSave(
             doc, prompts, "Save document before testing ?",
             [&] {
                 ++saves;
@@ -151,7 +152,7 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
     }
     // Nothing to lose: no question at all.
     doc.Modified = false;
-    EXPECT_TRUE(DocumentCommands::MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
+    EXPECT_TRUE(MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
     EXPECT_TRUE(prompts.take().empty());
 }
 
