@@ -8,10 +8,10 @@
 #include "DocumentCodec.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
+#include "SafeFile.h"
 #include "TextCompare.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -296,15 +296,22 @@ int Import(const QStringList& args)
         return UsageError(QStringLiteral("import takes CSVFILE and FILE"));
     const QString csvPath = files[0], target = files[1];
 
-    QFile csvFile(csvPath);
-    if (!csvFile.open(QIODevice::ReadOnly))
-        return Fail(FileProblem, QStringLiteral("Cannot open file %1").arg(csvPath));
-    QString text = QString::fromUtf8(csvFile.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // The document reader's rules: a regular file, no larger than a document.
+    SafeFile::ReadOutcome csvFile = SafeFile::ReadRegularFile(csvPath);
+    if (csvFile.error == SafeFile::ReadError::TooLarge)
+        return Fail(FileProblem, QStringLiteral("%1: it is larger than %2 MB, more than any document can be")
+                                     .arg(DocumentCodec::CannotOpenText(csvPath))
+                                     .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024)));
+    if (!csvFile.ok())
+        return Fail(FileProblem, DocumentCodec::CannotOpenText(csvPath));
+    QByteArrayView text(csvFile.bytes);
+    if (text.startsWith("\xef\xbb\xbf"))
+        text = text.sliced(3);
 
+    // The header, a document's worth of rows and the first row too many: the
+    // rest is never parsed.
     Csv::ParseError parseError{};
-    const auto rows = Csv::Parse(text, &parseError);
+    const auto rows = Csv::Parse(text, &parseError, 1 + AccountDocument::MaxEntries + 1);
     if (!rows)
         return Fail(FileProblem,
                     QStringLiteral("%1, row %2: %3").arg(csvPath).arg(parseError.row).arg(parseError.text));

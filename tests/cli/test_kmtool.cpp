@@ -3,6 +3,7 @@
 #include "KmtoolProcess.h"
 #include "SmallTmpfs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,7 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +266,103 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
         EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
         EXPECT_EQ(Kmtool({"list", doc}, "abcd\n").out.count('\n'), n);
     }
+}
+
+// Runs kmtool and waits for it with wait4, for the peak memory it took.
+struct Measured {
+    int code = -1;
+    QByteArray err;
+    long maxRssKb = 0;
+    qint64 ms = 0;
+};
+
+Measured KmtoolMeasured(const QStringList& args, const QByteArray& input)
+{
+    int in[2], err[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(err), 0);
+    QList<QByteArray> argBytes = {KMTOOL_PATH};
+    for (const QString& a : args)
+        argBytes.append(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(in[1]);
+        ::close(err[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(err[1]);
+    EXPECT_EQ(::write(in[1], input.constData(), size_t(input.size())), input.size());
+    ::close(in[1]);
+    Measured m;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        m.err.append(buffer, n);
+    ::close(err[0]);
+    int status = 0;
+    struct rusage usage {};
+    EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    m.ms = clock.elapsed();
+    m.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m.maxRssKb = usage.ru_maxrss;
+    return m;
+}
+
+// The CSV is read as a document is: regular files only, none larger than a
+// document can be. Neither /dev/zero nor a FIFO is read at all.
+TEST_F(KmtoolTest, ImportReadsOnlyARegularFileOfADocumentsSize)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.csv")).constData(), 0600), 0);
+    {
+        QFile huge(Path("huge.csv"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1)); // sparse: no disk taken
+    }
+    const std::pair<QString, QByteArray> cases[] = {
+        {"/dev/zero", "kmtool: Cannot open file /dev/zero\n"},
+        {Path("fifo.csv"), ("kmtool: Cannot open file " + Path("fifo.csv") + "\n").toUtf8()},
+        {dir.path(), ("kmtool: Cannot open file " + dir.path() + "\n").toUtf8()},
+        {Path("huge.csv"), ("kmtool: Cannot open file " + Path("huge.csv")
+                            + ": it is larger than 256 MB, more than any document can be\n")
+                               .toUtf8()},
+    };
+    for (const auto& [csv, err] : cases) {
+        SCOPED_TRACE(csv.toStdString());
+        const Measured r = KmtoolMeasured({"import", csv, Path("new.kmd")}, "abcd\nabcd\n");
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, err);
+        EXPECT_LT(r.ms, 5000);
+        EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+    }
+}
+
+// A million rows are refused at the first row past the document's limit,
+// without reading the rest into memory.
+TEST_F(KmtoolTest, ImportStopsAtTheFirstRowTooMany)
+{
+    QByteArray csv = "Account,User Name,Password,URL,Description\r\n";
+    csv.reserve(13 * 1000 * 1000);
+    for (int i = 1; i <= 1000 * 1000; ++i)
+        csv += "a" + QByteArray::number(i) + ",,,,\r\n";
+    // A quote that never ends, far past the limit: it is never reached.
+    csv += "\"open\r\n";
+    WriteBytes(Path("million.csv"), csv);
+    csv.clear();
+    const Measured r = KmtoolMeasured({"import", Path("million.csv"), Path("new.kmd")}, "abcd\nabcd\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "kmtool: " + Path("million.csv").toUtf8() + ", row 102: a document holds at most 100 accounts\n");
+    EXPECT_LT(r.maxRssKb, 60 * 1024);
+    EXPECT_LT(r.ms, 5000);
+    EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
 }
 
 TEST_F(KmtoolTest, OnlyRegularFilesAreRead)

@@ -227,7 +227,7 @@ TEST_F(KmtoolExportTest, KeePassXcImportsEveryFieldUnchanged)
     ASSERT_EQ(csv.code, 0) << csv.err.constData();
 
     Csv::ParseError error{};
-    const auto rows = Csv::Parse(QString::fromUtf8(csv.out), &error);
+    const auto rows = Csv::Parse(csv.out, &error);
     ASSERT_TRUE(rows) << error.text.toStdString();
     ASSERT_EQ(rows->size(), 1 + doc.EntryCount()) << csv.out.constData();
     EXPECT_EQ(rows->first().mid(0, 6), QStringList({"Group", "Title", "Username", "Password", "URL", "Notes"}));
