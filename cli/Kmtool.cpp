@@ -6,6 +6,7 @@
 
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
+#include "DocumentFileOps.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
 #include "SafeFile.h"
@@ -128,6 +129,26 @@ int CodecFailure(const DocumentCodec::Result& r)
         return Fail(WrongPassword, QStringLiteral("wrong password"));
     return Fail(FileProblem, r.message);
 }
+
+// The file as kmtool found it, so that a write never undoes what another
+// program saved while kmtool waited for a password: the window's rule.
+class ChangeGuard {
+public:
+    explicit ChangeGuard(const QString& path) : known_(files_.Snapshot(path)) {}
+    // Done while the file is as it was found; otherwise the refusal.
+    int Check()
+    {
+        if (!files_.ChangedSince(known_))
+            return Done;
+        return Fail(
+            FileProblem,
+            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+    }
+
+private:
+    DocumentFileOps files_;
+    FileSnapshot known_;
+};
 
 struct Opened {
     AccountDocument document;
@@ -295,6 +316,7 @@ int Import(const QStringList& args)
     if (files.size() != 2)
         return UsageError(QStringLiteral("import takes CSVFILE and FILE"));
     const QString csvPath = files[0], target = files[1];
+    ChangeGuard guard(target);
 
     // The document reader's rules: a regular file, no larger than a document.
     SafeFile::ReadOutcome csvFile = SafeFile::ReadRegularFile(csvPath);
@@ -370,6 +392,8 @@ int Import(const QStringList& args)
     const Password pw = AskNewPassword(input);
     if (pw.error)
         return pw.error;
+    if (const int changed = guard.Check())
+        return changed;
     const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
     if (!w.ok())
         return CodecFailure(w);
@@ -384,6 +408,7 @@ int Passwd(const QStringList& args)
     const Password old = AskPassword(input, QStringLiteral("Old password: "));
     if (old.error)
         return old.error;
+    ChangeGuard guard(args[0]);
     DocumentCodec::RelockFile relock(args[0]);
     const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
     if (!check.ok())
@@ -391,6 +416,8 @@ int Passwd(const QStringList& args)
     const Password fresh = AskNewPassword(input);
     if (fresh.error)
         return fresh.error;
+    if (const int changed = guard.Check())
+        return changed;
     const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
     if (!w.ok())
         return CodecFailure(w);
