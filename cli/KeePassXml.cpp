@@ -41,7 +41,8 @@ bool CanHold(char32_t c, Place where)
 {
     if (c >= 0x7F && c <= 0x9F)
         return where == Place::ProtectedValue || c == 0x85;
-    return c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 std::optional<char32_t> FirstRefused(const QString& text, Place where)
