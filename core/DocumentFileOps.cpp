@@ -27,26 +27,18 @@ FileSnapshot DocumentFileOps::Snapshot(const QString& path)
 {
     FileSnapshot snapshot;
     snapshot.path = path;
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return snapshot;
     const SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
     if (!file.ok())
         return snapshot;
     snapshot.exists = true;
-    snapshot.size = file.bytes.size();
-    snapshot.modifiedMs = info.lastModified().toMSecsSinceEpoch();
     snapshot.sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
     return snapshot;
 }
 
 bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
 {
-    const QFileInfo info(known.path);
-    if (!info.isFile())
-        return known.exists;
-    if (known.exists && info.size() == known.size && info.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
-        return false;
+    // Always the bytes: a change of the same length with its time put back
+    // shows in nothing else.
     const FileSnapshot now = Snapshot(known.path);
     return now.exists != known.exists || now.sha256 != known.sha256;
 }

@@ -9,8 +9,6 @@
 struct FileSnapshot {
     QString path; // empty: no file known
     bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
     QByteArray sha256;
 };
 
@@ -30,7 +28,7 @@ public:
     virtual FileSnapshot Snapshot(const QString& path);
     // Whether the file at known.path is no longer what known says: removed, or
     // other bytes. A new time alone (the same bytes written again, as sync
-    // programs do) is no change; the hash is read only when size or time differ.
+    // programs do) is no change; the bytes are read and hashed at every check.
     bool ChangedSince(const FileSnapshot& known);
 };
 
