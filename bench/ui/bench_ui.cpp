@@ -76,8 +76,8 @@ struct World {
             std::fprintf(stderr, "cannot read back the document\n");
         store = std::make_unique<SettingsStore>(MakeNativeSettingsBackend(dir.filePath("bench.conf")));
         form = std::make_unique<TMainForm>(prompts, *store, help, browser);
-        form->Document() = read.document;
-        form->Document().FileName = path;
+        form->Documents().Document() = read.document;
+        form->Documents().Document().FileName = path;
         form->Lookup().RefreshLookup();
         Ui(*form).Timer1->stop();
         form->show();
@@ -111,7 +111,7 @@ void BM_ViewAllOpen(benchmark::State& state)
 {
     World& w = TheWorld();
     for (auto _ : state) {
-        TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+        TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
         form.SetUpViewAll();
         form.show();                           // fills the grid
         benchmark::DoNotOptimize(form.grab()); // and paints it once
@@ -124,7 +124,7 @@ BENCHMARK(BM_ViewAllOpen)->Unit(benchmark::kMillisecond);
 void BM_HeaderSort(benchmark::State& state)
 {
     World& w = TheWorld();
-    TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+    TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
     form.SetUpViewAll();
     form.show();
     const int column = int(state.range(0));
@@ -140,7 +140,7 @@ BENCHMARK(BM_HeaderSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_HeaderSortNumbers(benchmark::State& state)
 {
     World& w = TheWorld();
-    TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+    TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
     form.SetUpViewAll();
     form.show();
     // A column that reads as numbers throughout.

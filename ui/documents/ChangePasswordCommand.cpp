@@ -9,9 +9,9 @@
 #include <QFileInfo>
 
 ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                                             FileDialogOptions& openDialog, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), prompts_(prompts), openDialog_(openDialog), link_(std::move(link)),
-      window_(window)
+                                             DocumentCommands& documents, KeeperWindow& window)
+    : document_(document), settings_(settings), prompts_(prompts), documents_(documents),
+      openDialog_(documents.OpenDialog1), window_(window)
 {
 }
 
@@ -49,7 +49,7 @@ void ChangePasswordCommand::RunDialog(const QString& target, bool ownFile)
         [&](const QByteArray& oldPassword, const QByteArray& newPassword, const QByteArray& verify) {
             return ChangeFile(target, ownFile, oldPassword, newPassword, verify);
         },
-        [this] { link_.OpenHelp(QString::fromLatin1(HelpTopic)); }, window_);
+        [this] { window_.OpenHelp(QString::fromLatin1(HelpTopic)); }, window_.Widget());
     prompts_.exec(form);
 }
 
@@ -113,16 +113,16 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
     const QString success = SuccessText(target, backup);
     // A re-lock keeps what the file holds. When another program had changed
     // the open document's file, it still has: the next save must still ask.
-    const bool asKnown = ownFile && link_.FileIsAsKnown && link_.FileIsAsKnown(target);
+    const bool asKnown = ownFile && documents_.FileIsAsKnown(target);
     if (RelockOne(target, oldPassword, newPassword, verify) != Relock::Changed)
         return false;
-    if (asKnown && link_.RememberFile)
-        link_.RememberFile(target);
+    if (asKnown)
+        documents_.RememberFile(target);
     if (ownFile) {
         Forget(document_.DocumentPassword);
         document_.DocumentPassword = newPassword;
     }
-    link_.ShowStatus(QString::fromLatin1(Changed));
+    window_.ShowStatus(QString::fromLatin1(Changed));
     prompts_.message(MessageKind::Confirm, success, {PromptButton::OK});
     return true;
 }

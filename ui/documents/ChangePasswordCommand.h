@@ -2,7 +2,7 @@
 
 #include "AccountDocument.h"
 #include "Settings.h"
-#include "common/MainWindowLink.h"
+#include "common/KeeperWindow.h"
 #include "common/Prompts.h"
 
 #include <QByteArray>
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class QWidget;
+class DocumentCommands;
 
 // "Chan&ge Document Password": re-locks a document file on disk under a new
 // password, and optionally a backup copy of it in the same step. The open
@@ -19,10 +19,11 @@ class QWidget;
 // here; the file work is the codec's RelockFile, atomic like every write.
 class ChangePasswordCommand {
 public:
-    // openDialog: the main window's open-file dialog, whose title and proposed
-    // name this command sets for a single use and puts back.
+    // documents: whose open-file dialog this command sets a title and
+    // proposed name of for a single use and puts back, and who knows the
+    // open document's file.
     ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                          FileDialogOptions& openDialog, MainWindowLink link, QWidget* window);
+                          DocumentCommands& documents, KeeperWindow& window);
 
     // The command: the open document's own file when its password is known,
     // otherwise a file the user chooses; then the "Change Password" dialog.
@@ -55,7 +56,7 @@ private:
     AccountDocument& document_;
     const Settings& settings_;
     Prompts& prompts_;
+    DocumentCommands& documents_;
     FileDialogOptions& openDialog_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
 };

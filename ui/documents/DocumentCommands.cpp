@@ -11,9 +11,9 @@
 QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
-                                   Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), link_(std::move(link)),
-      window_(window), reopenCaption_(NoFile())
+                                   Prompts& prompts, DocumentFileOps& files, KeeperWindow& window)
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), window_(window),
+      reopenCaption_(NoFile())
 {
     OpenDialog1.title = QStringLiteral("Open");
     OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
@@ -33,14 +33,14 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const QStrin
     document_.FileName = path;
     document_.Modified = false;
     document_.DocumentLoaded = true;
-    link_.ShowStatus(path);
-    link_.RefreshLookup();
+    window_.ShowStatus(path);
+    window_.RefreshLookup();
     known_ = files_.Snapshot(path);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
 {
-    TCheckForm check(prompts_, path, window_);
+    TCheckForm check(prompts_, path, window_.Widget());
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
     InstallDocument(*check.ReadDocument(), path, check.EnteredPassword());
@@ -82,7 +82,7 @@ void DocumentCommands::Reopen()
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
     reopenCaption_ = path.isEmpty() ? NoFile() : path;
-    link_.ShowReopenEntry(path);
+    window_.ShowReopenEntry(path);
 }
 
 void DocumentCommands::WriteLastSavedFile(const QString& path)
@@ -100,7 +100,7 @@ TSetForm& DocumentCommands::SetForm()
     // Standing: made at its first use, kept to the end.
     if (!setForm_)
         setForm_ = new TSetForm(
-            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_.Widget());
     return *setForm_;
 }
 
@@ -180,7 +180,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
             document_.Modified = true;
-            link_.ShowStatus(QStringLiteral("Save aborted"));
+            window_.ShowStatus(QStringLiteral("Save aborted"));
             return SaveOutcome::Aborted;
         }
         target = *chosen;
@@ -188,7 +188,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
 
     if (!MayReplace(target)) {
         document_.Modified = true;
-        link_.ShowStatus(QStringLiteral("Save aborted"));
+        window_.ShowStatus(QStringLiteral("Save aborted"));
         return SaveOutcome::Aborted;
     }
     const DocumentCodec::Result written = files_.WriteDocument(target, document_, password);
@@ -206,7 +206,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     }
 
     document_.Modified = false;
-    link_.ShowStatus(target);
+    window_.ShowStatus(target);
     document_.FileName = target;
     if (confirm)
         prompts_.plain(QStringLiteral("Confirmation"),
@@ -230,7 +230,7 @@ bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 {
     std::function<void()> clear;
     if (clearStatus)
-        clear = [this] { link_.ShowStatus(QString()); };
+        clear = [this] { window_.ShowStatus(QString()); };
     return ::MaybeSave(
         document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
@@ -276,10 +276,9 @@ void DocumentCommands::Close()
     if (!MaybeSave(QStringLiteral("Save document before closing ?"), false))
         return;
     document_.ClearEntries();
-    link_.ClearLookup();
-    if (link_.DocumentClosed)
-        link_.DocumentClosed();
-    link_.ShowStatus(QString());
+    window_.ClearLookup();
+    window_.DocumentClosed();
+    window_.ShowStatus(QString());
     document_.Modified = false;
     Forget(document_.DocumentPassword);
     document_.FileName.clear();

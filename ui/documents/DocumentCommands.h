@@ -3,7 +3,7 @@
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
 #include "Settings.h"
-#include "common/MainWindowLink.h"
+#include "common/KeeperWindow.h"
 #include "common/Prompts.h"
 #include "documents/TSetForm.h"
 
@@ -20,7 +20,7 @@ class QWidget;
 class DocumentCommands {
 public:
     DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store, Prompts& prompts,
-                     DocumentFileOps& files, MainWindowLink link, QWidget* window);
+                     DocumentFileOps& files, KeeperWindow& window);
 
     // The one way a document is opened; true when one was installed.
     bool RunPasswordCheck(const QString& path);
@@ -54,6 +54,9 @@ public:
     // path was just written here (a re-lock of the open document's file).
     void RememberFile(const QString& path);
 
+    // The document the commands work on.
+    AccountDocument& Document() { return document_; }
+
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
 
@@ -74,8 +77,7 @@ private:
     SettingsStore& store_;
     Prompts& prompts_;
     DocumentFileOps& files_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
     FileSnapshot known_; // the open document's file as last read or written here

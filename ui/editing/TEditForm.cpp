@@ -45,9 +45,9 @@ void DrawInFormColour(QWidget* w, bool formColour)
 
 } // namespace
 
-TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
                      QWidget* parent)
-    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TEditForm"));
     setWindowTitle(kEditorCaption);
@@ -168,8 +168,8 @@ void TEditForm::FormShow()
     opened_ = true;
     Account->ClearAll();
     Account->FillItems(document_.Accounts());
-    const QString mainText = link_.LookupText ? link_.LookupText() : QString();
-    const int selected = link_.SelectedIndex ? link_.SelectedIndex() : -1;
+    const QString mainText = window_.LookupText();
+    const int selected = window_.SelectedIndex();
     if (!mainText.isEmpty() && selected != -1)
         Account->setEditText(mainText);
     else if (Account->count() > 0)
@@ -367,8 +367,7 @@ void TEditForm::Button2Click()
         document_.DeleteEntry(found);
     ClearFieldBoxes();
     Account->ClearAll();
-    if (link_.ShowStatus)
-        link_.ShowStatus(QStringLiteral("Modified"));
+    window_.ShowStatus(QStringLiteral("Modified"));
     document_.Modified = true;
     Account->FillItems(document_.Accounts());
 }
@@ -411,11 +410,7 @@ void TEditForm::Button5Click()
 }
 
 // "&Help"
-void TEditForm::Button6Click()
-{
-    if (link_.OpenHelp)
-        link_.OpenHelp(QStringLiteral("Account Editor"));
-}
+void TEditForm::Button6Click() { window_.OpenHelp(QStringLiteral("Account Editor")); }
 
 // "&Generate Password"
 void TEditForm::Button7Click()
@@ -432,8 +427,4 @@ void TEditForm::Button7Click()
 }
 
 // "&Preferences"
-void TEditForm::Button8Click()
-{
-    if (link_.OpenPreferences)
-        link_.OpenPreferences();
-}
+void TEditForm::Button8Click() { window_.OpenPreferences(); }

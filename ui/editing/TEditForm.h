@@ -2,7 +2,7 @@
 
 #include "AccountDocument.h"
 #include "Settings.h"
-#include "common/MainWindowLink.h"
+#include "common/KeeperWindow.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +20,7 @@ class QPushButton;
 class TEditForm : public QDialog {
     Q_OBJECT
 public:
-    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
               QWidget* parent = nullptr);
 
     bool CreationMode() const { return creation_; }
@@ -58,7 +58,7 @@ private:
     AccountDocument& document_;
     const Settings& settings_;
     Prompts& prompts_;
-    MainWindowLink link_;
+    KeeperWindow& window_;
 
     bool creation_ = false;
     bool filling_ = false;

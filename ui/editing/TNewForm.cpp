@@ -33,9 +33,9 @@ QByteArray Bytes(const QLineEdit* box) { return StorableFieldText(box->text()).v
 
 } // namespace
 
-TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
                    QWidget* parent)
-    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TNewForm"));
     setWindowTitle(kCaption + QLatin1Char('1'));
@@ -110,19 +110,14 @@ void TNewForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TNewForm::ShowStatus(const QString& text)
-{
-    if (link_.ShowStatus)
-        link_.ShowStatus(text);
-}
+void TNewForm::ShowStatus(const QString& text) { window_.ShowStatus(text); }
 
 void TNewForm::FormShow()
 {
     opened_ = true;
     count_ = 0;
     ShowStatus(QStringLiteral(" "));
-    if (link_.ClearLookup)
-        link_.ClearLookup();
+    window_.ClearLookup();
     document_.ClearEntries();
     Acc->setFocus();
 }
@@ -242,15 +237,7 @@ void TNewForm::Button5Click()
 }
 
 // "&Preferences"
-void TNewForm::Button6Click()
-{
-    if (link_.OpenPreferences)
-        link_.OpenPreferences();
-}
+void TNewForm::Button6Click() { window_.OpenPreferences(); }
 
 // "&Help"
-void TNewForm::Button4Click()
-{
-    if (link_.OpenHelp)
-        link_.OpenHelp(QStringLiteral("New Database Entry"));
-}
+void TNewForm::Button4Click() { window_.OpenHelp(QStringLiteral("New Database Entry")); }

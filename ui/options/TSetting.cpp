@@ -1,5 +1,6 @@
 #include "options/TSetting.h"
 
+#include "common/KeeperWindow.h"
 #include "common/WindowLook.h"
 
 #include <QButtonGroup>
@@ -33,7 +34,8 @@ bool LiesIn(const QString& folder, const QString& root)
 
 } // namespace
 
-TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
+TSetting::TSetting(Settings& settings, KeeperWindow& window, QWidget* parent)
+    : QDialog(parent), settings_(settings), window_(window)
 {
     setObjectName(QStringLiteral("TSetting"));
     setWindowTitle(QStringLiteral("Options"));
@@ -199,11 +201,7 @@ void TSetting::SettingsRead()
 
 void TSetting::lettersClick() { caps->setEnabled(letters->isChecked()); }
 
-void TSetting::ShowHelp()
-{
-    if (openHelp_)
-        openHelp_(QStringLiteral("Preferences"));
-}
+void TSetting::ShowHelp() { window_.OpenHelp(QStringLiteral("Preferences")); }
 
 void TSetting::showEvent(QShowEvent* event)
 {

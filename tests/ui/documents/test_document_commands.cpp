@@ -1,7 +1,7 @@
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
-#include "LinkRecorder.h"
 #include "ProgramPlaces.h"
+#include "WindowRecorder.h"
 #include "common/MaybeSave.h"
 #include "documents/DocumentCommands.h"
 
@@ -66,8 +66,8 @@ protected:
     std::unique_ptr<SettingsStore> store = StoreIn(dir.path());
     ScriptedPrompts prompts;
     RecordingFileOps files;
-    LinkRecorder link;
-    DocumentCommands commands{doc, settings, *store, prompts, files, link.Link(), nullptr};
+    WindowRecorder window;
+    DocumentCommands commands{doc, settings, *store, prompts, files, window};
 };
 
 TEST_F(DocumentCommandsSeam, ARefusedBackupCopyKeepsTheDocumentModified)
@@ -79,8 +79,8 @@ TEST_F(DocumentCommandsSeam, ARefusedBackupCopyKeepsTheDocumentModified)
     EXPECT_EQ(files.calls, (QStringList{"write " + Path("doc.kmd"), "copy " + Path("doc.kmd") + " " + backup}));
     EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(link.reopenEntries, QStringList{Path("doc.kmd")}); // the document file itself stands
-    EXPECT_TRUE(link.status.isEmpty());
+    EXPECT_EQ(window.reopenEntries, QStringList{Path("doc.kmd")}); // the document file itself stands
+    EXPECT_TRUE(window.status.isEmpty());
 }
 
 TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
@@ -90,7 +90,7 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
     EXPECT_EQ(files.calls, QStringList{"write " + Path("doc.kmd")});
     EXPECT_EQ(prompts.take(),
               std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
-    EXPECT_TRUE(link.reopenEntries.isEmpty());
+    EXPECT_TRUE(window.reopenEntries.isEmpty());
     EXPECT_TRUE(doc.Modified);
 }
 
