@@ -1,3 +1,4 @@
+#include "EditingDialogTest.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "WindowRecorder.h"
@@ -55,7 +56,7 @@ const QString kDuplicate = QStringLiteral("Account already exists. Please retype
 Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
 Shown Input(const QString& caption) { return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}}; }
 
-class EditFormTest : public ::testing::Test {
+class EditFormTest : public EditingDialogTest<TEditForm> {
 protected:
     void SetUp() override
     {
@@ -65,20 +66,6 @@ protected:
         doc.Modified = false;
     }
 
-    TEditForm& Open()
-    {
-        form = std::make_unique<TEditForm>(doc, settings, prompts, window);
-        form->show();
-        return *form;
-    }
-    template <typename W = QWidget>
-    W* Get(const char* name)
-    {
-        W* w = form->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit* Box(const char* name) { return Get<QLineEdit>(name); }
     IncrementalSearchBox* AccountBox() { return Get<IncrementalSearchBox>("Account"); }
     void Select(const QString& text)
     {
@@ -97,14 +84,6 @@ protected:
             items << AccountBox()->itemText(i);
         return items;
     }
-    void Press(const char* name) { Get<QPushButton>(name)->click(); }
-    void Type(const char* box, const QString& text) { QTest::keyClicks(Box(box), text); }
-
-    AccountDocument doc;
-    Settings settings;
-    ScriptedPrompts prompts;
-    WindowRecorder window;
-    std::unique_ptr<TEditForm> form;
 };
 
 TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)

@@ -1,3 +1,4 @@
+#include "EditingDialogTest.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "WindowRecorder.h"
@@ -30,7 +31,7 @@ const Shown kCancelWarning = ScriptedPrompts::Message(
     {Yes, No});
 const Shown kCancelConfirm = ScriptedPrompts::Message(MessageKind::Confirm, "Cancel new document ?", {Yes, No});
 
-class NewFormTest : public ::testing::Test {
+class NewFormTest : public EditingDialogTest<TNewForm> {
 protected:
     void SetUp() override
     {
@@ -38,15 +39,6 @@ protected:
         doc.FileName = "/tmp/old.kmd";
         doc.Modified = false;
     }
-    TNewForm& Open()
-    {
-        form = std::make_unique<TNewForm>(doc, settings, prompts, window);
-        form->show();
-        return *form;
-    }
-    QLineEdit* Box(const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    void Type(const char* box, const QString& text) { QTest::keyClicks(Box(box), text); }
-    void Press(const char* name) { form->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     void Entry(const QString& name, const QString& user = {})
     {
         Type("Acc", name);
@@ -54,12 +46,6 @@ protected:
             Type("login", user);
         Press("Button1");
     }
-
-    AccountDocument doc;
-    Settings settings;
-    ScriptedPrompts prompts;
-    WindowRecorder window;
-    std::unique_ptr<TNewForm> form;
 };
 
 TEST_F(NewFormTest, OpeningEmptiesTheDocumentAndTheMainWindowAtOnce)
