@@ -1,6 +1,7 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 
 #include <QFile>
@@ -235,6 +236,7 @@ QByteArray CsvOf(int accounts)
 // On a full disk import and passwd used to leave an empty document and exit 0.
 TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     for (const int n : {1, 5, 30, 100}) {
         SCOPED_TRACE(n);
         SmallTmpfs disk;

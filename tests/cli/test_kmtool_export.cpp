@@ -4,6 +4,7 @@
 #include "Csv.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TextCompare.h"
 
@@ -360,6 +361,7 @@ TEST_F(KmtoolExportTest, RemindsOnceWhenTheExportStaysOnScreenOrInAFile)
 // would delete the document trusting a cut-off export.
 TEST_F(KmtoolExportTest, OutputToAFullDiskFails)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     ASSERT_TRUE(disk.Fill());
