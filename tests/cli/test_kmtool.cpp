@@ -275,15 +275,25 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 }
 
 // kmtool holds passwords: no core file, and (seen from another user's
-// process) a /proc entry that only root may read.
+// process) a /proc entry that only root may read. Root runs it as nobody for
+// that, on a copy of the document where nobody can read it wherever the
+// checkout lies; any other user is such a user already.
 TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
 {
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString doc = shared.filePath("three.kmd");
+    ASSERT_TRUE(QFile::copy(three, doc));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(doc, readable));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     for (const bool asNobody : {false, true}) {
         QProcess p;
-        if (asNobody)
-            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", three});
+        if (asNobody && ::geteuid() == 0)
+            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", doc});
         else
-            p.start(KMTOOL_PATH, {"list", three});
+            p.start(KMTOOL_PATH, {"list", doc});
         ASSERT_TRUE(p.waitForStarted(10000));
         // It waits for the password on standard input meanwhile.
         QByteArray limits;
