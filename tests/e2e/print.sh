@@ -196,14 +196,16 @@ check_job() {
   fi
 }
 
-"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
+# The keeper is not dumpable, so only root may read its /proc maps: the
+# dynamic loader's own log says what it loaded, and when.
+LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 main=$(unlock 'open sesame')
 
 # Qt's print support comes with the printing module at the first Print, not at start.
-grep -q libQt6PrintSupport "/proc/$pid/maps" && fail "print support was loaded at start"
+grep -q 'file=[^ ]*libQt6PrintSupport' "$work/ld.$pid" && fail "print support was loaded at start"
 print_document "$main" with
-grep -q '/keymarsh/libkeymarsh-print\.so$' "/proc/$pid/maps" || fail "printed without the printing module"
+grep -q 'file=[^ ]*/keymarsh/libkeymarsh-print\.so ' "$work/ld.$pid" || fail "printed without the printing module"
 check_job "$job" with
 
 # Page Setup: clear the "Password" box (the third row, at y 112), then OK.
