@@ -1,6 +1,7 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 
 #include <QDeadlineTimer>
@@ -247,6 +248,7 @@ QByteArray CsvOf(int accounts)
 // On a full disk import and passwd used to leave an empty document and exit 0.
 TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     for (const int n : {1, 5, 30, 100}) {
         SCOPED_TRACE(n);
         SmallTmpfs disk;
@@ -547,15 +549,25 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 }
 
 // kmtool holds passwords: no core file, and (seen from another user's
-// process) a /proc entry that only root may read.
+// process) a /proc entry that only root may read. Root runs it as nobody for
+// that, on a copy of the document where nobody can read it wherever the
+// checkout lies; any other user is such a user already.
 TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
 {
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString doc = shared.filePath("three.kmd");
+    ASSERT_TRUE(QFile::copy(three, doc));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(doc, readable));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     for (const bool asNobody : {false, true}) {
         QProcess p;
-        if (asNobody)
-            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", three});
+        if (asNobody && ::geteuid() == 0)
+            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", doc});
         else
-            p.start(KMTOOL_PATH, {"list", three});
+            p.start(KMTOOL_PATH, {"list", doc});
         ASSERT_TRUE(p.waitForStarted(10000));
         // It waits for the password on standard input meanwhile.
         QByteArray limits;

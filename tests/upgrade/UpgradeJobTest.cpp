@@ -1,6 +1,7 @@
 #include "UpgradeJob.h"
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
+#include "OwnNamespace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -368,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A real file system that fills up during the copy: a small tmpfs.
 TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
     WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}}, {"file2.dat", {"new help", PackageTime}}});
@@ -396,6 +398,7 @@ class RealFullDisk : public FolderFixture, public ::testing::WithParamInterface<
 
 TEST_P(RealFullDisk, FailsCleanlyOrFits)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     const FullDiskCase& c = GetParam();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
@@ -447,7 +450,8 @@ struct LeftoverCase {
     // Makes the entry at `path`; `outside` is a folder beside the install folder
     // holding "target", a file that is not the tool's.
     std::function<void(const QByteArray& path, const QString& outside)> make;
-    QString text; // empty when the entry is the tool's own
+    QString text;            // empty when the entry is the tool's own
+    bool secondUser = false; // the entry belongs to another user
 };
 
 void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
@@ -496,6 +500,8 @@ class LeftoverWorkFiles : public FolderFixture, public ::testing::WithParamInter
 TEST_P(LeftoverWorkFiles, OwnIsReplacedOtherIsLeftAlone)
 {
     const LeftoverCase& c = GetParam();
+    if (c.secondUser)
+        KEYMARSH_IN_OWN_NAMESPACE_WITH_SECOND_USER();
     const QString outside = root_.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     WriteFiles(outside, {{"target", {"not the tool's"}}});
@@ -575,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
                          const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
                          ASSERT_EQ(::chown(p.constData(), other, other), 0) << "needs root";
                      },
-                     NoCreate1},
+                     NoCreate1, true},
         LeftoverCase{"SecondNameOfAnotherFile", Work1,
                      [](const QByteArray& p, const QString& o) {
                          ASSERT_EQ(::link(OutsidePath(o, "target").constData(), p.constData()), 0);

@@ -3,6 +3,7 @@
 #include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TChangeForm.h"
 #include "TMainForm.h"
@@ -507,6 +508,7 @@ TEST_F(ChangePassword, TheFileKeepsItsMode)
 // dialog stays open, and a backup already re-locked stays so.
 TEST_F(ChangePassword, FailuresEndTheOkStep)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     OpenTarget();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
@@ -559,6 +561,7 @@ TEST_F(ChangePassword, FailuresEndTheOkStep)
 // another try.
 TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString full = disk.Path("full.kmd");

@@ -2,6 +2,7 @@
 #include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TCheckForm.h"
 #include "TMainForm.h"
@@ -826,6 +827,7 @@ TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
 // one from before, whole.
 TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString small = disk.Path("doc.kmd");
@@ -856,6 +858,7 @@ protected:
 
 TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = disk.Path("doc.kmd");
@@ -880,6 +883,7 @@ TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
 
 TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = rig.Path("doc.kmd");
