@@ -138,11 +138,23 @@ ReadOutcome ReadRegularFile(const QString& path, qint64 limit)
 
 bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
 {
-    const QByteArray target = ResolvedTarget(QFile::encodeName(path));
+    const QByteArray name = QFile::encodeName(path);
     struct stat old;
-    const bool existed = ::stat(target.constData(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
+    QByteArray target;
+    bool existed;
+    if (kind == Replace::Document) {
+        target = ResolvedTarget(name);
+        existed = ::stat(target.constData(), &old) == 0;
+        if (existed && !S_ISREG(old.st_mode))
+            return false;
+    } else {
+        // Our own copy: the rename replaces a link or FIFO under the name
+        // itself, so nothing another user planted there is ever written.
+        target = name;
+        existed = ::lstat(target.constData(), &old) == 0;
+        if (existed && S_ISDIR(old.st_mode))
+            return false;
+    }
     if (existed && kind == Replace::Document && IsReadOnly(target, old))
         return false;
     if (!existed && errno != ENOENT)

@@ -26,10 +26,13 @@ struct ReadOutcome {
 ReadOutcome ReadRegularFile(const QString& path, qint64 limit = kMaxDocumentBytes);
 
 enum class Replace {
-    // A document: an existing file keeps its mode and owner, and one whose
-    // write bits are all off is left alone. A new file is 0600.
+    // A document: a link is followed, an existing file keeps its mode and
+    // owner, and one whose write bits are all off is left alone. A new file
+    // is 0600.
     Document,
-    // A copy the program owns (backups): always 0600, replaced whatever its mode.
+    // A copy the program owns (backups): always 0600, replaced whatever its
+    // mode. Whatever else stands at path (a link, a FIFO) is replaced by the
+    // new file and never written through; a folder is refused.
     OwnerOnlyCopy,
 };
 

@@ -429,6 +429,82 @@ TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
     EXPECT_TRUE(rig.form->Document().Modified);
 }
 
+mode_t LinkModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// The backup is the program's own file: whatever another user planted under
+// its name is replaced by a new regular file, never written through, and a
+// folder there refuses the backup.
+TEST(PlantedBackupName, NothingBehindItIsWritten)
+{
+    enum class Planted { LinkToFile, DanglingLink, LinkToFolder, SecondName, Fifo, Folder };
+    struct Case {
+        const char* name;
+        Planted planted;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"link to a read-only file", Planted::LinkToFile, true},
+        {"dangling link", Planted::DanglingLink, true},
+        {"link to a folder", Planted::LinkToFolder, true},
+        {"second name of another file", Planted::SecondName, true},
+        {"FIFO", Planted::Fifo, true},
+        {"folder", Planted::Folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFormRig rig;
+        const QString file = rig.Path("mine.kmd"), backup = rig.Path("backups/backup_of_mine.kmd");
+        const QString victim = rig.Path("elsewhere/victim.txt"), gone = rig.Path("elsewhere/gone.txt");
+        QDir(rig.dir.path()).mkpath("elsewhere/folder");
+        WriteBytes(victim, "another user's file");
+        ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0444), 0);
+        WriteDocument(file, MakeDocument(3), "secret");
+        const QByteArray name = QFile::encodeName(backup);
+        switch (c.planted) {
+        case Planted::LinkToFile: ASSERT_TRUE(QFile::link(victim, backup)); break;
+        case Planted::DanglingLink: ASSERT_TRUE(QFile::link(gone, backup)); break;
+        case Planted::LinkToFolder: ASSERT_TRUE(QFile::link(rig.Path("elsewhere/folder"), backup)); break;
+        case Planted::SecondName: ASSERT_EQ(::link(QFile::encodeName(victim).constData(), name.constData()), 0); break;
+        case Planted::Fifo: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
+        case Planted::Folder: ASSERT_TRUE(QDir().mkdir(backup)); break;
+        }
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Always;
+        rig.form->Document().Modified = true;
+
+        alarm(20); // a write through the FIFO would block
+        rig.form->Save();
+        alarm(0);
+
+        EXPECT_EQ(ReadBytes(victim), QByteArray("another user's file"));
+        EXPECT_EQ(LinkModeOf(victim) & 07777, 0444u);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_EQ(QDir(rig.Path("elsewhere/folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+        if (c.saved) {
+            EXPECT_TRUE(rig.prompts.take().empty());
+            EXPECT_TRUE(S_ISREG(LinkModeOf(backup)));
+            EXPECT_EQ(LinkModeOf(backup) & 07777, 0600u);
+            if (S_ISREG(LinkModeOf(backup))) { // a FIFO left there would block the read
+                EXPECT_EQ(ReadBytes(backup), ReadBytes(file));
+            }
+            EXPECT_FALSE(rig.form->Document().Modified);
+        } else {
+            EXPECT_EQ(rig.prompts.take(),
+                      std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
+            EXPECT_TRUE(S_ISDIR(LinkModeOf(backup)));
+            EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+            EXPECT_TRUE(rig.form->Document().Modified);
+        }
+        EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    }
+}
+
 // A file-sync program or kmtool may change the open document's file; a
 // save never replaces such a change without asking.
 TEST_F(DocumentCommands, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
