@@ -174,6 +174,7 @@ bool DocumentCommands::AskForBackup() const
 
 SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool confirm)
 {
+    lastBackup_.clear();
     QString target;
     if (!document_.DocumentPassword.isEmpty()) {
         target = document_.FileName;
@@ -205,10 +206,13 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     known_ = files_.Snapshot(target);
     WriteLastSavedFile(target);
 
-    if (AskForBackup() && !WriteBackup(target)) {
-        prompts_.generalError(
-            QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
-        return SaveOutcome::Failed;
+    if (AskForBackup()) {
+        const QString backup = BackupPathFor(settings_.BackupFolder, target);
+        if (!WriteBackup(target)) {
+            prompts_.generalError(QStringLiteral("Cannot create file %1").arg(backup));
+            return SaveOutcome::Failed;
+        }
+        lastBackup_ = backup;
     }
 
     document_.Modified = false;
@@ -281,8 +285,12 @@ void DocumentCommands::SaveAs()
         != PromptButton::Yes)
         return;
     // The old backup beside the old file, not the one in the backup folder.
-    files_.RemoveFile(oldPath);
-    files_.RemoveFile(BackupPathFor(QFileInfo(oldPath).absolutePath(), oldPath));
+    // Never a file this save has just written: the new name may be the old
+    // backup's, and the new backup may land on the old file or its backup.
+    for (const QString& old : {oldPath, BackupPathFor(QFileInfo(oldPath).absolutePath(), oldPath)}) {
+        if (!SameFile(old, *chosen) && (lastBackup_.isEmpty() || !SameFile(old, lastBackup_)))
+            files_.RemoveFile(old);
+    }
 }
 
 void DocumentCommands::Close()

@@ -86,4 +86,5 @@ private:
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
     FileSnapshot known_; // the open document's file as last read or written here
+    QString lastBackup_; // the backup the last save wrote; empty when none
 };

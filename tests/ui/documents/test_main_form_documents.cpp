@@ -619,6 +619,115 @@ TEST_F(DocumentCommands, SaveAsAnotherPathAndDeleteTheOld)
     EXPECT_EQ(StateOf(*rig.form), (DocState{EntriesOf(MakeDocument(3)), target, "secret", false, true}));
 }
 
+// Save As never removes a file it has just written, whatever the backup rule:
+// the new name may be the old file's backup, and the new backup may land on
+// the old file or on the old file's backup.
+TEST(SaveAsDeletingTheOld, KeepsEveryFileItWrote)
+{
+    using B = Settings::BackupChoice;
+    const PromptButton yes = PromptButton::Yes, no = PromptButton::No;
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* chosen;
+        B rule;
+        std::vector<PromptButton> answers; // the backup question, if asked, then "Delete old file"
+        QStringList after;                 // every file under docs/ and backups/ afterwards
+    };
+    const Case cases[] = {
+        {"onto the old backup's name, backups never",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Never,
+         {yes},
+         {"docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, backups always",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_backup_of_doc.kmd", "docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, asked, backup made",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Ask,
+         {yes, yes},
+         {"backups/backup_of_backup_of_doc.kmd", "docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, asked, no backup",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Ask,
+         {no, yes},
+         {"docs/backup_of_doc.kmd"}},
+        // A document kept in the backup folder: its old backup is the new one.
+        {"from the backup folder, backups always",
+         "backups/doc.kmd",
+         "docs/doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"from the backup folder, backups never", "backups/doc.kmd", "docs/doc.kmd", B::Never, {yes}, {"docs/doc.kmd"}},
+        // The backup itself opened and saved under the document's name.
+        {"the old file is the new backup, backups always",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"the old file is the new backup, asked, backup made",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Ask,
+         {yes, yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"the old file is the new backup, backups never",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Never,
+         {yes},
+         {"docs/doc.kmd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFormRig rig;
+        QDir(rig.dir.path()).mkpath("docs");
+        const QString open = rig.Path(c.open), chosen = rig.Path(c.chosen);
+        WriteDocument(open, MakeDocument(3), "secret");
+        // The old file's backup beside it, as an earlier save with the
+        // backup folder there left it.
+        const QString oldBackup = QFileInfo(open).absolutePath() + "/backup_of_" + QFileInfo(open).fileName();
+        if (!QFileInfo::exists(oldBackup))
+            WriteBytes(oldBackup, ReadBytes(open));
+        ASSERT_TRUE(rig.Open(open, "secret"));
+        rig.prompts.take();
+        rig.form->CurrentSettings().BackupFiles = c.rule;
+        rig.form->Document().SetField(0, AccountField::Password, "edited");
+        rig.form->Document().Modified = true;
+        QList<AccountEntry> edited = EntriesOf(MakeDocument(3));
+        edited[0].Password = "edited";
+
+        rig.prompts.fileAnswers = {chosen};
+        rig.prompts.answers.assign(c.answers.begin(), c.answers.end());
+        rig.form->SaveAs();
+        const std::vector<Shown> shown = rig.prompts.take();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), ScriptedPrompts::Message(MessageKind::Confirm, "Delete old file '" + open + "' ?",
+                                                         {PromptButton::Yes, PromptButton::No}));
+
+        QStringList after;
+        for (const char* folder : {"backups", "docs"})
+            for (const QString& name : QDir(rig.Path(folder)).entryList(QDir::Files | QDir::Hidden))
+                after << QString::fromLatin1(folder) + '/' + name;
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ReadBack(chosen, "secret"), edited);
+        const QString newBackup = rig.Path("backups/backup_of_") + QFileInfo(chosen).fileName();
+        if (c.after.contains(QDir(rig.dir.path()).relativeFilePath(newBackup))) {
+            EXPECT_EQ(ReadBytes(newBackup), ReadBytes(chosen));
+        }
+        EXPECT_EQ(StateOf(*rig.form), (DocState{edited, chosen, "secret", false, true}));
+    }
+}
+
 TEST_F(DocumentCommands, SaveAsKeepingTheOld)
 {
     OpenFixture();
