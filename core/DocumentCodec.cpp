@@ -193,9 +193,13 @@ Result CannotCreate(const QString& path)
 
 Result WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document))
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability))
         return CannotCreate(path);
-    return {};
+    Result r;
+    if (durability == SafeFile::Durability::Unknown)
+        r.warning = SafeFile::UnconfirmedText(path);
+    return r;
 }
 
 Result CannotOpen(const QString& path) { return Failure(Status::ReadFailure, CannotOpenText(path)); }

@@ -27,6 +27,7 @@ enum class Status { Ok, WrongPassword, Malformed, ReadFailure, WriteFailure };
 struct Result {
     Status status = Status::Ok;
     QString message; // the text the user is shown; empty for Ok and WrongPassword
+    QString warning; // shown after a write that succeeded but is not known to be durable
     bool ok() const { return status == Status::Ok; }
 };
 

@@ -21,8 +21,10 @@ public:
     virtual ~DocumentFileOps() = default;
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                                 const QByteArray& password);
-    // The backup copy: the same bytes as the file at from, readable by its owner only.
-    virtual bool CopyFile(const QString& from, const QString& to);
+    // The backup copy: the same bytes as the file at from, readable by its
+    // owner only, in a new regular file at to (a link there is replaced, not
+    // followed).
+    virtual DocumentCodec::Result CopyFile(const QString& from, const QString& to);
     // Makes folder and its parents; true when it exists afterwards.
     virtual bool MakeFolder(const QString& folder);
     // A file that does not exist is passed over.

@@ -67,11 +67,16 @@ QByteArray ResolvedTarget(const QByteArray& path)
     return path;
 }
 
-void SyncFolder(const QByteArray& folder)
+Durability SyncFolder(const QByteArray& folder)
 {
     Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (dir.get() < 0)
+        return Durability::Unknown;
+    if (::fsync(dir.get()) == 0)
+        return Durability::Confirmed;
+    // A file system that cannot sync folders at all has nothing more to give;
+    // warning at every save there would only teach the user to ignore it.
+    return errno == EINVAL || errno == ENOTSUP || errno == ENOSYS ? Durability::Confirmed : Durability::Unknown;
 }
 
 // Work files of an earlier write of the same file that was killed before its
@@ -136,7 +141,14 @@ ReadOutcome ReadRegularFile(const QString& path, qint64 limit)
     return {std::move(bytes), ReadError::None};
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
+QString UnconfirmedText(const QString& path)
+{
+    return QStringLiteral("%1 was saved, but the system did not confirm that it is safely on the disk: a crash or "
+                          "power cut now could still undo the save.")
+        .arg(path);
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat old;
@@ -181,7 +193,9 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
         ::unlink(work.constData());
         return false;
     }
-    SyncFolder(folder);
+    const Durability synced = SyncFolder(folder);
+    if (durability)
+        *durability = synced;
     RemoveLeftovers(folder, prefix);
     return true;
 }

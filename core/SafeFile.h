@@ -36,12 +36,20 @@ enum class Replace {
     OwnerOnlyCopy,
 };
 
+// Whether the disk confirmed the rename: Unknown when the folder's sync
+// failed after it, so the file is replaced but a crash could still undo that.
+enum class Durability { Confirmed, Unknown };
+
 // Writes bytes to a new file beside path, flushes it to the disk and renames
 // it over path, so path holds either its old bytes or all the new ones. Every
 // write, sync and rename is checked; on any failure the new file is removed
 // and false is returned. Work files left by an earlier killed write of the
-// same path are removed after a successful one.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind);
+// same path are removed after a successful one. durability, when given, is
+// set on success.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability = nullptr);
+
+// The warning for a file replaced with Durability::Unknown.
+QString UnconfirmedText(const QString& path);
 
 // The prefix of the work files ReplaceFile makes for path's file name.
 QString WorkFilePrefix(const QString& fileName);

@@ -118,7 +118,7 @@ SaveOutcome DocumentCommands::RunSetPassword()
     return form.LastOutcome();
 }
 
-bool DocumentCommands::WriteBackup(const QString& target)
+DocumentCodec::Result DocumentCommands::WriteBackup(const QString& target)
 {
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
@@ -126,6 +126,12 @@ bool DocumentCommands::WriteBackup(const QString& target)
     if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::BackupFallbackFolder()))
         files_.MakeFolder(settings_.BackupFolder);
     return files_.CopyFile(target, path);
+}
+
+void DocumentCommands::ShowWarnings(const QStringList& warnings)
+{
+    for (const QString& warning : warnings)
+        prompts_.message(MessageKind::Warning, warning, {PromptButton::OK});
 }
 
 bool DocumentCommands::FileIsAsKnown(const QString& path)
@@ -203,16 +209,23 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         prompts_.generalError(written.message);
         return SaveOutcome::Failed;
     }
+    QStringList warnings;
+    if (!written.warning.isEmpty())
+        warnings << written.warning;
     known_ = files_.Snapshot(target);
     WriteLastSavedFile(target);
 
     if (AskForBackup()) {
         const QString backup = BackupPathFor(settings_.BackupFolder, target);
-        if (!WriteBackup(target)) {
+        const DocumentCodec::Result copied = WriteBackup(target);
+        if (!copied.ok()) {
             prompts_.generalError(QStringLiteral("Cannot create file %1").arg(backup));
+            ShowWarnings(warnings);
             return SaveOutcome::Failed;
         }
         lastBackup_ = backup;
+        if (!copied.warning.isEmpty())
+            warnings << copied.warning;
     }
 
     document_.Modified = false;
@@ -222,6 +235,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         prompts_.plain(QStringLiteral("Confirmation"),
                        QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
                                       "you will need it for opening."));
+    ShowWarnings(warnings);
     return SaveOutcome::Saved;
 }
 
