@@ -514,9 +514,11 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
 {
     checked_ = false;
     lines_.clear();
+    bytes_.clear();
     ReadBytes file = ReadFile(path_);
     if (!file.result.ok())
         return file.result;
+    bytes_ = file.bytes;
     Deciphered d = DecipherAndCheck(std::move(file.bytes), oldPassword);
     if (!d.result.ok())
         return d.result;

@@ -38,6 +38,17 @@ DocumentCodec::Result DocumentFileOps::CopyFile(const QString& from, const QStri
         durability);
 }
 
+DocumentCodec::Result DocumentFileOps::Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword)
+{
+    return file.WriteNewPassword(newPassword);
+}
+
+DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteArray& bytes)
+{
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    return Written(path, SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability), durability);
+}
+
 bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }
 
 void DocumentFileOps::RemoveFile(const QString& path) { QFile::remove(path); }
