@@ -124,6 +124,13 @@ Password AskNewPassword(PasswordInput& input)
     return first;
 }
 
+// A write that went through but that the disk did not confirm: still done.
+void WarnIfUnconfirmed(const DocumentCodec::Result& r)
+{
+    if (!r.warning.isEmpty())
+        std::cerr << "kmtool: warning: " << r.warning.toStdString() << '\n';
+}
+
 int CodecFailure(const DocumentCodec::Result& r)
 {
     if (r.status == DocumentCodec::Status::WrongPassword)
@@ -398,6 +405,7 @@ int Import(const QStringList& args)
     const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
     if (!w.ok())
         return CodecFailure(w);
+    WarnIfUnconfirmed(w);
     return Done;
 }
 
@@ -422,6 +430,7 @@ int Passwd(const QStringList& args)
     const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
     if (!w.ok())
         return CodecFailure(w);
+    WarnIfUnconfirmed(w);
     return Done;
 }
 

@@ -13,10 +13,40 @@ DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const 
     return DocumentCodec::WriteDocumentFile(path, document, password);
 }
 
-bool DocumentFileOps::CopyFile(const QString& from, const QString& to)
+namespace {
+
+DocumentCodec::Result Written(const QString& path, bool ok, SafeFile::Durability durability)
+{
+    DocumentCodec::Result r;
+    if (!ok) {
+        r.status = DocumentCodec::Status::WriteFailure;
+        r.message = QStringLiteral("Cannot create file %1").arg(path);
+    } else if (durability == SafeFile::Durability::Unknown) {
+        r.warning = SafeFile::UnconfirmedText(path);
+    }
+    return r;
+}
+
+} // namespace
+
+DocumentCodec::Result DocumentFileOps::CopyFile(const QString& from, const QString& to)
 {
     const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(from);
-    return written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    return Written(
+        to, written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy, &durability),
+        durability);
+}
+
+DocumentCodec::Result DocumentFileOps::Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword)
+{
+    return file.WriteNewPassword(newPassword);
+}
+
+DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteArray& bytes)
+{
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    return Written(path, SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability), durability);
 }
 
 bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }

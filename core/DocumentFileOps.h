@@ -19,8 +19,14 @@ public:
     virtual ~DocumentFileOps() = default;
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                                 const QByteArray& password);
-    // The backup copy: the same bytes as the file at from, readable by its owner only.
-    virtual bool CopyFile(const QString& from, const QString& to);
+    // The backup copy: the same bytes as the file at from, readable by its
+    // owner only, in a new regular file at to (a link there is replaced, not
+    // followed).
+    virtual DocumentCodec::Result CopyFile(const QString& from, const QString& to);
+    // A re-lock's writing step, after its checks passed.
+    virtual DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword);
+    // Writes bytes back to path as the file was before a re-lock.
+    virtual DocumentCodec::Result PutBack(const QString& path, const QByteArray& bytes);
     // Makes folder and its parents; true when it exists afterwards.
     virtual bool MakeFolder(const QString& folder);
     // A file that does not exist is passed over.

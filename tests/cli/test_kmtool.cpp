@@ -1,6 +1,7 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 
 #include <QDeadlineTimer>
@@ -247,6 +248,7 @@ QByteArray CsvOf(int accounts)
 // On a full disk import and passwd used to leave an empty document and exit 0.
 TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     for (const int n : {1, 5, 30, 100}) {
         SCOPED_TRACE(n);
         SmallTmpfs disk;
@@ -533,6 +535,47 @@ TEST_F(KmtoolTest, ImportStopsAtTheFirstRowTooMany)
     EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
 }
 
+// A re-lock makes two syncs: the work file's, then the folder's after the
+// rename. A failed first one is a failed write; a failed second one leaves
+// the file replaced but not known to be on the disk, which kmtool says.
+TEST_F(KmtoolTest, AFailedFolderSyncIsAWarningNotSuccessInSilence)
+{
+    struct Case {
+        int failingSync;
+        int code;
+        bool relocked;
+        const char* err; // %1 the document
+    };
+    const Case cases[] = {
+        {1, 3, false, "kmtool: Cannot create file %1\n"},
+        {2, 0, true,
+         "kmtool: warning: %1 was saved, but the system did not confirm that it is safely on the disk: a crash or "
+         "power cut now could still undo the save.\n"},
+        {3, 0, true, ""}, // there is no third
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingSync);
+        const QString doc = Path("synced.kmd");
+        QFile::remove(doc);
+        ASSERT_TRUE(QFile::copy(three, doc));
+        const QByteArray before = ReadBytes(doc);
+        QProcess strace;
+        const Outcome run = RunProcess(strace, QStringLiteral("strace"),
+                                       {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                        QStringLiteral("inject=fsync:error=EIO:when=%1").arg(c.failingSync),
+                                        QStringLiteral(KMTOOL_PATH), "passwd", doc},
+                                       "secret\nfresh pass\nfresh pass\n");
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, QString::fromLatin1(c.err).arg(doc).toUtf8());
+        if (c.relocked) {
+            EXPECT_EQ(Kmtool({"list", doc}, "fresh pass\n").out, "bank\nCar\nBar\n");
+        } else {
+            EXPECT_EQ(ReadBytes(doc), before);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"synced.kmd"});
+    }
+}
+
 TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.kmd")).constData(), 0600), 0);
@@ -547,15 +590,25 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 }
 
 // kmtool holds passwords: no core file, and (seen from another user's
-// process) a /proc entry that only root may read.
+// process) a /proc entry that only root may read. Root runs it as nobody for
+// that, on a copy of the document where nobody can read it wherever the
+// checkout lies; any other user is such a user already.
 TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
 {
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString doc = shared.filePath("three.kmd");
+    ASSERT_TRUE(QFile::copy(three, doc));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(doc, readable));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     for (const bool asNobody : {false, true}) {
         QProcess p;
-        if (asNobody)
-            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", three});
+        if (asNobody && ::geteuid() == 0)
+            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", doc});
         else
-            p.start(KMTOOL_PATH, {"list", three});
+            p.start(KMTOOL_PATH, {"list", doc});
         ASSERT_TRUE(p.waitForStarted(10000));
         // It waits for the password on standard input meanwhile.
         QByteArray limits;

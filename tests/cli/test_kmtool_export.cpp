@@ -5,6 +5,7 @@
 #include "DocumentFixtures.h"
 #include "KeePassXml.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TextCompare.h"
 
@@ -524,6 +525,7 @@ TEST_F(KmtoolExportTest, RemindsOnceWhenTheExportStaysOnScreenOrInAFile)
 // would delete the document trusting a cut-off export.
 TEST_F(KmtoolExportTest, OutputToAFullDiskFails)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     ASSERT_TRUE(disk.Fill());

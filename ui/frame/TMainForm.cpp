@@ -72,7 +72,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
-    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, *documents_, *this);
+    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, *documents_, *this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, *this);
     editing_ = std::make_unique<EditCommands>(document_, settings_, prompts_, *this);
     options_ = std::make_unique<OptionsCommands>(settings_, prompts_, *this);
