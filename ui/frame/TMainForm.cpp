@@ -54,17 +54,9 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     document_ = AccountDocument();
     document_.Modified = false;
-    openAtStart_.clear();
-    quietStart_ = false;
-    for (const QString& argument : arguments) {
-        // Switches ("-", "/") and a bare "@" never reach ParamRest.
-        if (argument.size() > 1 && argument.front() == QLatin1Char('@'))
-            ParamRest(argument.mid(1));
-    }
-    if (quietStart_) {
-        quietStart_ = false;
-        startMinimised_ = true;
-    }
+    const CommandLineRequest request = ParseCommandLine(arguments, QDir::currentPath());
+    openAtStart_ = request.OpenAtStart;
+    startMinimised_ = request.QuietStart;
 
     BuildMenus();
     BuildClientArea();
@@ -93,15 +85,6 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     qApp->installEventFilter(this);
     Account->setFocus();
-}
-
-void TMainForm::ParamRest(const QString& text)
-{
-    const CommandLineRequest r = ::ParseCommandLine({QLatin1Char('@') + text}, QDir::currentPath());
-    if (r.QuietStart)
-        quietStart_ = true;
-    else if (!r.OpenAtStart.isEmpty())
-        openAtStart_ = r.OpenAtStart;
 }
 
 // ---- status, menus, checks ----

@@ -80,7 +80,6 @@ signals:
 
 private slots:
     // The design's handlers, each forwarded to the family that owns it.
-    void ParamRest(const QString& text);
     void Exit();
     void open();
     void LastSavedFile();
@@ -175,7 +174,6 @@ private:
     AccountDocument document_;
     Settings settings_;
     QString openAtStart_;
-    bool quietStart_ = false;
     bool startMinimised_ = false;
     QList<QAction*> menuActions_;
     AccountLookup* lookup_ = nullptr;
