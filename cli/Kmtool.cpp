@@ -5,13 +5,13 @@
 #include "PasswordInput.h"
 
 #include "AccountDocument.h"
+#include "CodePage.h"
 #include "DocumentCodec.h"
 #include "DocumentFileOps.h"
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
 #include "SafeFile.h"
-#include "TextCompare.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "common/IncrementalSearchBox.h"
 
-#include "TextCompare.h"
+#include "AccountCollation.h"
+#include "CodePage.h"
 #include "common/FieldValidator.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #include "common/Prompts.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 #include "common/FieldValidator.h"
 
 #include <QDialog>

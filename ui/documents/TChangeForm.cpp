@@ -1,6 +1,6 @@
 #include "documents/TChangeForm.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 #include "common/PasswordValidator.h"
 #include "common/WindowLook.h"
 

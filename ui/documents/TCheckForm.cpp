@@ -1,7 +1,7 @@
 #include "documents/TCheckForm.h"
 
+#include "CodePage.h"
 #include "DocumentCodec.h"
-#include "TextCompare.h"
 #include "common/PasswordValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"

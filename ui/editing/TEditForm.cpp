@@ -1,8 +1,8 @@
 #include "editing/TEditForm.h"
 
+#include "CodePage.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
-#include "TextCompare.h"
 #include "common/FieldValidator.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/Prompts.h"

@@ -1,8 +1,8 @@
 #include "editing/TNewForm.h"
 
+#include "CodePage.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
-#include "TextCompare.h"
 #include "common/FieldValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"

@@ -1,10 +1,10 @@
 #include "lookup/AccountLookup.h"
 
 #include "AccountDocument.h"
+#include "CodePage.h"
 #include "DocumentSorting.h"
 #include "SecureWipe.h"
 #include "Settings.h"
-#include "TextCompare.h"
 #include "common/BrowserLauncher.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/KeeperWindow.h"

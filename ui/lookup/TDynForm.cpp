@@ -1,8 +1,8 @@
 #include "lookup/TDynForm.h"
 
 #include "AccountDocument.h"
+#include "CodePage.h"
 #include "SecureWipe.h"
-#include "TextCompare.h"
 #include "common/BrowserLauncher.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"

@@ -1,6 +1,6 @@
 #include "printing/PrintCommands.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 #include "printing/PrintPainter.h"
 #include "printing/TPageSetup.h"
 

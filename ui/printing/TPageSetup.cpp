@@ -1,6 +1,6 @@
 #include "printing/TPageSetup.h"
 
-#include "TextCompare.h"
+#include "AccountCollation.h"
 #include "common/WindowLook.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "tray/TTrayForm.h"
 
+#include "CodePage.h"
 #include "SecureWipe.h"
-#include "TextCompare.h"
 #include "common/PasswordValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
