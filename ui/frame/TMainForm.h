@@ -65,7 +65,6 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     ChangePasswordCommand& ChangePassword() { return *change_; }
     AccountLookup& Lookup() { return *lookup_; }
-    EditCommands& Editing() { return *editing_; }
     OptionsCommands& Options() { return *options_; }
     AboutCommands& AboutBox() { return *about_; }
     // The safe tray, made at its first use (its icon is paid for at the first
