@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
+#include "common/DialogParts.h"
 #include "common/FieldValidator.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/Prompts.h"
@@ -67,17 +68,14 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(2);
-    auto addRow = [fields](QWidget* label, QWidget* box) {
-        fields->addWidget(label);
-        fields->addWidget(box);
-        fields->addSpacing(6);
-    };
-    addRow(Label1, Account);
-    addRow(Label2, Enter_acc);
-    addRow(Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"), Enter_login);
-    addRow(Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
-    addRow(Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"), Enter_URL);
-    addRow(Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
+    AddFieldRow(fields, Label1, Account);
+    AddFieldRow(fields, Label2, Enter_acc);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"),
+                Enter_login);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"),
+                Enter_URL);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
     fields->addStretch();
 
     Button1 = Button("Button1", "Create &new account");

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
+#include "common/DialogParts.h"
 #include "common/FieldValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
@@ -51,10 +52,8 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
 
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);
-    auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
-        boxes->addWidget(Named(new QLabel(QString::fromLatin1(caption)), name));
-        boxes->addWidget(box);
-        boxes->addSpacing(6);
+    const auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
+        AddFieldRow(boxes, Named(new QLabel(QString::fromLatin1(caption)), name), box);
     };
     addRow("Label1", "Enter account of this database entry (required)", Acc);
     addRow("Label2", "Enter user name or user ID of this account", login);

@@ -1,5 +1,6 @@
 #include "options/TSetting.h"
 
+#include "common/DialogParts.h"
 #include "common/KeeperWindow.h"
 #include "common/WindowLook.h"
 
@@ -187,15 +188,7 @@ void TSetting::SettingsRead()
     lettersClick();
     numerics->setChecked(settings_.Numbers);
     const Settings::CapsChoice item = ClampItemIndex(settings_.Caps, Settings::CapsItems);
-    if (item == Settings::CapsChoice::None) {
-        // An exclusive group cannot be emptied while exclusive.
-        capsItems_->setExclusive(false);
-        for (QAbstractButton* b : capsItems_->buttons())
-            b->setChecked(false);
-        capsItems_->setExclusive(true);
-    } else {
-        capsItems_->button(static_cast<int>(item))->setChecked(true);
-    }
+    CheckOnly(capsItems_, static_cast<int>(item));
     settings_.Caps = item;
 }
 
