@@ -66,7 +66,6 @@ public:
     ChangePasswordCommand& ChangePassword() { return *change_; }
     AccountLookup& Lookup() { return *lookup_; }
     OptionsCommands& Options() { return *options_; }
-    AboutCommands& AboutBox() { return *about_; }
     // The safe tray, made at its first use (its icon is paid for at the first
     // hiding, not at every start).
     SafeTray& Tray();
