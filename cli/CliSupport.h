@@ -1,0 +1,59 @@
+#pragma once
+
+// What every kmtool command shares: output, messages, passwords, opening and
+// writing back a document.
+
+#include "PasswordInput.h"
+
+#include "AccountDocument.h"
+#include "DocumentCodec.h"
+#include "DocumentFileOps.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+void Out(const QString& text);
+// "kmtool: message" on standard error; gives code back.
+int Fail(int code, const QString& message);
+// A usage error in two lines: the fault, then where the help is.
+int UsageError(const QString& command, const QString& message);
+// Buffered output that never reached its file (a full disk) is a failure, not success.
+int FlushOutput();
+
+QString Screen(const QByteArray& bytes);
+
+// A password typed by the user, as the bytes a document stores.
+struct Password {
+    QByteArray bytes;
+    int error = 0;
+};
+
+Password AskPassword(PasswordInput& input, const QString& prompt);
+// The new document password, asked twice, at least four characters.
+Password AskNewPassword(PasswordInput& input);
+
+int CodecFailure(const DocumentCodec::Result& r);
+
+struct Opened {
+    AccountDocument document;
+    QByteArray password;
+    FileSnapshot snapshot; // the file as it was read
+    int error = 0;
+};
+
+// Asks the document's password on input and reads the file.
+Opened OpenDocument(const QString& path, PasswordInput& input);
+Opened OpenDocument(const QString& path);
+
+// Writes the document back under its password through the checked writer,
+// unless the file is no longer what it was when it was read.
+int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document);
+
+// The first account whose name equals name, letter case ignored; -1 when none.
+int FindNamed(const AccountDocument& document, const QString& name);
+int NoSuchAccount(const QString& name);
+
+// The field that --field names; nullopt for another name.
+std::optional<AccountField> FieldNamed(const QString& name);
