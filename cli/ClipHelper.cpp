@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
         if (!clipboard->ownsClipboard())
             app.quit();
     });
-    QTimer::singleShot(seconds * 1000, &app, [&] {
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
         if (!clipboard->ownsClipboard() || restored) {
             app.quit();
             return;
