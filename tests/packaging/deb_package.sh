@@ -20,14 +20,15 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 [[ $(basename "$deb") == keymarsh_*_"$(dpkg --print-architecture)".deb ]] || fail "package file $(basename "$deb")"
 
-# The layout under /usr, every file owned by root, programs 0755, data 0644.
+# The layout under /usr, every file owned by root, programs (and kmtool's
+# clipboard helper) 0755, data 0644.
 dpkg-deb -c "$deb" >"$work/contents"
 diff <(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sed 's|^\./usr/||' | LC_ALL=C sort) "$here/layout.txt" \
   || fail "the package's files differ from layout.txt (< packaged, > expected)"
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' "$work/contents" || fail "files not owned by root"
 awk '$1 ~ /^d/ {next}
-     $6 ~ /\/usr\/bin\// && $1 != "-rwxr-xr-x" {print; bad=1}
-     $6 !~ /\/usr\/bin\// && $1 != "-rw-r--r--" {print; bad=1} END {exit bad}' "$work/contents" \
+     $6 ~ /\/usr\/bin\/|\/kmtool-clip$/ && $1 != "-rwxr-xr-x" {print; bad=1}
+     $6 !~ /\/usr\/bin\/|\/kmtool-clip$/ && $1 != "-rw-r--r--" {print; bad=1} END {exit bad}' "$work/contents" \
   || fail "file modes above"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -45,7 +46,7 @@ grep -Eq '(^|, )libqt6svg6(,|$)' <<<"$depends" || fail "Depends lacks libqt6svg6
 
 # Unpacked into a scratch root, the programs find every library and run.
 dpkg -x "$deb" "$work/root"
-for program in "$work"/root/usr/bin/*; do
+for program in "$work"/root/usr/bin/* "$work"/root/usr/lib/keymarsh/kmtool-clip; do
   missing=$(ldd "$program" | grep 'not found' || true)
   [[ -z "$missing" ]] || fail "$(basename "$program"): $missing"
 done
