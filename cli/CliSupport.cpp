@@ -5,10 +5,16 @@
 
 #include "TextCompare.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace KmtoolExit;
 
@@ -68,11 +74,52 @@ Password AskNewPassword(PasswordInput& input)
     return first;
 }
 
-int CodecFailure(const DocumentCodec::Result& r)
+namespace {
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why a file cannot be read, asked of the system again.
+QString ReadReason(const QString& path)
 {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return SystemText(errno);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return SystemText(errno);
+    ::close(fd);
+    return {};
+}
+
+// The writer leaves a file alone whose write bits are all off, whoever asks.
+bool IsReadOnly(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+           && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+} // namespace
+
+int CodecFailure(const DocumentCodec::Result& r, const QString& path)
+{
+    // The writer's last failing call leaves its reason in errno.
+    const int writeError = errno;
     if (r.status == DocumentCodec::Status::WrongPassword)
         return Fail(WrongPassword, QStringLiteral("wrong password"));
-    return Fail(FileProblem, r.message);
+    QString reason;
+    if (!path.isEmpty() && r.status == DocumentCodec::Status::ReadFailure
+        && r.message == DocumentCodec::CannotOpenText(path))
+        reason = ReadReason(path);
+    else if (!path.isEmpty() && r.status == DocumentCodec::Status::WriteFailure
+             && r.message == QStringLiteral("Cannot create file %1").arg(path))
+        reason = IsReadOnly(path) ? QStringLiteral("the file is read-only")
+                 : writeError     ? SystemText(writeError)
+                                  : QString();
+    return Fail(FileProblem, reason.isEmpty() ? r.message : r.message + QStringLiteral(": ") + reason);
 }
 
 Opened OpenDocument(const QString& path, PasswordInput& input)
@@ -84,7 +131,7 @@ Opened OpenDocument(const QString& path, PasswordInput& input)
     FileSnapshot snapshot = DocumentFileOps().Snapshot(path);
     DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, pw.bytes);
     if (!r.ok())
-        return {{}, {}, {}, CodecFailure(r)};
+        return {{}, {}, {}, CodecFailure(r, path)};
     return {std::move(r.document), pw.bytes, std::move(snapshot), Done};
 }
 
@@ -101,8 +148,9 @@ int WriteBack(const QString& path, const Opened& opened, const AccountDocument& 
         return Fail(
             FileProblem,
             QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
+    errno = 0;
     const DocumentCodec::Result w = ops.WriteDocument(path, document, opened.password);
-    return w.ok() ? Done : CodecFailure(w);
+    return w.ok() ? Done : CodecFailure(w, path);
 }
 
 int FindNamed(const AccountDocument& document, const QString& name)

@@ -34,7 +34,8 @@ Password AskPassword(PasswordInput& input, const QString& prompt);
 // The new document password, asked twice, at least four characters.
 Password AskNewPassword(PasswordInput& input);
 
-int CodecFailure(const DocumentCodec::Result& r);
+// The codec's message; for path, with the system's reason where it gave none.
+int CodecFailure(const DocumentCodec::Result& r, const QString& path = {});
 
 struct Opened {
     AccountDocument document;

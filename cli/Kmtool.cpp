@@ -272,9 +272,10 @@ int Import(const ParsedArguments& parsed)
     const Password pw = AskNewPassword(input);
     if (pw.error)
         return pw.error;
+    errno = 0;
     const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
     if (!w.ok())
-        return CodecFailure(w);
+        return CodecFailure(w, target);
     return Done;
 }
 
@@ -288,13 +289,14 @@ int Passwd(const ParsedArguments& parsed)
     DocumentCodec::RelockFile relock(args[0]);
     const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
     if (!check.ok())
-        return CodecFailure(check);
+        return CodecFailure(check, args[0]);
     const Password fresh = AskNewPassword(input);
     if (fresh.error)
         return fresh.error;
+    errno = 0;
     const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
     if (!w.ok())
-        return CodecFailure(w);
+        return CodecFailure(w, args[0]);
     return Done;
 }
 

@@ -3,6 +3,7 @@
 #include "KmtoolProcess.h"
 #include "SmallTmpfs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +83,11 @@ TEST_F(KmtoolTest, ExitCodesAndMessages)
     const ExitCase cases[] = {
         {"wrong password", {"list", three}, "secreT\n", 1, "kmtool: wrong password"},
         {"no password", {"list", three}, "", 2, "kmtool: no password given"},
-        {"missing file", {"list", missing}, "secret\n", 3, ("kmtool: Cannot open file " + missing).toUtf8()},
+        {"missing file",
+         {"list", missing},
+         "secret\n",
+         3,
+         ("kmtool: Cannot open file " + missing + ": No such file or directory").toUtf8()},
         {"malformed", {"export", malformed}, "secret\n", 3, "kmtool: 'three' is not a valid integer value"},
         {"not found", {"show", three, "ba"}, "secret\n", 4, "kmtool: no account matches 'ba'"},
         {"no command", {}, "", 2, "kmtool: no command given"},
@@ -247,10 +253,10 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 
         const Outcome passwd = Kmtool({"passwd", doc}, "abcd\nwxyz\nwxyz\n");
         EXPECT_EQ(passwd.code, 3);
-        EXPECT_EQ(passwd.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        EXPECT_EQ(passwd.err, ("kmtool: Cannot create file " + doc + ": No space left on device\n").toUtf8());
         const Outcome import = Kmtool({"import", Path("in.csv"), doc, "--force"}, "wxyz\nwxyz\n");
         EXPECT_EQ(import.code, 3);
-        EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + ": No space left on device\n").toUtf8());
         const Outcome fresh = Kmtool({"import", Path("in.csv"), disk.Path("new.kmd")}, "wxyz\nwxyz\n");
         EXPECT_EQ(fresh.code, 3);
         EXPECT_EQ(ReadBytes(doc), before);
@@ -267,7 +273,7 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
         for (const char* command : {"list", "passwd"}) {
             const Outcome r = Kmtool({command, path}, "abcd\nwxyz\nwxyz\n");
             EXPECT_EQ(r.code, 3) << command << " " << path.toStdString();
-            EXPECT_EQ(r.err, ("kmtool: Cannot open file " + path + "\n").toUtf8());
+            EXPECT_EQ(r.err, ("kmtool: Cannot open file " + path + ": not a regular file\n").toUtf8());
         }
     }
 }
@@ -334,6 +340,66 @@ TEST_F(KmtoolTest, GenerateCountLengthAndClasses)
     EXPECT_EQ(digits.out.size(), 9);
     for (char c : digits.out.trimmed())
         EXPECT_TRUE(c >= '0' && c <= '9');
+}
+
+// The message carries the system's reason, as the user needs it to mend the fault.
+TEST_F(KmtoolTest, MessagesCarryTheSystemsReason)
+{
+    const QString readOnly = Path("ro.kmd"), closed = Path("closed/doc.kmd"), locked = Path("locked.kmd");
+    ASSERT_TRUE(QFile::copy(three, readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    ASSERT_TRUE(QDir().mkpath(Path("closed")));
+    ASSERT_TRUE(QFile::copy(three, closed));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    const auto openFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(Path("closed"), openFolder);
+    ASSERT_TRUE(QFile::copy(three, locked));
+    QFile::setPermissions(locked, {});
+    QFile::setPermissions(dir.path(), openFolder | QFile::WriteOwner);
+    struct Case {
+        const char* label;
+        bool asNobody; // as root; any other user meets the refusal as it is
+        QStringList args;
+        QByteArray input;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {"read-only document",
+         false,
+         {"passwd", readOnly},
+         "secret\nabcd\nabcd\n",
+         "kmtool: Cannot create file " + readOnly.toUtf8() + ": the file is read-only"},
+        {"read-only, add",
+         false,
+         {"add", readOnly, "x", "-g"},
+         "secret\n",
+         "kmtool: Cannot create file " + readOnly.toUtf8() + ": the file is read-only"},
+        {"folder closed to the writer",
+         true,
+         {"add", closed, "x", "-g"},
+         "secret\n",
+         "kmtool: Cannot create file " + closed.toUtf8() + ": Permission denied"},
+        {"file closed to the reader",
+         true,
+         {"list", locked},
+         "secret\n",
+         "kmtool: Cannot open file " + locked.toUtf8() + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess p;
+        QStringList args = c.args;
+        QString program = KMTOOL_PATH;
+        // Root passes every permission: the refusals are then met as another user.
+        if (c.asNobody && ::geteuid() == 0) {
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args;
+            program = "setpriv";
+        }
+        const Outcome r = RunProcess(p, program, args, c.input);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, c.err + "\n");
+    }
+    QFile::setPermissions(Path("closed"), openFolder | QFile::WriteOwner);
 }
 
 } // namespace

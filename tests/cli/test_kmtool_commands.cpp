@@ -191,7 +191,7 @@ TEST_F(KmtoolCommands, FieldRulesAndRefusalsWriteNothing)
          {"add", dir.filePath("none.kmd"), "x"},
          "secret\nx\n",
          3,
-         "kmtool: Cannot open file " + dir.filePath("none.kmd").toUtf8()},
+         "kmtool: Cannot open file " + dir.filePath("none.kmd").toUtf8() + ": No such file or directory"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.label);
