@@ -8,6 +8,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation xvfb xauth xdotool x11-utils xclip imagemagick poppler-utils
   clang-format dbus dbus-x11 trayer cups cups-client printer-driver-cups-pdf keepassxc
   at-spi2-core python3-pyatspi
+  zsh
+  fish
   appstream desktop-file-utils dpkg-dev file groff-base libglib2.0-bin man-db shared-mime-info util-linux xdg-utils
 )
 

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,39 @@ TEST(KmtoolDocs, BashCompletesCommandsOptionsAndFields)
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(Complete(line), out);
     }
+}
+
+// fish completes from the script as a user's shell does; zsh reads its script
+// without a fault (its completion system needs a terminal to run).
+TEST(KmtoolDocs, FishCompletesAndZshReadsItsScript)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {"kmtool sea", "search\taccounts whose name, user name, URL or description hold TEXT\n"},
+        {"kmtool show f.kmd --fi", "--field\tprint only this field: account, user, password, url or description\n"},
+        {"kmtool clip f.kmd x --field=pa",
+         "--field=password\tthe field to copy (default: password): account, user, password, url or description\n"},
+        {"kmtool completion z", "zsh\n"},
+    };
+    for (const auto& [line, out] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        QProcess p;
+        const Outcome r = RunProcess(
+            p, "fish",
+            {"--no-config", "-c", "\"$argv[1]\" completion fish | source; complete -C \"$argv[2]\"", KMTOOL_PATH, line},
+            {});
+        EXPECT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_EQ(r.out, out);
+    }
+    QTemporaryDir scratch;
+    QProcess p;
+    const Outcome zsh = RunProcess(
+        p, "zsh",
+        {"-c",
+         "\"$1\" completion zsh > \"$2\" && zsh -n \"$2\" && autoload -Uz compinit && compinit -u -D && source \"$2\"",
+         "zsh", KMTOOL_PATH, scratch.filePath("_kmtool")},
+        {});
+    EXPECT_EQ(zsh.code, 0) << zsh.err.constData();
+    EXPECT_EQ(zsh.err, "");
 }
 
 } // namespace
