@@ -10,6 +10,7 @@
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
 #include "FieldRules.h"
+#include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
 #include "TextCompare.h"
 

@@ -160,8 +160,9 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
     if (existed && kind == Replace::Document) {
         mode = old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
         // Only root can hand a file back to its owner; for anyone else it is theirs already.
-        if (::geteuid() == 0)
-            (void)::fchown(fd.get(), old.st_uid, old.st_gid);
+        if (::geteuid() == 0 && ::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Then the new copy stays root's; the document is written all the same.
+        }
     }
     const bool written =
         ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes.constData(), bytes.size()) && ::fsync(fd.get()) == 0;

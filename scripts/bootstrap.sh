@@ -11,6 +11,7 @@ packages=(
   zsh
   fish
   appstream desktop-file-utils dpkg-dev file groff-base libglib2.0-bin man-db shared-mime-info util-linux xdg-utils
+  lintian devscripts sway wtype wl-clipboard grim qt6-wayland
 )
 
 missing=()

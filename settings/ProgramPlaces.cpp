@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ProgramPlaces {
 
@@ -13,22 +14,18 @@ QString ProgramFolder()
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 
-QString BackupFallbackFolder()
-{
-    return QDir::homePath() + QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups");
-}
-
 QString DefaultBackupFolder()
 {
-    // An installed program's folder is not the user's to write; backups then
-    // go to a folder of the user's own.
-    static const QString folder = [] {
-        const QString program = ProgramFolder();
-        if (!program.isEmpty() && QFileInfo(program).isWritable())
-            return program;
-        return BackupFallbackFolder();
-    }();
-    return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Orlenbrook/Keymarsh 2000/backups");
+}
+
+QString FileDialogFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir::cleanPath(documents);
+    return QDir::homePath();
 }
 
 } // namespace ProgramPlaces

@@ -1,4 +1,5 @@
 #include "BrowserLauncher.h"
+#include "CommandLine.h"
 #include "HelpLauncher.h"
 #include "ProcessGuard.h"
 #include "ProgramIcon.h"
@@ -9,13 +10,26 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Answered before any window exists, so they need no display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<QString> text = InformationRequested(given)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
     QApplication::setStyle(MakeKeeperStyle());
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));
     QApplication::setOrganizationName(QStringLiteral("Orlenbrook"));
+    // The desktop entry's id: a Wayland desktop ties the window to the entry's name and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orlenbrook.Keymarsh"));
 
     QtPrompts prompts;
     SettingsStore store;

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "InstallNames.h"
+#include "PackageOwner.h"
 #include "UpgradeJob.h"
 #include "UpgradePrompts.h"
 #include "UpgradeTexts.h"
@@ -16,7 +17,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      prompts_(prompts), files_(files)
+      prompts_(prompts), files_(files), packageLists_(PackageOwner::DpkgInfoFolder)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(UpgradeTexts::Caption);
@@ -91,6 +92,16 @@ bool TForm1::FormClose()
 {
     if (result_ != Result::Ok)
         return true;
+
+    // A package's files are the package manager's to replace, not ours.
+    for (const QString& name : {InstallNames::ProgramFile, InstallNames::HelpFile}) {
+        const QString path = InstallNames::Join(Edit1->text(), name);
+        const QString package = PackageOwner::OwningPackage(path, packageLists_);
+        if (!package.isEmpty()) {
+            prompts_.Warning(UpgradeTexts::OwnedByPackage.arg(path, package));
+            return true;
+        }
+    }
 
     UpgradeJob job(files_);
     const UpgradeOutcome outcome = job.Run(Edit1->text());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class FileOps;
@@ -20,6 +21,8 @@ public:
     TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent = nullptr);
 
     Result ModalResult() const { return result_; }
+    // dpkg's file lists, which tell the files a package owns.
+    void SetPackageLists(const QString& infoFolder) { packageLists_ = infoFolder; }
 
 public slots:
     void OpenDialog();
@@ -35,6 +38,7 @@ private:
     UpgradePrompts& prompts_;
     FileOps& files_;
     Result result_ = Result::Unset;
+    QString packageLists_;
     // A failed upgrade keeps the window open for one more try; a second
     // failure in a row lets it close, so a lasting fault cannot trap the user.
     bool failedBefore_ = false;

@@ -18,6 +18,8 @@ inline const QString OpenTitle = QStringLiteral("Assign the location of ") + Ins
 inline const QString EnterLocation = QStringLiteral("Please enter the location of ") + InstallNames::ProgramFile;
 inline const QString ProgramNotFound = InstallNames::ProgramFile + QStringLiteral(" not found");
 inline const QString PackageNotFound = QStringLiteral("Data package not found");
+inline const QString OwnedByPackage =
+    QStringLiteral("%1 belongs to the installed package %2: upgrade it with the package manager. Nothing was changed.");
 inline const QString AlreadyUpgraded = QStringLiteral("Cannot upgrade. You already have Keymarsh 2000 V 5.0");
 inline const QString Succeeded =
     QStringLiteral("Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it "

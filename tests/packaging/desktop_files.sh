@@ -58,16 +58,37 @@ for png in "$prefix"/share/icons/hicolor/*x*/*/*.png; do
 done
 
 entry="$prefix/share/applications/org.orlenbrook.Keymarsh.desktop"
-out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
-[[ -z "$out" ]] || fail "desktop-file-validate: $out"
+help_entry="$prefix/share/applications/org.orlenbrook.KeymarshHelp.desktop"
+for e in "$entry" "$help_entry"; do
+  out=$(desktop-file-validate "$e" 2>&1) || fail "desktop-file-validate: $out"
+  # Its one hint would file a password keeper under Settings or System.
+  out=$(grep -vF 'hint: value item "Security" in key "Categories" in group "Desktop Entry" can be extended with another category among the following categories: Settings, or System' <<<"$out" || true)
+  [[ -z "$out" ]] || fail "desktop-file-validate: $out"
+done
 # Found through PATH as desktop entries name programs; the file as one "@" argument.
 grep -qx 'Exec=Keymarsh @%f' "$entry" || fail "Exec line: $(grep '^Exec' "$entry")"
 grep -qx 'MimeType=application/x-keymarsh-document;' "$entry" || fail "no MimeType line"
+grep -qx 'Categories=Utility;Security;Qt;' "$entry" || fail "Categories: $(grep '^Categories' "$entry")"
+# The help window's entry names it and gives its icon, out of the menus.
+grep -qx 'Exec=KeymarshHelp' "$help_entry" || fail "help Exec line: $(grep '^Exec' "$help_entry")"
+grep -qx 'NoDisplay=true' "$help_entry" || fail "the help entry shows in the menus"
 
 metainfo="$prefix/share/metainfo/org.orlenbrook.Keymarsh.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
   || fail "appstreamcli: $(cat "$work/appstream.log")"
 grep -q '^[EW]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appstream.log")"
+# What a software centre shows beside the description.
+grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "no project licence"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "no home page"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
+# Each screenshot is one of the guide's pictures, installed under its name.
+shots=$(grep -oP '<image>\K[^<]+' "$metainfo")
+[[ -n "$shots" ]] || fail "no screenshots"
+for url in $shots; do
+  [[ "$url" == https://* ]] || fail "screenshot $url"
+  name=$(basename "$url")
+  cmp "$here/../../docs/guide/shots/$name" "$prefix/share/doc/keymarsh/screenshots/$name" || fail "screenshot $name"
+done
 
 for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$work/page.txt") || fail "man $page"

@@ -5,7 +5,9 @@
 
 int main(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A child that looks at the user's real folders says so.
+    if (!qEnvironmentVariableIsSet("KEYMARSH_REAL_PLACES"))
+        QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

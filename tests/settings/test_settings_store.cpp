@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
@@ -252,16 +254,68 @@ TEST(SettingsStore, LastSavedFileRoundTrip)
     EXPECT_EQ(opened, path);
 }
 
-TEST(SettingsStore, BackupFolderDefaultsToAWritableFolder)
+// The folders come from the environment a desktop session sets, for root as
+// for anyone: each case runs in a child that sees only its own variables.
+TEST(ProgramPlaces, FollowTheUsersFolders)
 {
-    const QString folder = ProgramPlaces::DefaultBackupFolder();
-    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')));
-    if (QFileInfo(ProgramPlaces::ProgramFolder()).isWritable())
-        EXPECT_EQ(folder, ProgramPlaces::ProgramFolder());
-    else
-        EXPECT_EQ(folder, ProgramPlaces::BackupFallbackFolder());
-    EXPECT_TRUE(ProgramPlaces::BackupFallbackFolder().endsWith(
-        QStringLiteral("/.local/share/Orlenbrook/Keymarsh 2000/backups")));
+    if (qEnvironmentVariableIsSet("KEYMARSH_REAL_PLACES")) {
+        std::printf("backup=%s\ndialogs=%s\n", qPrintable(ProgramPlaces::DefaultBackupFolder()),
+                    qPrintable(ProgramPlaces::FileDialogFolder()));
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath("home");
+    const QString backups = QStringLiteral("/Orlenbrook/Keymarsh 2000/backups");
+    struct Case {
+        const char* name;
+        QString dataHome;   // XDG_DATA_HOME; empty: unset
+        QString userDirs;   // user-dirs.dirs; empty: none
+        QString makeFolder; // made before the child runs
+        QString backup;
+        QString dialogs;
+    };
+    const Case cases[] = {
+        {"defaults", "", "", "", home + "/.local/share" + backups, home},
+        {"data home set", dir.filePath("data"), "", "", dir.filePath("data") + backups, home},
+        {"a Documents folder", "", "", home + "/Documents", home + "/.local/share" + backups, home + "/Documents"},
+        {"documents named by user-dirs", "", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home + "/Papers",
+         home + "/.local/share" + backups, home + "/Papers"},
+        {"named but missing", "", "XDG_DOCUMENTS_DIR=\"$HOME/Gone\"\n", "", home + "/.local/share" + backups, home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(home);
+        if (!c.makeFolder.isEmpty())
+            QDir().mkpath(c.makeFolder);
+        const QString config = dir.filePath(QStringLiteral("config-%1").arg(&c - cases));
+        QDir().mkpath(config);
+        if (!c.userDirs.isEmpty())
+            WriteBytes(config + "/user-dirs.dirs", c.userDirs.toUtf8());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KEYMARSH_REAL_PLACES"), QStringLiteral("1"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        if (c.dataHome.isEmpty())
+            env.remove(QStringLiteral("XDG_DATA_HOME"));
+        else
+            env.insert(QStringLiteral("XDG_DATA_HOME"), c.dataHome);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramPlaces.FollowTheUsersFolders"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("\nbackup=" + c.backup + "\n")) << out.toStdString();
+        EXPECT_TRUE(out.contains("\ndialogs=" + c.dialogs + "\n")) << out.toStdString();
+    }
+}
+
+// Whatever folder the program runs from, it is never the default.
+TEST(ProgramPlaces, NothingDefaultsToTheProgramsFolder)
+{
+    EXPECT_FALSE(ProgramPlaces::DefaultBackupFolder().startsWith(ProgramPlaces::ProgramFolder()));
+    EXPECT_NE(ProgramPlaces::FileDialogFolder(), ProgramPlaces::ProgramFolder());
 }
 
 // As root every file is writable; the refusal a user meets is seen as an

@@ -213,6 +213,42 @@ TEST_F(TForm1Test, UpgradeNowShowsOneMessageAndCloses)
     }
 }
 
+// A folder whose program or help data a package installed is left to the
+// package manager: one plain warning, and nothing is changed.
+TEST_F(TForm1Test, PackagedFolderIsLeftToThePackageManager)
+{
+    const QString lists = root_.filePath("dpkg-info");
+    QDir().mkpath(lists);
+    for (const char* owned : {"Keymarsh", "HelpContents.hcs"}) {
+        SCOPED_TRACE(owned);
+        EmptyFolder(install_);
+        EmptyFolder(package_);
+        WriteFiles(install_, StandardInstall());
+        WriteFiles(package_, StandardPackage());
+        QFile list(lists + "/keymarsh.list");
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write("/.\n/usr\n" + QFile::encodeName(install_) + "/" + owned + "\n");
+        list.close();
+
+        ScriptedPrompts prompts;
+        FaultyFileOps files;
+        TForm1 form(prompts, files);
+        form.SetPackageLists(lists);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QLineEdit*>("Edit1")->setText(install_);
+        QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(prompts.shown, (std::vector<Shown>{{MessageKind::Warning, "Warning",
+                                                      install_ + "/" + owned
+                                                          + " belongs to the installed package keymarsh: upgrade it "
+                                                            "with the package manager. Nothing was changed."}}));
+        EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+        EXPECT_EQ(files.renames, 0);
+    }
+}
+
 TEST_F(TForm1Test, AltUPressesUpgradeNow)
 {
     WriteFiles(install_, StandardInstall());

@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "KeymarshVersion.h"
 #include "ProgramIcon.h"
 #include "WindowLook.h"
 
@@ -63,7 +64,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setGeometry(8, 8, 89, 89);
     Image1->setPixmap(AboutPicture(devicePixelRatioF()));
-    Label7 = Text(this, "Label7", QStringLiteral("Version 4.4"), CourierFont("Courier New", 13), 8, 116);
+    Label7 =
+        Text(this, "Label7", QStringLiteral("Version " KEYMARSH_VERSION_SHORT), CourierFont("Courier New", 13), 8, 116);
     Bevel2 = Bevel(this, "Bevel2", QFrame::VLine, QRect(104, 8, 3, 169));
     Label2 = Text(this, "Label2", QStringLiteral("Keymarsh 2000"), CourierFont("Courier New", 27), 112, 0);
     Label4 = Text(this, "Label4", QStringLiteral("for Linux"), CourierFont("Courier New", 19), 112, 32);

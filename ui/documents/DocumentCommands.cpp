@@ -47,13 +47,7 @@ bool DocumentCommands::RunPasswordCheck(const QString& path)
     return true;
 }
 
-QString DocumentCommands::OpenFolder()
-{
-    const QString program = ProgramPlaces::ProgramFolder();
-    if (!program.isEmpty() && QFileInfo(program).isWritable())
-        return program;
-    return QDir::homePath();
-}
+QString DocumentCommands::OpenFolder() { return ProgramPlaces::FileDialogFolder(); }
 
 void DocumentCommands::Open(const QString& title)
 {
@@ -123,7 +117,7 @@ bool DocumentCommands::WriteBackup(const QString& target)
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
     // user named must already be there.
-    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::BackupFallbackFolder()))
+    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
         files_.MakeFolder(settings_.BackupFolder);
     return files_.CopyFile(target, path);
 }

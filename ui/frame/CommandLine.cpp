@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "KeymarshVersion.h"
+
 #include <QDir>
 
 CommandLineRequest ParseCommandLine(const QStringList& arguments, const QString& workingFolder)
@@ -22,4 +24,28 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments, const QString&
             request.OpenAtStart = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(text));
     }
     return request;
+}
+
+std::optional<QString> InformationRequested(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help"))
+            return UsageText();
+        if (argument == QLatin1String("--version"))
+            return QStringLiteral("Keymarsh " KEYMARSH_VERSION "\n");
+    }
+    return std::nullopt;
+}
+
+QString UsageText()
+{
+    return QStringLiteral("Usage: Keymarsh [@QUIET] [@FILE]\n"
+                          "Keeps documents of up to 100 accounts, each a .kmd file locked with a password.\n"
+                          "\n"
+                          "  @QUIET     start with the window minimised (any letter case)\n"
+                          "  @FILE      open the document FILE at start, after its password\n"
+                          "  --help     show this help and exit\n"
+                          "  --version  show the version and exit\n"
+                          "\n"
+                          "Of the other arguments only those that begin with @ are read; the rest are ignored.\n");
 }

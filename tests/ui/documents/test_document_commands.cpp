@@ -94,13 +94,13 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
 }
 
 // Only the folder the program picked for the user is made.
-TEST_F(DocumentCommandsSeam, OnlyTheFallbackBackupFolderIsMade)
+TEST_F(DocumentCommandsSeam, OnlyTheDefaultBackupFolderIsMade)
 {
-    settings.BackupFolder = ProgramPlaces::BackupFallbackFolder();
+    settings.BackupFolder = ProgramPlaces::DefaultBackupFolder();
     files.refuse = {"folder", "copy"}; // nothing lands in the real home folder
     commands.SaveDocument();
     ASSERT_GE(files.calls.size(), 2);
-    EXPECT_EQ(files.calls[1], "folder " + ProgramPlaces::BackupFallbackFolder());
+    EXPECT_EQ(files.calls[1], "folder " + ProgramPlaces::DefaultBackupFolder());
 
     files.calls.clear();
     settings.BackupFolder = Path("chosen");

@@ -1,4 +1,6 @@
+#include "CommandLine.h"
 #include "Fixtures.h"
+#include "KeymarshVersion.h"
 #include "MainFormView.h"
 #include "ProgramPlaces.h"
 #include "TMainForm.h"
@@ -213,6 +215,38 @@ TEST(MainForm, CommandLine)
         EXPECT_EQ(r.QuietStart, c.quiet) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.OpenAtStart, QString::fromUtf8(c.file)) << c.args.join(' ').toStdString();
     }
+}
+
+// Only the exact switches print and end the program; the rest of the line
+// is read as before.
+TEST(MainForm, HelpAndVersionSwitches)
+{
+    struct Case {
+        QStringList args;
+        const char* starts; // the printed text's start; "" when the program starts
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: Keymarsh [@QUIET] [@FILE]\n"},
+        {{"--version"}, "Keymarsh " KEYMARSH_VERSION "\n"},
+        {{"@a.kmd", "--version", "--help"}, "Keymarsh "},
+        {{"--help", "--version"}, "Usage: "},
+        {{"--HELP"}, ""},
+        {{"-help"}, ""},
+        {{"-v"}, ""},
+        {{"@--help"}, ""},
+        {{"@QUIET", "a.kmd"}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> text = InformationRequested(c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (*c.starts == 0) {
+            EXPECT_FALSE(text.has_value());
+        } else {
+            ASSERT_TRUE(text.has_value());
+            EXPECT_TRUE(text->startsWith(QString::fromUtf8(c.starts))) << text->toStdString();
+        }
+    }
+    EXPECT_EQ(*InformationRequested({"--version"}), "Keymarsh " KEYMARSH_VERSION "\n");
 }
 
 TEST(MainForm, CommandLineReachesTheWindow)
