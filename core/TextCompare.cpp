@@ -52,7 +52,7 @@ namespace {
 // the lists of large documents. Every byte has one character; a character
 // outside the tables has no single-byte form. Back to bytes, the characters
 // below U+0100 are looked up directly and the few above (typographic marks and
-// letters) searched: a table of every character would take 128 KB of memory.
+// letters) searched: a table of every character would be almost all empty.
 struct CodePage {
     char16_t toText[256];
     qint16 lowToByte[256];

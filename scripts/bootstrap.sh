@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  qt6-base-dev libqt6svg6 libgl-dev cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
+  qt6-base-dev libqt6svg6 libgl-dev libxcb-damage0-dev cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation xvfb xauth xdotool x11-utils xclip imagemagick poppler-utils
   clang-format dbus dbus-x11 trayer cups cups-client printer-driver-cups-pdf keepassxc
   at-spi2-core python3-pyatspi

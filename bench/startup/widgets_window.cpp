@@ -1,7 +1,7 @@
 // The main window's widgets and nothing of the program: the same kinds and
 // numbers of Qt widgets, fonts and icons, built the plain way, so that a run
 // shows how much of the keeper's start is Qt's price for its design.
-//   widgets_window ICON_FOLDER   (the folder of the program's PNG pictures)
+//   widgets_window ICON_FOLDER   (ui/frame/pictures/program, the program's PNG pictures)
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &window, [icons] {
         QIcon icon;
         for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
-            QImageReader reader(QStringLiteral("%1/%2x%2/keymarsh.png").arg(icons).arg(size), "png");
+            QImageReader reader(QStringLiteral("%1/keymarsh-%2.png").arg(icons).arg(size), "png");
             reader.setAutoDetectImageFormat(false);
             icon.addPixmap(QPixmap::fromImage(reader.read()));
         }

@@ -118,6 +118,28 @@ TEST(SecureWipe, WipesOnlyWhatNoOneElseHolds)
     EXPECT_TRUE(literal.isEmpty());
 }
 
+// A shown text is overwritten where it lies, under every holder of it: the
+// widget and whatever shares its buffer drop it together.
+TEST(SecureWipe, ShownTextIsOverwrittenForEveryHolder)
+{
+    QString shown = QStringLiteral("pass007") + QChar(0xE9);
+    const QString sharer = shown;
+    const QChar* chars = shown.constData();
+    ForgetShown(shown);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(sharer.constData(), chars);
+    EXPECT_EQ(sharer, QString(8, QChar(0)));
+
+    const QString literal = QStringLiteral("static");
+    WipeInPlace(literal); // read-only data: left alone, no crash
+    EXPECT_EQ(literal, QStringLiteral("static"));
+    QStringList cells = {QStringLiteral("  a") + QChar(0xE9), QString()};
+    const QString first = cells[0];
+    ForgetShown(cells);
+    EXPECT_TRUE(cells.isEmpty());
+    EXPECT_EQ(first, QString(4, QChar(0)));
+}
+
 TEST(SecureWipe, CopiesOfADocumentSurviveTheOriginalLettingGo)
 {
     AccountDocument doc;

@@ -5,15 +5,20 @@
 # opens a document of 60 accounts under Xvfb, Ctrl+P, and the print dialog is
 # accepted: the queue's PDF has two pages, and the document the program sent
 # (read with pdftotext) holds the title, the file line and the headings on each
-# page and every account, user name and password once, in order; Qt's print
-# support is loaded with the printing module at that first Print. After the
+# page and every account, user name and password once, in order. After the
 # "Password" box of Page Setup is cleared, a second print holds no password.
 # Last, with the queue gone, Ctrl+P shows the no-printer error. Everything the
 # test added to the print system is taken away again. KM_E2E_SHOTS=folder
 # keeps screenshots and the printed pages as pictures.
+#   print.sh KEYMARSH FIXTURE [BUILD_DIR]
+# With BUILD_DIR, the keeper printing is an installed one that kmupgrade has
+# just replaced: the build is installed into a prefix of its own, KEYMARSH is
+# laid beside it as the upgrade package, the installed kmupgrade replaces the
+# installed keeper, and that one prints the first job (and only that).
 set -euo pipefail
 keymarsh=$1
 fixture=$2
+upgrade_build=${3:-}
 
 SHOT_PREFIX=print_
 source "$(dirname "$0")/common.sh"
@@ -200,15 +205,58 @@ check_job() {
   fi
 }
 
+# Installs $upgrade_build, upgrades the installed keeper with kmupgrade from a
+# package of $keymarsh, and makes the upgraded keeper the one to start.
+upgrade_installed_keeper() {
+  local prefix=$work/prefix package=$work/package form box tool
+  "$(dirname "$0")/../packaging/install_into.sh" "$upgrade_build" "$prefix" || fail "cannot install $upgrade_build"
+  # The installed program is the older one; kmupgrade refuses a program as old as its package.
+  touch -d @1000000000 "$prefix/bin/Keymarsh"
+  mkdir -p "$package"
+  cp "$keymarsh" "$package/file1.dat"
+  printf 'help data' >"$package/file2.dat"
+  # The package is read from the folder kmupgrade runs in; it offers its own folder to upgrade.
+  (cd "$package" && exec "$prefix/bin/kmupgrade") >"$work/kmupgrade.log" 2>&1 &
+  tool=$!
+  form=$(window 'Upgrade to Keymarsh 2000 V 4\.4') || fail "kmupgrade showed no window"
+  sleep 0.3
+  shot upgrade
+  xdotool windowfocus --sync "$form"
+  xdotool key alt+u
+  box=$(window 'Confirm') || fail "kmupgrade showed no box after Upgrade Now"
+  sleep 0.3
+  shot upgraded
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    kill -0 "$tool" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$tool" 2>/dev/null && fail "kmupgrade did not end"
+  wait "$tool" || fail "kmupgrade ended with $?: $(cat "$work/kmupgrade.log")"
+  cmp -s "$package/file1.dat" "$prefix/bin/Keymarsh" || fail "kmupgrade did not replace $prefix/bin/Keymarsh"
+  [[ -f "$prefix/bin/Keymarsh.ex_" ]] || fail "kmupgrade kept no Keymarsh.ex_"
+  installed_prefix=$prefix
+  keymarsh=$prefix/bin/Keymarsh
+}
+installed_prefix=
+[[ -n "$upgrade_build" ]] && upgrade_installed_keeper
+
 "$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 main=$(unlock 'open sesame')
 
-# Qt's print support comes with the printing module at the first Print, not at start.
-grep -q libQt6PrintSupport "/proc/$pid/maps" && fail "print support was loaded at start"
 print_document "$main" with
-grep -q '/keymarsh/libkeymarsh-print\.so$' "/proc/$pid/maps" || fail "printed without the printing module"
 check_job "$job" with
+if [[ -n "$upgrade_build" ]]; then
+  # The upgraded program printed with nothing of the install but itself.
+  [[ "$(readlink "/proc/$pid/exe")" == "$keymarsh" ]] || fail "the keeper that printed is $(readlink "/proc/$pid/exe")"
+  from_prefix=$(grep -F "$installed_prefix/" "/proc/$pid/maps" | awk '{print $NF}' | sort -u)
+  [[ "$from_prefix" == "$keymarsh" ]] || fail "the keeper mapped from the install: $from_prefix"
+  quit_by_file_menu "$main"
+  echo "print after kmupgrade: the upgraded keeper printed two pages with their heads on the cups-pdf queue"
+  exit 0
+fi
 
 # Page Setup: clear the "Password" box (the third row, at y 112), then OK.
 xdotool windowfocus --sync "$main"

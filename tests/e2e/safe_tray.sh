@@ -210,6 +210,31 @@ else
   "$sni_host" menu "$item" >/dev/null 2>&1 && fail "the icon stays on the desktop"
 fi
 
+# The notification area goes away while hidden: the Unhide dialog comes as a
+# window of its own, still asking for the tray password.
+if [[ "$desktop" == tray ]]; then
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+t
+  answer 'Safe Tray' 'gone tray'
+  gone 'Safe Tray' || fail "the tray dialog stays"
+  hidden "before the tray went away"
+  kill "$tray_pid"
+  wait "$tray_pid" 2>/dev/null || true
+  window 'Unhide...' >/dev/null || fail "the tray went away and no Unhide dialog came"
+  sleep 0.3
+  shot tray_gone
+  answer 'Unhide...' 'Gone tray'
+  box 'Invalid password' tray_gone_wrong
+  hidden "after a wrong password with the tray gone"
+  answer 'Unhide...' 'gone tray'
+  gone 'Unhide...' || fail "the unhide dialog stays with the tray gone"
+  main=$(window 'Keymarsh 2000') || fail "the window did not come back with the tray gone"
+  same_document "$main" "back with the tray gone"
+  trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+  tray_pid=$!
+  panel=$(timeout 20 xdotool search --sync --name '^panel$' | head -n1) || fail "trayer did not start again"
+fi
+
 # In again with a new password; "&Open file" cancelled stays hidden.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+t

@@ -38,13 +38,12 @@ for program in "$prefix"/bin/*; do
   paths=$(readelf -d "$program" | grep -E 'R(UN)?PATH' || true)
   [[ -z "$paths" ]] || fail "$program searches $paths"
 done
-# The printing module stands where the installed program looks for it, with
-# its one entry; the program itself does not link Qt's print support.
-module="$prefix/lib/keymarsh/libkeymarsh-print.so"
+# Print and Page Setup are the program's own: it links Qt's print support
+# and loads no code of its own at run time.
 needed=$(readelf -d "$prefix/bin/Keymarsh")
-grep -q 'libQt6PrintSupport' <<<"$needed" && fail "Keymarsh links Qt's print support at start"
-exports=$(nm -D --defined-only "$module") || fail "no printing module at $module"
-grep -qw 'keymarsh_print_entries' <<<"$exports" || fail "the printing module has no entry"
+grep -q 'NEEDED.*\[libQt6PrintSupport\.so' <<<"$needed" || fail "Keymarsh does not link Qt's print support"
+imports=$(nm -D --undefined-only "$prefix/bin/Keymarsh")
+grep -qE '\b(dlopen|dlsym)\b|QLibrary' <<<"$imports" && fail "Keymarsh loads code at run time"
 # (Outputs are caught whole before they are searched: with pipefail, a grep -q
 # that stops early would fail the writer.)
 version=$("$prefix/bin/kmtool" --version) || fail "the installed kmtool does not run"

@@ -1,5 +1,3 @@
-#include "PrintCommands.h"
-
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -14,8 +12,6 @@ int main(int argc, char** argv)
     // test location instead, before anything caches it.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    // The printing family is linked in here, not loaded as the program loads it.
-    UsePrintEntries(&LinkedPrintEntries());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

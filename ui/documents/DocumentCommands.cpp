@@ -291,6 +291,8 @@ void DocumentCommands::Close()
         return;
     document_.ClearEntries();
     link_.ClearLookup();
+    if (link_.DocumentClosed)
+        link_.DocumentClosed();
     link_.ShowStatus(QString());
     document_.Modified = false;
     Forget(document_.DocumentPassword);

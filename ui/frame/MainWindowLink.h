@@ -32,9 +32,13 @@ struct MainWindowLink {
     std::function<bool(const QString&)> FileIsAsKnown;
     // path was just written by this program: what it holds now is known.
     std::function<void(const QString&)> RememberFile;
-    // Hides the main window and every window of it that is shown.
+    // The open document was closed: no password of it stays on the clipboard.
+    std::function<void()> DocumentClosed;
+    // Hides the main window and every window of it that is shown; the result
+    // fields forget what they show, the clipboard our password.
     std::function<void()> HideWindows;
-    // Shows the main window again, in front; the showing reads the settings.
+    // Shows the main window again, in front, with the account the fields
+    // showed; the showing reads the settings.
     std::function<void()> ShowWindow;
     // The main window's ordinary close; true when it closed.
     std::function<bool()> CloseWindow;

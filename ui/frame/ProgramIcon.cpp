@@ -15,7 +15,7 @@
 namespace {
 
 // One of the PNG files.
-QImage PictureFile(int size) { return ReadPngResource(QStringLiteral(":/icons/%1x%1/keymarsh.png").arg(size)); }
+QImage PictureFile(int size) { return ReadPngResource(QStringLiteral(":/program/keymarsh-%1.png").arg(size)); }
 
 // The picture itself, read at its first use: an icon is often made long
 // before it is drawn (the tray's, which shows only when the program hides).

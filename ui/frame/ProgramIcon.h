@@ -4,9 +4,9 @@
 
 class QWidget;
 
-// The program's own picture (packaging/icons/keymarsh.svg, drawn as PNG files
-// at build time): the window, the About box, the tray and the desktop show the
-// same one. Read at its first use.
+// The program's own picture (packaging/icons/keymarsh.svg, kept as PNG files
+// in frame/pictures/program/): the window, the About box, the tray and the
+// desktop show the same one. Read at its first use.
 QIcon ProgramIcon();
 
 // The picture at the About box's 89 pixels, for a screen of that ratio.

@@ -1,7 +1,6 @@
 #include "Prompts.h"
 
 #include "FieldValidator.h"
-#include "PrintFamily.h"
 #include "TextCompare.h"
 
 #include <QDialog>
@@ -9,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 QString Prompts::Caption(MessageKind kind)
 {
@@ -145,9 +145,11 @@ std::optional<QString> QtPrompts::saveFile(const FileDialogOptions& options) { r
 
 bool QtPrompts::print(QPrinter& printer, QWidget* parent)
 {
-    // Only the printing family asks, so its module is loaded by then.
-    const PrintEntries* entries = LoadPrintEntries();
-    return entries && entries->RunPrintDialog(printer, parent);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrintDialog1"));
+    // Jobs go to a printer; the print dialog offers no printing to a file.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 int QtPrompts::exec(QDialog& dialog) { return dialog.exec(); }

@@ -4,13 +4,12 @@
 #include "AccountLookup.h"
 #include "ChangePasswordCommand.h"
 #include "CommandLine.h"
-#include "DocumentCodec.h"
 #include "DocumentCommands.h"
 #include "EditCommands.h"
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainWindowLink.h"
-#include "PrintFamily.h"
+#include "PrintCommands.h"
 #include "SafeTray.h"
 #include "TSetting.h"
 #include "WindowLook.h"
@@ -283,10 +282,7 @@ void TMainForm::ClearLookup()
 {
     Account->clear();
     Account->clearEditText();
-    edit2->clear();
-    edit3->clear();
-    Edit4->clear();
-    Edit5->clear();
+    lookup_->ClearFields();
 }
 
 TSetting& TMainForm::Setting()
@@ -326,13 +322,16 @@ MainWindowLink TMainForm::DialogLink()
         unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
         unused1->setEnabled(!path.isEmpty());
     };
+    link.DocumentClosed = [this] { lookup_->ForgetClipboard(); };
     link.HideWindows = [this] {
+        lookup_->ForgetFields();
         for (QWidget* w : findChildren<QWidget*>())
             if (w->isWindow() && w->isVisible())
                 w->hide();
         hide();
     };
     link.ShowWindow = [this] {
+        lookup_->ShowFieldsAgain();
         show();
         raise();
         activateWindow();
@@ -374,31 +373,15 @@ void TMainForm::CustomHideSetting()
 void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
 
 void TMainForm::Change() { change_->Change(); }
-PrintFamily* TMainForm::Printing()
+PrintCommands& TMainForm::Printing()
 {
-    if (!printing_) {
-        QString path;
-        const PrintEntries* entries = LoadPrintEntries(&path);
-        if (!entries) {
-            prompts_.generalError(DocumentCodec::CannotOpenText(path));
-            return nullptr;
-        }
-        printing_ = entries->Make(document_, settings_, prompts_, DialogLink(), this);
-    }
-    return printing_.get();
+    if (!printing_)
+        printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
+    return *printing_;
 }
 
-void TMainForm::Setup()
-{
-    if (PrintFamily* printing = Printing())
-        printing->Setup();
-}
-
-void TMainForm::PrintFile()
-{
-    if (PrintFamily* printing = Printing())
-        printing->PrintFile();
-}
+void TMainForm::Setup() { Printing().Setup(); }
+void TMainForm::PrintFile() { Printing().PrintFile(); }
 
 void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
 

@@ -20,7 +20,7 @@ class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
 class SafeTray;
-class PrintFamily;
+class PrintCommands;
 class TSetting;
 struct MainWindowLink;
 class BrowserLauncher;
@@ -93,12 +93,12 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
-    // The safe tray, made at its first use (its icon costs 2 ms of a start);
-    // `TrayIcon` forwards to it.
+    // The safe tray, made at its first use (its icon is paid for at the first
+    // hiding, not at every start); `TrayIcon` forwards to it.
     SafeTray& Tray();
     // Print and Page Setup, made at the first of them; the handlers of the same
-    // names forward to it. Null when its module cannot be loaded (after saying so).
-    PrintFamily* Printing();
+    // names forward to it.
+    PrintCommands& Printing();
     // Every menu command in menu order, as shortcuts are matched.
     QList<QAction*> MenuActions() const { return menuActions_; }
 
@@ -200,5 +200,5 @@ private:
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
     SafeTray* tray_ = nullptr;
-    std::unique_ptr<PrintFamily> printing_;
+    std::unique_ptr<PrintCommands> printing_;
 };

@@ -22,8 +22,9 @@ W* Named(W* widget, const char* name)
     return widget;
 }
 
-// The platform style with the tool bar's and menu bar's extension arrows drawn
-// in code: the style's own are image files, and the first image file read
+// The platform style with the tool bar's and menu bar's extension arrows and
+// the group box frame of the program's own: the style reads its own from
+// image files by a reader that guesses their format, and the first such read
 // makes Qt scan every image plug-in, at start-up.
 QStyle* MakeKeeperStyle();
 

@@ -5,6 +5,7 @@
 #include "DocumentSorting.h"
 #include "IncrementalSearchBox.h"
 #include "Prompts.h"
+#include "SecureWipe.h"
 #include "Settings.h"
 #include "TDynForm.h"
 #include "TextCompare.h"
@@ -18,22 +19,6 @@
 #include <QToolButton>
 
 #include <limits>
-
-namespace {
-
-// Replaces the whole clipboard content, so the hint of an earlier password
-// never stays with text that is not one.
-void PutOnClipboard(const QString& text, bool secret)
-{
-    auto* data = new QMimeData;
-    data->setText(text);
-    // Clipboard managers that honour the hint keep no history of it.
-    if (secret)
-        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-} // namespace
 
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              BrowserLauncher& browser, int& selectedIndex, const LookupControls& controls,
@@ -50,6 +35,29 @@ AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings
     for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
         field->setStyleSheet(
             QStringLiteral("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }"));
+    // Another program took the clipboard: the data Qt drops held our password.
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !ClipboardHoldsOurs())
+            ForgetShown(clipboardSecret_);
+    });
+}
+
+// Replaces the whole clipboard content, so the hint of an earlier password
+// never stays with text that is not one.
+void AccountLookup::PutOnClipboard(const QString& text, bool secret)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    // Clipboard managers that honour the hint keep no history of it.
+    if (secret)
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    const QString previous = std::exchange(clipboardSecret_, secret ? text : QString());
+    // Ours before Qt reports the change.
+    clipboardData_ = data;
+    QGuiApplication::clipboard()->setMimeData(data);
+    // The data just replaced shared its text with this copy only.
+    if (!previous.isSharedWith(clipboardSecret_))
+        WipeInPlace(previous);
 }
 
 bool AccountLookup::IsMasked() const { return c_.ToolButton8->text() == QLatin1String(Masked); }
@@ -79,16 +87,24 @@ void AccountLookup::AccountSearch()
                              {PromptButton::OK});
         return;
     }
+    ShowAccount(index);
+    countdown_ = settings_.AutoHide;
+    if (!c_.Timer1->isActive())
+        c_.Timer1->start();
+    Timer1Timer();
+}
+
+void AccountLookup::ShowAccount(int index)
+{
+    // The texts replaced are wiped first: setText lets them go as they are.
+    ClearFields();
     c_.edit2->setText(ToScreenText(document_.UserNames()[index]));
     c_.edit3->setText(ToScreenText(document_.Passwords()[index]));
     c_.Edit4->setText(ToScreenText(document_.Urls()[index]));
     c_.Edit5->setText(ToScreenText(document_.Descriptions()[index]));
     for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
         field->setCursorPosition(0);
-    countdown_ = settings_.AutoHide;
-    if (!c_.Timer1->isActive())
-        c_.Timer1->start();
-    Timer1Timer();
+    shownIndex_ = index;
 }
 
 void AccountLookup::Hide_Show()
@@ -121,6 +137,7 @@ void AccountLookup::Timer1Timer()
         c_.Timer1->stop();
         if (c_.ToolButton8->text() == QLatin1String(Shown))
             Hide_Show();
+        ForgetClipboard();
     }
 }
 
@@ -130,14 +147,31 @@ void AccountLookup::CopytoClip()
     if (masked)
         SetFieldMasked(c_.edit3, false);
     c_.edit3->selectAll();
-    const QString password = c_.edit3->selectedText();
-    if (!password.isEmpty())
-        PutOnClipboard(password, true);
+    const QString selected = c_.edit3->selectedText();
+    // A buffer of its own: the field's text is wiped when the field is
+    // cleared, and the clipboard's copy is not the field's to wipe.
+    if (!selected.isEmpty())
+        PutOnClipboard(QString(selected.constData(), selected.size()), true);
     if (masked)
         SetFieldMasked(c_.edit3, true);
 }
 
 void AccountLookup::BlankClipboard() { PutOnClipboard(QStringLiteral(" "), false); }
+
+bool AccountLookup::ClipboardHoldsOurs() const
+{
+    // Compared by the data itself: not every platform reports who owns it.
+    return clipboardData_ && QGuiApplication::clipboard()->mimeData() == clipboardData_.data();
+}
+
+void AccountLookup::ForgetClipboard()
+{
+    if (clipboardSecret_.isEmpty())
+        return;
+    if (ClipboardHoldsOurs())
+        BlankClipboard();
+    ForgetShown(clipboardSecret_);
+}
 
 void AccountLookup::URL()
 {
@@ -153,9 +187,38 @@ void AccountLookup::URL()
 void AccountLookup::RefreshLookup()
 {
     c_.Account->ClearAll();
-    for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
-        field->clear();
+    ClearFields();
     c_.Account->FillItems(document_.Accounts());
+}
+
+void AccountLookup::WipeField(QLineEdit* field)
+{
+    // Both buffers: the text and the copy the field draws. setText, unlike
+    // clear(), keeps no undo record of the characters removed.
+    WipeInPlace(field->text());
+    WipeInPlace(field->displayText());
+    field->setText(QString());
+}
+
+void AccountLookup::ClearFields()
+{
+    for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
+        WipeField(field);
+    shownIndex_ = -1;
+}
+
+void AccountLookup::ForgetFields()
+{
+    ForgetClipboard();
+    const int shown = shownIndex_;
+    ClearFields();
+    shownIndex_ = shown;
+}
+
+void AccountLookup::ShowFieldsAgain()
+{
+    if (shownIndex_ >= 0 && shownIndex_ < document_.EntryCount())
+        ShowAccount(shownIndex_);
 }
 
 void AccountLookup::SortbyAccount()

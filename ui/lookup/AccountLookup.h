@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMimeData>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class AccountDocument;
@@ -47,6 +49,9 @@ public:
     // Replaces the clipboard's content by a single blank, whatever the fields
     // show; the blank is no secret and carries no password-manager hint.
     void BlankClipboard();
+    // Blanks the clipboard if it still holds the password this program put
+    // there; another program's copy is left alone.
+    void ForgetClipboard();
     void URL();
     void SortbyAccount();
     void SortbyName();
@@ -56,12 +61,20 @@ public:
     // Empties the search box (text and list) and the four fields, then fills
     // the list with the account names in document order.
     void RefreshLookup();
+    // Empties the four fields, overwriting the texts they showed first.
+    void ClearFields();
+    // While the program hides: the fields forget what they show, and the
+    // clipboard our password. ShowFieldsAgain puts the fields' account back.
+    void ForgetFields();
+    void ShowFieldsAgain();
 
     bool IsMasked() const;
     int Countdown() const { return countdown_; }
     static bool IsFieldMasked(const QLineEdit* field);
     // One "*" per character; the text itself stays.
     static void SetFieldMasked(QLineEdit* field, bool masked);
+    // Overwrites the field's text and what it displays, then empties it.
+    static void WipeField(QLineEdit* field);
 
 private:
     AccountDocument& document_;
@@ -72,4 +85,15 @@ private:
     LookupControls c_;
     QWidget* window_;
     int countdown_ = 0;
+    // The account the fields show, -1 for none.
+    int shownIndex_ = -1;
+    // Our own copy of the password on the clipboard, so it can be wiped
+    // whoever lets the clipboard's data go.
+    QString clipboardSecret_;
+    // The clipboard's data while it is ours; Qt deletes it when replaced.
+    QPointer<QMimeData> clipboardData_;
+
+    void PutOnClipboard(const QString& text, bool secret);
+    bool ClipboardHoldsOurs() const;
+    void ShowAccount(int index);
 };

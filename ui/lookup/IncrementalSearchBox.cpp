@@ -32,8 +32,8 @@ IncrementalSearchBox::IncrementalSearchBox(QWidget* parent) : QComboBox(parent)
 {
     // An editable box with its own line edit. setEditable(true) would also make
     // the drop-down list at once (the platform style asks for it while the box
-    // is not yet editable): about 0.4 MB and 2 ms at start for a list most
-    // starts never open. Made this way, the list is made at its first opening.
+    // is not yet editable), a cost at every start for a list most starts
+    // never open. Made this way, the list is made at its first opening.
     setLineEdit(new QLineEdit(this));
     // The box completes by its own rules and never grows its list from typing.
     setCompleter(nullptr);

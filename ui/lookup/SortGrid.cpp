@@ -1,5 +1,7 @@
 #include "SortGrid.h"
 
+#include "SecureWipe.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHeaderView>
@@ -79,6 +81,7 @@ public:
     void RemoveRowAt(int at)
     {
         beginRemoveRows({}, at, at);
+        ForgetShown(rows[at].cells);
         rows.remove(at);
         endRemoveRows();
     }
@@ -94,15 +97,29 @@ public:
     {
         beginRemoveColumns({}, at, at);
         headers.remove(at);
-        for (Row& row : rows)
+        for (Row& row : rows) {
+            WipeInPlace(row.cells.value(at));
             row.cells.remove(at);
+        }
         endRemoveColumns();
     }
     void SetCell(int row, int column, const QString& text)
     {
+        if (!rows[row].cells[column].isSharedWith(text))
+            WipeInPlace(rows[row].cells[column]);
         rows[row].cells[column] = text;
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+
+    // Overwrites every cell, then empties the grid.
+    void Forget()
+    {
+        beginResetModel();
+        for (Row& row : rows)
+            ForgetShown(row.cells);
+        rows.clear();
+        endResetModel();
     }
 
     QStringList headers;
@@ -239,6 +256,8 @@ void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& 
     quiet_ = false;
 }
 
+void SortGrid::ForgetContent() { model_->Forget(); }
+
 int SortGrid::RowCount() const { return model_->rowCount(); }
 int SortGrid::ColumnCount() const { return model_->columnCount(); }
 QString SortGrid::HeaderText(int column) const { return model_->headers.value(column); }
@@ -247,7 +266,9 @@ QString SortGrid::Cell(int row, int column) const
 {
     if (row < 0 || row >= RowCount())
         return {};
-    return model_->rows[row].cells.value(column);
+    // A buffer of its own: the grid overwrites its cells when it goes.
+    const QString cell = model_->rows[row].cells.value(column);
+    return QString(cell.constData(), cell.size());
 }
 
 void SortGrid::SetCell(int row, int column, const QString& text)
@@ -325,6 +346,8 @@ void SortGrid::SortByColumn(int column, bool ascending)
             // Character codes, not the locale: QString's operator< compares UTF-16 units.
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
         });
+        // Each key is a copy of its cell.
+        ForgetShown(keys);
     }
     model_->Permute(order);
     // A sort moves the bar with its row, and counts as a selection.

@@ -23,6 +23,8 @@ public:
 
     // Replaces the whole content: header texts give the column count.
     void SetContent(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& tags);
+    // Overwrites the cells' texts, then empties the grid of rows.
+    void ForgetContent();
     int RowCount() const;
     int ColumnCount() const;
     QString HeaderText(int column) const;

@@ -3,6 +3,7 @@
 #include "AccountDocument.h"
 #include "BrowserLauncher.h"
 #include "Prompts.h"
+#include "SecureWipe.h"
 #include "SortGrid.h"
 #include "TextCompare.h"
 #include "WindowLook.h"
@@ -15,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -76,10 +80,22 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
             [this](const QPoint& at) { PopupMenu1->popup(SortGrid1->viewport()->mapToGlobal(at)); });
 }
 
+TDynForm::~TDynForm()
+{
+    SortGrid1->ForgetContent();
+    // The copies the memo draws from; its document's own store is out of reach.
+    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next())
+        if (b.layout())
+            WipeInPlace(b.layout()->text());
+    Memo1->clear();
+    ForgetShown(zoomText_);
+}
+
 void TDynForm::SetUpZoom(const QString& description)
 {
     role_ = Role::Zoom;
-    zoomText_ = description;
+    // A buffer of its own, so wiping it leaves the main window's field alone.
+    zoomText_ = QString(description.constData(), description.size());
     setWindowTitle(QStringLiteral("Description"));
     setFixedSize(380, 380);
     Memo1->setGeometry(rect());

@@ -20,6 +20,8 @@ class TDynForm : public QDialog {
 
 public:
     TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser, QWidget* parent = nullptr);
+    // Overwrites what the window showed before its memory is let go.
+    ~TDynForm() override;
 
     // The zoom of description, shown in full whatever the main window masks.
     void SetUpZoom(const QString& description);

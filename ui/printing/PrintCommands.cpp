@@ -5,7 +5,6 @@
 #include "TextCompare.h"
 
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 PrintCommands::PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
@@ -112,24 +111,4 @@ void PrintCommands::Print(QPrinter& printer)
     }
     if (!painter.end())
         prompts_.generalError(failed);
-}
-
-bool RunPrintDialog(QPrinter& printer, QWidget* parent)
-{
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog1"));
-    // Jobs go to a printer; the print dialog offers no printing to a file.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-const PrintEntries& LinkedPrintEntries()
-{
-    static const PrintEntries entries{[](const AccountDocument& document, Settings& settings, Prompts& prompts,
-                                         MainWindowLink link, QWidget* window) -> std::unique_ptr<PrintFamily> {
-                                          return std::make_unique<PrintCommands>(document, settings, prompts,
-                                                                                 std::move(link), window);
-                                      },
-                                      &RunPrintDialog};
-    return entries;
 }

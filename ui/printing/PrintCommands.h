@@ -2,7 +2,6 @@
 
 #include "AccountDocument.h"
 #include "MainWindowLink.h"
-#include "PrintFamily.h"
 #include "PrintLayout.h"
 #include "PrintSystem.h"
 #include "Prompts.h"
@@ -18,23 +17,23 @@ class TPageSetup;
 // on paper as one table through the system's print dialog; the standing Page
 // Setup dialog holds the titles, font and columns it uses. The main window
 // forwards its handlers here.
-class PrintCommands : public PrintFamily {
+class PrintCommands {
 public:
     // system: where jobs go; the system's printers when null.
     PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
                   QWidget* window, std::unique_ptr<PrintSystem> system = nullptr);
-    ~PrintCommands() override;
+    ~PrintCommands();
 
     // "&Print": a document without a file name runs the Open command instead.
-    void PrintFile() override;
+    void PrintFile();
     // "Pag&e Setup": shows the dialog modally, whatever closes it.
-    void Setup() override;
+    void Setup();
     // The one Page Setup dialog. Standing, but made at its first use: the
     // settings hold what it shows, so until then there is nothing to tell apart
     // (and start-up does not pay for it).
     TPageSetup& PageSetup();
     // The settings were read anew: a Page Setup already made follows them.
-    void SettingsRead() override;
+    void SettingsRead();
 
     // What the document and the page setup put on paper.
     PrintLayout::Table TableToPrint() const;
@@ -53,10 +52,3 @@ private:
     std::unique_ptr<PrintSystem> system_;
     TPageSetup* pageSetup_ = nullptr;
 };
-
-// The system's print dialog for printer, without printing to a file; true when
-// confirmed.
-bool RunPrintDialog(QPrinter& printer, QWidget* parent);
-
-// This family's entries, for the module and for programs that link it in.
-const PrintEntries& LinkedPrintEntries();

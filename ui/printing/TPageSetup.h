@@ -38,8 +38,8 @@ protected:
 
 private:
     // Fills the font list, once, at the first showing: listing every family
-    // makes the font database load them all (about 2 MB), which the start of
-    // the program need not pay for a dialog seldom opened.
+    // makes the font database load them all, which the start of the program
+    // need not pay for a dialog seldom opened.
     void FillFontList();
     void TitleEdited(QLineEdit* edit);
 

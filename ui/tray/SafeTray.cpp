@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 SafeTray::SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window)
     : QObject(window), prompts_(prompts), link_(std::move(link)), window_(window)
@@ -38,6 +39,12 @@ SafeTray::SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window)
     // on the right button at the pointer.
     TrayIcon1->setContextMenu(PopupMenu4);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, &SafeTray::TrayMouse);
+
+    // Qt reports no loss of the notification area; asking it each second
+    // while hidden serves an XEmbed tray and a StatusNotifierItem desktop alike.
+    watch_ = new QTimer(this);
+    watch_->setInterval(1000);
+    connect(watch_, &QTimer::timeout, this, &SafeTray::WatchNotificationArea);
 }
 
 SafeTray::~SafeTray()
@@ -70,6 +77,7 @@ void SafeTray::TrayIcon()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     TrayIcon1->show();
     link_.HideWindows();
+    watch_->start();
 }
 
 void SafeTray::TrayMouse(QSystemTrayIcon::ActivationReason reason)
@@ -80,12 +88,15 @@ void SafeTray::TrayMouse(QSystemTrayIcon::ActivationReason reason)
         PopupMenu4->popup(QCursor::pos());
 }
 
-bool SafeTray::Unhide(TTrayForm::Mode mode)
+bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)
 {
-    if (!InSafeTray())
+    if (!InSafeTray() || asking_)
         return false;
-    TTrayForm form(prompts_, mode, trayPassword_, window_);
-    if (prompts_.exec(form) != QDialog::Accepted)
+    TTrayForm form(prompts_, mode, trayPassword_, owner);
+    asking_ = true;
+    const bool accepted = prompts_.exec(form) == QDialog::Accepted;
+    asking_ = false;
+    if (!accepted)
         return false;
     Forget(trayPassword_);
     // Its showing reads the settings anew.
@@ -96,15 +107,25 @@ bool SafeTray::Unhide(TTrayForm::Mode mode)
 
 void SafeTray::LeaveTray()
 {
+    watch_->stop();
     TrayIcon1->hide();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
 
-void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide); }
+void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide, window_); }
+
+void SafeTray::WatchNotificationArea()
+{
+    // Cancelled, the dialog comes again at the next look while the area is
+    // still gone; the tray password is asked all the same.
+    if (!InSafeTray() || asking_ || NotificationAreaAvailable())
+        return;
+    link_.RunCommand([this] { Unhide(TTrayForm::Mode::Unhide, nullptr); });
+}
 
 void SafeTray::OpenInTray()
 {
-    if (!Unhide(TTrayForm::Mode::OpenFile))
+    if (!Unhide(TTrayForm::Mode::OpenFile, window_))
         return;
     // Queued behind the showing, so Open finds the settings read anew.
     QMetaObject::invokeMethod(

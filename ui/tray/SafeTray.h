@@ -11,6 +11,7 @@
 
 class Prompts;
 class QMenu;
+class QTimer;
 class QWidget;
 
 // The safe tray: hides the whole program behind a password of the moment and
@@ -54,10 +55,13 @@ public slots:
     void ExecuteHelp();
     // "&Close": ends the program through the main window's ordinary close.
     void Disable();
+    // While hidden: a notification area that went away leaves no icon to come
+    // back by, so the Unhide dialog is shown as an ordinary window instead.
+    void WatchNotificationArea();
 
 private:
     // Asks for the tray password in mode; true when the window came back.
-    bool Unhide(TTrayForm::Mode mode);
+    bool Unhide(TTrayForm::Mode mode, QWidget* owner);
     void LeaveTray();
 
     Prompts& prompts_;
@@ -65,4 +69,6 @@ private:
     QWidget* window_;
     QByteArray trayPassword_;
     bool quitOnLastWindowClosed_ = true;
+    QTimer* watch_;
+    bool asking_ = false;
 };

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-// The picture comes from files drawn at build time: a missing one would be an
+// The picture comes from the program's PNG files: a missing one would be an
 // empty icon, and every window and the tray would show nothing.
 TEST(ProgramIcon, DrawsThePictureAtEverySize)
 {
@@ -28,7 +28,7 @@ TEST(ProgramIcon, DrawsThePictureAtEverySize)
     }
 }
 
-// Drawn without Qt's SVG renderer, which would cost 0.7 MB of every start.
+// Drawn without Qt's SVG renderer, which every start would pay for.
 TEST(ProgramIcon, DrawsWithoutTheSvgRenderer)
 {
     (void)ProgramIcon().pixmap(48, 48);

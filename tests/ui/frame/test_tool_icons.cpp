@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 
@@ -13,17 +12,6 @@
 #include <memory>
 
 namespace {
-
-QImage Drawn(ToolIcon kind)
-{
-    QImage image(kToolIconSize, kToolIconSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawToolIcon(p, kind);
-    p.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
 
 // The largest difference of one channel between two pictures of one size.
 int Difference(const QImage& a, const QImage& b)
@@ -38,23 +26,27 @@ int Difference(const QImage& a, const QImage& b)
     return most;
 }
 
-// Each picture the program shows is its own square of the strip drawn at build
-// time: the same as drawing it now (within the rounding of a PNG's unmultiplied
-// colours), and none the picture of its neighbour.
-TEST(ToolIcons, EachIsItsOwnDrawing)
+QImage Shown(ToolIcon kind)
+{
+    return MakeToolIcon(kind).pixmap(kToolIconSize, kToolIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Each picture is read from its file at its size, has ink, and is no other
+// picture: a missing or swapped file shows here.
+TEST(ToolIcons, EachIsAPictureOfItsOwn)
 {
     for (int i = 0; i < kToolIconCount; ++i) {
         const auto kind = static_cast<ToolIcon>(i);
-        const QIcon icon = MakeToolIcon(kind);
-        ASSERT_FALSE(icon.isNull()) << i;
-        const QImage shown = icon.pixmap(kToolIconSize, kToolIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(MakeToolIcon(kind).isNull()) << i;
+        const QImage shown = Shown(kind);
         ASSERT_EQ(shown.size(), QSize(kToolIconSize, kToolIconSize)) << i;
-        EXPECT_LE(Difference(shown, Drawn(kind)), 2) << "picture " << i;
-        for (const int other : {i - 1, i + 1}) {
-            if (other < 0 || other >= kToolIconCount)
-                continue;
-            EXPECT_GT(Difference(shown, Drawn(static_cast<ToolIcon>(other))), 64) << i << " looks like " << other;
-        }
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += qAlpha(shown.pixel(x, y)) > 200;
+        EXPECT_GT(inked, 20) << "picture " << i;
+        for (int other = 0; other < i; ++other)
+            EXPECT_GT(Difference(shown, Shown(static_cast<ToolIcon>(other))), 64) << i << " looks like " << other;
     }
 }
 

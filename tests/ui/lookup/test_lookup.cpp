@@ -417,3 +417,20 @@ TEST(Lookup, ZoomShowsTheDescriptionInClearEvenWhenMasked)
 }
 
 } // namespace
+
+// What a field showed is overwritten where it lay, both the text and the copy
+// the field draws, and no undo record keeps its characters.
+TEST(Lookup, ClearingTheFieldsOverwritesWhatTheyShowed)
+{
+    Lookup l;
+    l.Type("ba");
+    const QString held = Ui(l.f).edit3->text();
+    const QString drawn = Ui(l.f).edit3->displayText();
+    ASSERT_EQ(held, "s3cret!");
+    ASSERT_EQ(drawn, "s3cret!");
+    l.f.SortbyAccount();
+    EXPECT_EQ(l.Fields(), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(held, QString(7, QChar(0)));
+    EXPECT_EQ(drawn, QString(7, QChar(0)));
+    EXPECT_FALSE(Ui(l.f).edit3->isUndoAvailable());
+}

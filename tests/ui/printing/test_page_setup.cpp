@@ -262,7 +262,7 @@ TEST(PageSetupInMainForm, StandingDialogFollowsTheStore)
 {
     MainFormRig rig;
     TMainForm& form = *rig.form;
-    const auto printing = [&form]() -> PrintCommands& { return dynamic_cast<PrintCommands&>(*form.Printing()); };
+    const auto printing = [&form]() -> PrintCommands& { return form.Printing(); };
     TPageSetup& dialog = printing().PageSetup();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.parentWidget(), &form);

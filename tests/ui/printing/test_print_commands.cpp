@@ -8,9 +8,7 @@
 #include "TPageSetup.h"
 #include "WindowLook.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
@@ -391,38 +389,6 @@ TEST(QtPromptsPrint, DialogWithoutPrintingToAFile)
     EXPECT_TRUE(seen);
     EXPECT_FALSE(toFile);
     EXPECT_EQ(name, QStringLiteral("PrintDialog1"));
-}
-
-} // namespace
-
-namespace {
-
-// A broken installation: the printing module is not where the program looks.
-// Print and Page Setup name the missing file and do nothing else; the window
-// goes on, and the one message comes again at the next try.
-TEST(PrintModule, MissingModuleIsReported)
-{
-    struct Restore {
-        ~Restore() { UsePrintEntries(&LinkedPrintEntries()); }
-    } restore;
-    UsePrintEntries(nullptr);
-    MainFormRig rig;
-    const QString path = PrintModulePath();
-    ASSERT_FALSE(QFileInfo::exists(path)) << path.toStdString();
-    const auto item = [&rig](const char* name) {
-        for (QAction* a : rig.form->MenuActions())
-            if (a->objectName() == QLatin1String(name))
-                return a;
-        return static_cast<QAction*>(nullptr);
-    };
-    for (const char* name : {"Print1", "PageSetup1", "Print1"}) {
-        ASSERT_NE(item(name), nullptr) << name;
-        item(name)->trigger();
-        EXPECT_EQ(rig.prompts.take(),
-                  (std::vector<ScriptedPrompts::Shown>{ScriptedPrompts::GeneralError("Cannot open file " + path)}))
-            << name;
-    }
-    EXPECT_EQ(rig.form->findChild<TPageSetup*>(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The clipboard forgets the password this program put there: at the end of
+# the hiding countdown, when the program hides in the safe tray (trayer) and
+# at File > Close, the clipboard is blanked; a copy another program made after
+# ours is left alone. The clipboard is read from outside with xclip.
+# KM_E2E_SHOTS=folder keeps screenshots.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+# xclip's reading of non-ASCII text follows the locale.
+export LC_ALL=C.UTF-8
+
+if [[ -n "${KM_E2E_INNER:-}" && -z "${KM_E2E_BUS:-}" ]]; then
+  export KM_E2E_BUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+SHOT_PREFIX=forgets_
+source "$(dirname "$0")/common.sh"
+
+tray_pid=
+trap 'cleanup; kill $tray_pid 2>/dev/null || true' EXIT
+trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+tray_pid=$!
+panel=$(timeout 20 xdotool search --sync --name '^panel$' | head -n1) || fail "trayer did not start"
+
+# A hiding time of 2: the fields mask one tick after each lookup.
+printf '[Options]\nAuto%%20Hide=2\n' > "$conf"
+doc=$work/docs/forgets.kmd
+start_on_document "$doc" "open sesame" 12
+main=$(unlock 'open sesame')
+password=$'pass007\u00e9'
+
+copy_password() {
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+c
+  await_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
+}
+# Waits until the clipboard is blank, failing with $1.
+await_blank() { await_clipboard ' ' || fail "$1: the clipboard holds '$(clipboard)', not a blank"; }
+
+# The countdown's end blanks our copy.
+xdotool windowfocus --sync "$main"
+xdotool type --delay 30 'account 007'
+copy_password countdown
+await_blank "at the countdown's end"
+shot countdown_end
+
+# Another program's copy after ours survives the countdown's end.
+xdotool windowfocus --sync "$main"
+xdotool key BackSpace
+xdotool type --delay 30 '7'
+copy_password theirs
+echo -n "theirs" | xclip -selection clipboard
+sleep 2.5
+[[ "$(clipboard)" == theirs ]] || fail "another program's copy became '$(clipboard)' at the countdown's end"
+
+# The countdown has ended: the fields shown by hand stay shown, and only the
+# tray blanks the copy.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+h
+copy_password tray
+xdotool key ctrl+t
+dialog=$(window 'Safe Tray') || fail "Ctrl+T opened no tray dialog"
+sleep 0.3
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 'Tray Pw'
+xdotool key Return
+gone 'Safe Tray' || fail "the tray dialog stays"
+await_blank "hidden in the safe tray"
+
+# Back, and File > Close.
+line=$(xwininfo -id "$panel" -tree | grep -m1 '("Keymarsh"') || fail "no icon in the notification area"
+[[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon unread: $line"
+xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+sleep 0.2
+xdotool click 3
+sleep 0.5
+xdotool key u
+dialog=$(window 'Unhide...') || fail "no Unhide dialog"
+sleep 0.3
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 'Tray Pw'
+xdotool key Return
+main=$(window 'Keymarsh 2000') || fail "the window did not come back"
+sleep 0.5
+copy_password close
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+sleep 0.3
+xdotool key c
+question=$(window Confirm) || fail "no question on File > Close"
+sleep 0.3
+xdotool windowfocus --sync "$question"
+xdotool key y
+gone Confirm || fail "the Close question stays"
+await_blank "after File > Close"
+shot closed
+
+quit_by_file_menu "$main"
+echo "e2e: our password left the clipboard at the countdown's end, in the tray and at Close; theirs stayed"
