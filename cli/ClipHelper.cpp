@@ -6,6 +6,7 @@
 // on the clipboard, or why it is not.
 
 #include "ProcessGuard.h"
+#include "SafeFile.h"
 #include "SecureWipe.h"
 
 #include <QClipboard>
@@ -33,12 +34,14 @@ void Answer(const char* line)
     }
 }
 
+// The text, at most as long as a document can be.
 QByteArray ReadAll()
 {
     QByteArray bytes;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        const size_t want = size_t(qMin<qint64>(qint64(sizeof buffer), SafeFile::kMaxDocumentBytes - bytes.size()));
+        const ssize_t n = want ? ::read(STDIN_FILENO, buffer, want) : 0;
         if (n <= 0)
             break;
         bytes.append(buffer, n);
