@@ -122,17 +122,45 @@ int CodecFailure(const DocumentCodec::Result& r, const QString& path)
     return Fail(FileProblem, reason.isEmpty() ? r.message : r.message + QStringLiteral(": ") + reason);
 }
 
+int CannotOpen(const QString& path)
+{
+    const QString reason = ReadReason(path);
+    const QString message = DocumentCodec::CannotOpenText(path);
+    return Fail(FileProblem, reason.isEmpty() ? message : message + QStringLiteral(": ") + reason);
+}
+
+int Written(const DocumentCodec::Result& w, const QString& path)
+{
+    if (!w.ok())
+        return CodecFailure(w, path);
+    // Written but not known to be on the disk: still done, and said so.
+    if (!w.warning.isEmpty())
+        std::cerr << "kmtool: warning: " << w.warning.toStdString() << '\n';
+    return Done;
+}
+
+ChangeGuard::ChangeGuard(const QString& path) : known_(DocumentFileOps().Snapshot(path)) {}
+
+int ChangeGuard::Check() const
+{
+    if (!DocumentFileOps().ChangedSince(known_))
+        return Done;
+    return Fail(
+        FileProblem,
+        QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+}
+
 Opened OpenDocument(const QString& path, PasswordInput& input)
 {
     const Password pw = AskPassword(input, QStringLiteral("Password for %1: ").arg(path));
     if (pw.error)
         return {{}, {}, {}, pw.error};
     // Taken before the read: a change in between makes the write refuse, never pass.
-    FileSnapshot snapshot = DocumentFileOps().Snapshot(path);
+    ChangeGuard guard(path);
     DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, pw.bytes);
     if (!r.ok())
         return {{}, {}, {}, CodecFailure(r, path)};
-    return {std::move(r.document), pw.bytes, std::move(snapshot), Done};
+    return {std::move(r.document), pw.bytes, std::move(guard), Done};
 }
 
 Opened OpenDocument(const QString& path)
@@ -143,14 +171,10 @@ Opened OpenDocument(const QString& path)
 
 int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document)
 {
-    DocumentFileOps ops;
-    if (ops.ChangedSince(opened.snapshot))
-        return Fail(
-            FileProblem,
-            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
+    if (const int changed = opened.guard.Check())
+        return changed;
     errno = 0;
-    const DocumentCodec::Result w = ops.WriteDocument(path, document, opened.password);
-    return w.ok() ? Done : CodecFailure(w, path);
+    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password), path);
 }
 
 int FindNamed(const AccountDocument& document, const QString& name)

@@ -36,11 +36,31 @@ Password AskNewPassword(PasswordInput& input);
 
 // The codec's message; for path, with the system's reason where it gave none.
 int CodecFailure(const DocumentCodec::Result& r, const QString& path = {});
+// "Cannot open file PATH" with the system's reason, for a file kmtool could not read.
+int CannotOpen(const QString& path);
+// A finished write of path: its failure, or done, with a warning when the
+// disk did not confirm it. Set errno to 0 before the write.
+int Written(const DocumentCodec::Result& w, const QString& path);
+
+// The file as kmtool found it, so that a write never undoes what another
+// program saved while kmtool waited for a password: the window's rule. Every
+// writing command takes it before it reads the file and checks it just
+// before it writes.
+class ChangeGuard {
+public:
+    ChangeGuard() = default;
+    explicit ChangeGuard(const QString& path);
+    // Done while the file is as it was found; otherwise the refusal.
+    int Check() const;
+
+private:
+    FileSnapshot known_;
+};
 
 struct Opened {
     AccountDocument document;
     QByteArray password;
-    FileSnapshot snapshot; // the file as it was read
+    ChangeGuard guard; // the file as it was read
     int error = 0;
 };
 

@@ -12,10 +12,10 @@
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
+#include "SafeFile.h"
 #include "TextCompare.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -205,16 +205,24 @@ int Import(const ParsedArguments& parsed)
     const bool force = parsed.Has(QStringLiteral("force"));
     const QStringList& files = parsed.positional;
     const QString csvPath = files[0], target = files[1];
+    ChangeGuard guard(target);
 
-    QFile csvFile(csvPath);
-    if (!csvFile.open(QIODevice::ReadOnly))
-        return Fail(FileProblem, QStringLiteral("Cannot open file %1").arg(csvPath));
-    QString text = QString::fromUtf8(csvFile.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // The document reader's rules: a regular file, no larger than a document.
+    SafeFile::ReadOutcome csvFile = SafeFile::ReadRegularFile(csvPath);
+    if (csvFile.error == SafeFile::ReadError::TooLarge)
+        return Fail(FileProblem, QStringLiteral("%1: it is larger than %2 MB, more than any document can be")
+                                     .arg(DocumentCodec::CannotOpenText(csvPath))
+                                     .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024)));
+    if (!csvFile.ok())
+        return CannotOpen(csvPath);
+    QByteArrayView text(csvFile.bytes);
+    if (text.startsWith("\xef\xbb\xbf"))
+        text = text.sliced(3);
 
+    // The header, a document's worth of rows and the first row too many: the
+    // rest is never parsed.
     Csv::ParseError parseError{};
-    const auto rows = Csv::Parse(text, &parseError);
+    const auto rows = Csv::Parse(text, &parseError, 1 + AccountDocument::MaxEntries + 1);
     if (!rows)
         return Fail(FileProblem,
                     QStringLiteral("%1, row %2: %3").arg(csvPath).arg(parseError.row).arg(parseError.text));
@@ -273,11 +281,10 @@ int Import(const ParsedArguments& parsed)
     const Password pw = AskNewPassword(input);
     if (pw.error)
         return pw.error;
+    if (const int changed = guard.Check())
+        return changed;
     errno = 0;
-    const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
-    if (!w.ok())
-        return CodecFailure(w, target);
-    return Done;
+    return Written(DocumentCodec::WriteDocumentFile(target, doc, pw.bytes), target);
 }
 
 int Passwd(const ParsedArguments& parsed)
@@ -287,6 +294,7 @@ int Passwd(const ParsedArguments& parsed)
     const Password old = AskPassword(input, QStringLiteral("Old password: "));
     if (old.error)
         return old.error;
+    ChangeGuard guard(args[0]);
     DocumentCodec::RelockFile relock(args[0]);
     const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
     if (!check.ok())
@@ -294,11 +302,10 @@ int Passwd(const ParsedArguments& parsed)
     const Password fresh = AskNewPassword(input);
     if (fresh.error)
         return fresh.error;
+    if (const int changed = guard.Check())
+        return changed;
     errno = 0;
-    const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
-    if (!w.ok())
-        return CodecFailure(w, args[0]);
-    return Done;
+    return Written(relock.WriteNewPassword(fresh.bytes), args[0]);
 }
 
 int Generate(const ParsedArguments& parsed)
