@@ -20,6 +20,8 @@
 #include <vector>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -477,7 +479,13 @@ Measured KmtoolMeasured(const QStringList& args, const QByteArray& input)
     }
     ::close(in[0]);
     ::close(err[1]);
-    EXPECT_EQ(::write(in[1], input.constData(), size_t(input.size())), input.size());
+    // kmtool may refuse and end before the input is written: a closed pipe
+    // is no fault of it, and must not end the test by SIGPIPE.
+    const auto oldHandler = ::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = ::write(in[1], input.constData(), size_t(input.size()));
+    const int writeError = errno;
+    ::signal(SIGPIPE, oldHandler);
+    EXPECT_TRUE(written == input.size() || (written < 0 && writeError == EPIPE)) << std::strerror(writeError);
     ::close(in[1]);
     Measured m;
     char buffer[4096];

@@ -411,7 +411,9 @@ TEST_F(KmtoolCommands, ChangeGuardAgainstASecondProcess)
         ASSERT_TRUE(QFile::copy(kFixtures + "/three.kmd", doc));
         QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner);
         const int fd = inotify_init1(IN_CLOEXEC);
-        const int watch = inotify_add_watch(fd, QFile::encodeName(doc).constData(), IN_CLOSE_NOWRITE);
+        // The opens too: two closes in a row with nothing read between are
+        // merged into one event by inotify, and the second read went unseen.
+        const int watch = inotify_add_watch(fd, QFile::encodeName(doc).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
         ASSERT_GE(watch, 0);
 
         QProcess first;
