@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "PasswordInput.h"
 
+#include "AccountCollation.h"
 #include "AccountDocument.h"
 #include "CodePage.h"
 #include "DocumentCodec.h"
