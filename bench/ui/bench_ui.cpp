@@ -30,6 +30,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -225,14 +226,18 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_ViewAllOpen(benchmark::State& state)
 {
     World& w = TheWorld();
+    double heap = 0; // the heap the open window holds, in MB
     for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
         TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
         form.SetUpViewAll();
         form.show();                           // fills the grid
         benchmark::DoNotOptimize(form.grab()); // and paints it once
+        heap = (double(mallinfo2().uordblks) - double(before)) / 1e6;
         if (form.SortGrid1->RowCount() != kAccounts)
             state.SkipWithError("grid not filled");
     }
+    state.counters["heap_MB"] = heap;
 }
 BENCHMARK(BM_ViewAllOpen)->Unit(benchmark::kMillisecond);
 
