@@ -32,6 +32,7 @@ test_packages=(
   devscripts
   dpkg-dev
   file
+  fish
   fonts-liberation
   ghostscript
   grim
@@ -61,6 +62,7 @@ test_packages=(
   xclip
   xdotool
   xvfb
+  zsh
 )
 
 packages=("${build_packages[@]}")
