@@ -62,10 +62,13 @@ void TCheckForm::CloseQ()
 {
     // The validator lets only storable characters in.
     const QByteArray entered = FromScreenText(Edit1->text()).value_or(QByteArray());
-    DocumentCodec::ReadResult result = DocumentCodec::ReadDocumentFile(path_, entered);
+    FileSnapshot file;
+    DocumentCodec::ReadResult result = DocumentCodec::ReadDocumentFile(
+        path_, entered, [&](const QByteArray& bytes) { file = FileSnapshot::Of(path_, bytes); });
     switch (result.status) {
     case DocumentCodec::Status::Ok:
         document_ = std::move(result.document);
+        file_ = std::move(file);
         entered_ = entered;
         accept();
         return;
