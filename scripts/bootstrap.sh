@@ -31,6 +31,7 @@ test_packages=(
   devscripts
   dpkg-dev
   file
+  fish
   fonts-liberation
   ghostscript
   grim
@@ -60,6 +61,7 @@ test_packages=(
   xclip
   xdotool
   xvfb
+  zsh
 )
 
 packages=("${build_packages[@]}")
