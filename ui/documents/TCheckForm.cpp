@@ -27,6 +27,8 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(QStringLiteral("Document password"));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

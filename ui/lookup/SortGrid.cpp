@@ -1,6 +1,7 @@
 #include "SortGrid.h"
 
 #include "SecureWipe.h"
+#include "TDynForm.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -31,7 +32,13 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
+            return {};
+        // A hidden password is announced as hidden; other cells read as shown.
+        if (role == Qt::AccessibleTextRole
+            && rows[index.row()].cells.value(index.column()) == QLatin1String(TDynForm::InvisiblePassword))
+            return QStringLiteral("hidden");
+        if (role != Qt::DisplayRole)
             return {};
         return CellText(index.row(), index.column());
     }

@@ -46,11 +46,13 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Description"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     SortGrid1 = new SortGrid(this);
     SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
+    SortGrid1->setAccessibleName(QStringLiteral("Accounts"));
     connect(SortGrid1, &SortGrid::cellSelected, this, &TDynForm::SelectCell);
 
     Label1 =
