@@ -144,12 +144,11 @@ print_document() {
   before=$(last_job)
   xdotool windowfocus --sync "$1"
   xdotool key ctrl+p
-  dialog=$(window 'Print') || fail "Ctrl+P showed no print dialog"
-  sleep 0.5
+  dialog=$(wait_for_window 'Print') || fail "Ctrl+P showed no print dialog"
   shot "dialog_$2"
   xdotool windowfocus --sync "$dialog"
   xdotool key Return
-  gone 'Print' || fail "the print dialog stays open"
+  wait_window_gone 'Print' || fail "the print dialog stays open"
   job=$(await_job "$before") || fail "no job of $queue completed: $(lpstat -o "$queue" 2>&1)"
   jobs+=("$job")
 }
@@ -218,21 +217,15 @@ upgrade_installed_keeper() {
   # The package is read from the folder kmupgrade runs in; it offers its own folder to upgrade.
   (cd "$package" && exec "$prefix/bin/kmupgrade") >"$work/kmupgrade.log" 2>&1 &
   tool=$!
-  form=$(window 'Upgrade to Keymarsh 2000 V 4\.4') || fail "kmupgrade showed no window"
-  sleep 0.3
+  form=$(wait_for_window 'Upgrade to Keymarsh 2000 V 4\.4') || fail "kmupgrade showed no window"
   shot upgrade
   xdotool windowfocus --sync "$form"
   xdotool key alt+u
-  box=$(window 'Confirm') || fail "kmupgrade showed no box after Upgrade Now"
-  sleep 0.3
+  box=$(wait_for_window 'Confirm') || fail "kmupgrade showed no box after Upgrade Now"
   shot upgraded
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  for _ in $(seq 100); do
-    kill -0 "$tool" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$tool" 2>/dev/null && fail "kmupgrade did not end"
+  wait_gone "$tool" || fail "kmupgrade did not end"
   wait "$tool" || fail "kmupgrade ended with $?: $(cat "$work/kmupgrade.log")"
   cmp -s "$package/file1.dat" "$prefix/bin/Keymarsh" || fail "kmupgrade did not replace $prefix/bin/Keymarsh"
   [[ -f "$prefix/bin/Keymarsh.ex_" ]] || fail "kmupgrade kept no Keymarsh.ex_"
@@ -259,24 +252,14 @@ if [[ -n "$upgrade_build" ]]; then
 fi
 
 # Page Setup: clear the "Password" box (the third row, at y 112), then OK.
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key e
+menu_item "$main" alt+f e
 # The standing dialog keeps its window while hidden: only a visible one counts.
-setup=$(timeout 20 xdotool search --sync --onlyvisible --name '^Page Setup$' | head -n1) ||
-  fail "File > Page Setup showed no dialog"
-sleep 0.3
+setup=$(wait_for_window 'Page Setup') || fail "File > Page Setup showed no dialog"
 shot page_setup
 xdotool mousemove --window "$setup" 12 120 click 1
-sleep 0.2
 shot page_setup_cleared
 xdotool mousemove --window "$setup" 60 268 click 1
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 && fail "OK did not close Page Setup"
+wait_window_hidden 'Page Setup' || fail "OK did not close Page Setup"
 
 print_document "$main" without
 check_job "$job" without
@@ -295,10 +278,7 @@ fi
 [[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
-for _ in $(seq 50); do
-  [[ -s "$work/bus" ]] && break
-  sleep 0.1
-done
+wait_until 5 "the session bus" test -s "$work/bus" || true
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS
@@ -314,14 +294,12 @@ texts=$(/usr/bin/python3 "$(dirname "$0")/read_alert.py" 'Keymarsh 2000') ||
 [[ "$texts" == 'There is no default printer currently selected.' ]] || fail "the box reads '$texts'"
 box=$(xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -vx "$main" | head -n1) ||
   fail "the box has no window"
-sleep 0.3
 shot no_printer
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -qvx "$main" || break
-  sleep 0.1
-done
+_box_shown() { xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -qvx "$main"; }
+_box_gone() { ! _box_shown; }
+wait_until 3 "the box to close" _box_gone || true
 xdotool search --name '^Print$' >/dev/null 2>&1 && fail "a print dialog opened without a printer"
 quit_by_file_menu "$main"
 unset CUPS_SERVER
