@@ -21,19 +21,21 @@ QString FormatRow(const QStringList& fields)
     return quoted.join(u',') + QStringLiteral("\r\n");
 }
 
-std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error)
+std::optional<QList<QStringList>> Parse(QByteArrayView utf8, ParseError* error, qsizetype maxRecords)
 {
+    // The bytes that matter are ASCII, which never occurs inside a UTF-8
+    // sequence: fields are cut from the bytes and decoded one by one.
     QList<QStringList> rows;
     QStringList row;
-    QString field;
+    QByteArray field;
     bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the current field began with a quote
     bool rowHasContent = false;
     int rowNumber = 1;
-    const qsizetype n = text.size();
+    const qsizetype n = utf8.size();
 
     auto endField = [&] {
-        row.append(field);
+        row.append(QString::fromUtf8(field));
         field.clear();
         wasQuoted = false;
     };
@@ -45,12 +47,12 @@ std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error)
         ++rowNumber;
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < n && rows.size() != maxRecords; ++i) {
+        const char c = utf8[i];
         if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    field.append(u'"');
+            if (c == '"') {
+                if (i + 1 < n && utf8[i + 1] == '"') {
+                    field.append('"');
                     ++i;
                 } else {
                     quoted = false;
@@ -60,18 +62,18 @@ std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error)
             }
             continue;
         }
-        if (c == u'"') {
+        if (c == '"') {
             if (!field.isEmpty() || wasQuoted) {
                 if (error)
                     *error = {rowNumber, QStringLiteral("a quote inside an unquoted field")};
                 return std::nullopt;
             }
             quoted = wasQuoted = rowHasContent = true;
-        } else if (c == u',') {
+        } else if (c == ',') {
             endField();
             rowHasContent = true;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && utf8[i + 1] == '\n')
                 ++i;
             if (rowHasContent || !field.isEmpty())
                 endRow(); // a blank line holds no record
@@ -85,6 +87,8 @@ std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error)
             rowHasContent = true;
         }
     }
+    if (rows.size() == maxRecords)
+        return rows;
     if (quoted) {
         if (error)
             *error = {rowNumber, QStringLiteral("a quoted field that never ends")};

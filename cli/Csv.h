@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,9 @@ struct ParseError {
     QString text;
 };
 
-// Records of an RFC 4180 text; a field may hold line breaks when quoted.
-// Both CR LF and LF end a record.
-std::optional<QList<QStringList>> Parse(const QString& text, ParseError* error);
+// Records of an RFC 4180 text in UTF-8; a field may hold line breaks when
+// quoted. Both CR LF and LF end a record. Reading stops after maxRecords
+// records (all when negative), so what lies beyond is never looked at.
+std::optional<QList<QStringList>> Parse(QByteArrayView utf8, ParseError* error, qsizetype maxRecords = -1);
 
 } // namespace Csv

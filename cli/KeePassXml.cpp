@@ -37,16 +37,18 @@ void WriteTimes(QXmlStreamWriter& xml, const QString& now)
 
 } // namespace
 
-bool CanHold(char32_t c)
+bool CanHold(char32_t c, Place where)
 {
-    return c == 0x09 || (c >= 0x20 && c <= 0x7E) || c == 0x85 || (c >= 0xA0 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    if (c >= 0x7F && c <= 0x9F)
+        return where == Place::ProtectedValue || c == 0x85;
+    return c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-std::optional<char32_t> FirstRefused(const QString& text)
+std::optional<char32_t> FirstRefused(const QString& text, Place where)
 {
     for (const char32_t c : text.toUcs4())
-        if (!CanHold(c))
+        if (!CanHold(c, where))
             return c;
     return std::nullopt;
 }
@@ -58,7 +60,7 @@ std::variant<QByteArray, Refusal> Write(const QString& groupName, const QList<QS
         return Refusal{-1, 0, *c};
     for (qsizetype i = 0; i < records.size(); ++i)
         for (qsizetype f = 0; f < records[i].size(); ++f)
-            if (const auto c = FirstRefused(records[i][f]))
+            if (const auto c = FirstRefused(records[i][f], f == kPasswordField ? Place::ProtectedValue : Place::Text))
                 return Refusal{int(i), int(f), *c};
 
     const QString time = now.toUTC().toString(Qt::ISODate);

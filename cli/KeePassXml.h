@@ -19,13 +19,18 @@ struct Refusal {
     char32_t character;
 };
 
-// True for the characters KeePass-family keepers carry unchanged: XML 1.0 text
-// without the control characters it forbids or discourages (KeePassXC strips
-// those when it saves, so they would be lost without a word).
-bool CanHold(char32_t c);
+// Where a text goes. KeePassXC keeps a protected value (the password)
+// enciphered inside its file; every other text it saves as XML text, and
+// strips the controls XML discourages from it.
+enum class Place { Text, ProtectedValue };
+
+// True for the characters KeePassXC carries back unchanged in that place: XML
+// 1.0 text without the control characters it forbids and, but for a protected
+// value, the ones KeePassXC strips (U+007F to U+009F but U+0085).
+bool CanHold(char32_t c, Place where = Place::Text);
 
 // The first character of text that CanHold refuses.
-std::optional<char32_t> FirstRefused(const QString& text);
+std::optional<char32_t> FirstRefused(const QString& text, Place where = Place::Text);
 
 // One root group named groupName holding one entry per record, in order. A
 // record is five texts: title, user name, password, URL and notes. Every UUID

@@ -6,13 +6,14 @@
 
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
+#include "DocumentFileOps.h"
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
+#include "SafeFile.h"
 #include "TextCompare.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,8 +44,8 @@ const char* const kUsage = "Usage: kmtool COMMAND ...\n"
                            "Passwords are read without echo from a terminal, otherwise one a line from\n"
                            "standard input.\n"
                            "Exit codes: 0 done, 1 wrong password, 2 usage error, 3 unreadable, malformed\n"
-                           "or unwritable file or output, or an account the export format cannot carry,\n"
-                           "4 account not found.\n"
+                           "or unwritable file or output, a file another program changed meanwhile, or an\n"
+                           "account the export format cannot carry, 4 account not found.\n"
                            "\n"
                            "What a .kmd file protects against: a casual look. Not against someone who has\n"
                            "the file: its enciphering is weak by today's standards, and with a copy and\n"
@@ -123,12 +124,39 @@ Password AskNewPassword(PasswordInput& input)
     return first;
 }
 
+// A write that went through but that the disk did not confirm: still done.
+void WarnIfUnconfirmed(const DocumentCodec::Result& r)
+{
+    if (!r.warning.isEmpty())
+        std::cerr << "kmtool: warning: " << r.warning.toStdString() << '\n';
+}
+
 int CodecFailure(const DocumentCodec::Result& r)
 {
     if (r.status == DocumentCodec::Status::WrongPassword)
         return Fail(WrongPassword, QStringLiteral("wrong password"));
     return Fail(FileProblem, r.message);
 }
+
+// The file as kmtool found it, so that a write never undoes what another
+// program saved while kmtool waited for a password: the window's rule.
+class ChangeGuard {
+public:
+    explicit ChangeGuard(const QString& path) : known_(files_.Snapshot(path)) {}
+    // Done while the file is as it was found; otherwise the refusal.
+    int Check()
+    {
+        if (!files_.ChangedSince(known_))
+            return Done;
+        return Fail(
+            FileProblem,
+            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+    }
+
+private:
+    DocumentFileOps files_;
+    FileSnapshot known_;
+};
 
 struct Opened {
     AccountDocument document;
@@ -296,16 +324,24 @@ int Import(const QStringList& args)
     if (files.size() != 2)
         return UsageError(QStringLiteral("import takes CSVFILE and FILE"));
     const QString csvPath = files[0], target = files[1];
+    ChangeGuard guard(target);
 
-    QFile csvFile(csvPath);
-    if (!csvFile.open(QIODevice::ReadOnly))
-        return Fail(FileProblem, QStringLiteral("Cannot open file %1").arg(csvPath));
-    QString text = QString::fromUtf8(csvFile.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // The document reader's rules: a regular file, no larger than a document.
+    SafeFile::ReadOutcome csvFile = SafeFile::ReadRegularFile(csvPath);
+    if (csvFile.error == SafeFile::ReadError::TooLarge)
+        return Fail(FileProblem, QStringLiteral("%1: it is larger than %2 MB, more than any document can be")
+                                     .arg(DocumentCodec::CannotOpenText(csvPath))
+                                     .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024)));
+    if (!csvFile.ok())
+        return Fail(FileProblem, DocumentCodec::CannotOpenText(csvPath));
+    QByteArrayView text(csvFile.bytes);
+    if (text.startsWith("\xef\xbb\xbf"))
+        text = text.sliced(3);
 
+    // The header, a document's worth of rows and the first row too many: the
+    // rest is never parsed.
     Csv::ParseError parseError{};
-    const auto rows = Csv::Parse(text, &parseError);
+    const auto rows = Csv::Parse(text, &parseError, 1 + AccountDocument::MaxEntries + 1);
     if (!rows)
         return Fail(FileProblem,
                     QStringLiteral("%1, row %2: %3").arg(csvPath).arg(parseError.row).arg(parseError.text));
@@ -364,9 +400,12 @@ int Import(const QStringList& args)
     const Password pw = AskNewPassword(input);
     if (pw.error)
         return pw.error;
+    if (const int changed = guard.Check())
+        return changed;
     const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, doc, pw.bytes);
     if (!w.ok())
         return CodecFailure(w);
+    WarnIfUnconfirmed(w);
     return Done;
 }
 
@@ -378,6 +417,7 @@ int Passwd(const QStringList& args)
     const Password old = AskPassword(input, QStringLiteral("Old password: "));
     if (old.error)
         return old.error;
+    ChangeGuard guard(args[0]);
     DocumentCodec::RelockFile relock(args[0]);
     const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
     if (!check.ok())
@@ -385,9 +425,12 @@ int Passwd(const QStringList& args)
     const Password fresh = AskNewPassword(input);
     if (fresh.error)
         return fresh.error;
+    if (const int changed = guard.Check())
+        return changed;
     const DocumentCodec::Result w = relock.WriteNewPassword(fresh.bytes);
     if (!w.ok())
         return CodecFailure(w);
+    WarnIfUnconfirmed(w);
     return Done;
 }
 

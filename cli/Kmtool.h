@@ -7,7 +7,9 @@ namespace KmtoolExit {
 constexpr int Done = 0;
 constexpr int WrongPassword = 1;
 constexpr int Usage = 2;
-constexpr int FileProblem = 3; // unreadable, malformed or unwritable file or output; an account an export cannot carry
+// Unreadable, malformed or unwritable file or output; a file another program
+// changed meanwhile; an account an export cannot carry.
+constexpr int FileProblem = 3;
 constexpr int NotFound = 4;
 } // namespace KmtoolExit
 

@@ -193,9 +193,13 @@ Result CannotCreate(const QString& path)
 
 Result WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document))
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability))
         return CannotCreate(path);
-    return {};
+    Result r;
+    if (durability == SafeFile::Durability::Unknown)
+        r.warning = SafeFile::UnconfirmedText(path);
+    return r;
 }
 
 Result CannotOpen(const QString& path) { return Failure(Status::ReadFailure, CannotOpenText(path)); }
@@ -510,9 +514,11 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
 {
     checked_ = false;
     lines_.clear();
+    bytes_.clear();
     ReadBytes file = ReadFile(path_);
     if (!file.result.ok())
         return file.result;
+    bytes_ = file.bytes;
     Deciphered d = DecipherAndCheck(std::move(file.bytes), oldPassword);
     if (!d.result.ok())
         return d.result;

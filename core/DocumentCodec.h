@@ -27,6 +27,7 @@ enum class Status { Ok, WrongPassword, Malformed, ReadFailure, WriteFailure };
 struct Result {
     Status status = Status::Ok;
     QString message; // the text the user is shown; empty for Ok and WrongPassword
+    QString warning; // shown after a write that succeeded but is not known to be durable
     bool ok() const { return status == Status::Ok; }
 };
 
@@ -55,17 +56,21 @@ ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPasswo
 class RelockFile {
 public:
     explicit RelockFile(QString path);
+    const QString& Path() const { return path_; }
 
     // Step 1: reads the file and checks the old password. Writes nothing.
     Result CheckOldPassword(const QByteArray& oldPassword);
     // Step 2: stores the new password and writes the file. Needs a passed step 1.
     Result WriteNewPassword(const QByteArray& newPassword);
+    // The file's bytes as step 1 read them, to put the file back as it was.
+    const QByteArray& HeldBytes() const { return bytes_; }
 
     static Result Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword);
 
 private:
     QString path_;
     QList<QByteArray> lines_;
+    QByteArray bytes_;
     bool checked_ = false;
 };
 

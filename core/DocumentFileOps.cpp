@@ -13,10 +13,40 @@ DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const 
     return DocumentCodec::WriteDocumentFile(path, document, password);
 }
 
-bool DocumentFileOps::CopyFile(const QString& from, const QString& to)
+namespace {
+
+DocumentCodec::Result Written(const QString& path, bool ok, SafeFile::Durability durability)
+{
+    DocumentCodec::Result r;
+    if (!ok) {
+        r.status = DocumentCodec::Status::WriteFailure;
+        r.message = QStringLiteral("Cannot create file %1").arg(path);
+    } else if (durability == SafeFile::Durability::Unknown) {
+        r.warning = SafeFile::UnconfirmedText(path);
+    }
+    return r;
+}
+
+} // namespace
+
+DocumentCodec::Result DocumentFileOps::CopyFile(const QString& from, const QString& to)
 {
     const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(from);
-    return written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy);
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    return Written(
+        to, written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy, &durability),
+        durability);
+}
+
+DocumentCodec::Result DocumentFileOps::Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword)
+{
+    return file.WriteNewPassword(newPassword);
+}
+
+DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteArray& bytes)
+{
+    SafeFile::Durability durability = SafeFile::Durability::Confirmed;
+    return Written(path, SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability), durability);
 }
 
 bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }
@@ -27,26 +57,18 @@ FileSnapshot DocumentFileOps::Snapshot(const QString& path)
 {
     FileSnapshot snapshot;
     snapshot.path = path;
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return snapshot;
     const SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
     if (!file.ok())
         return snapshot;
     snapshot.exists = true;
-    snapshot.size = file.bytes.size();
-    snapshot.modifiedMs = info.lastModified().toMSecsSinceEpoch();
     snapshot.sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
     return snapshot;
 }
 
 bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
 {
-    const QFileInfo info(known.path);
-    if (!info.isFile())
-        return known.exists;
-    if (known.exists && info.size() == known.size && info.lastModified().toMSecsSinceEpoch() == known.modifiedMs)
-        return false;
+    // Always the bytes: a change of the same length with its time put back
+    // shows in nothing else.
     const FileSnapshot now = Snapshot(known.path);
     return now.exists != known.exists || now.sha256 != known.sha256;
 }

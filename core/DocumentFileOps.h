@@ -9,8 +9,6 @@
 struct FileSnapshot {
     QString path; // empty: no file known
     bool exists = false;
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
     QByteArray sha256;
 };
 
@@ -21,8 +19,14 @@ public:
     virtual ~DocumentFileOps() = default;
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                                 const QByteArray& password);
-    // The backup copy: the same bytes as the file at from, readable by its owner only.
-    virtual bool CopyFile(const QString& from, const QString& to);
+    // The backup copy: the same bytes as the file at from, readable by its
+    // owner only, in a new regular file at to (a link there is replaced, not
+    // followed).
+    virtual DocumentCodec::Result CopyFile(const QString& from, const QString& to);
+    // A re-lock's writing step, after its checks passed.
+    virtual DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword);
+    // Writes bytes back to path as the file was before a re-lock.
+    virtual DocumentCodec::Result PutBack(const QString& path, const QByteArray& bytes);
     // Makes folder and its parents; true when it exists afterwards.
     virtual bool MakeFolder(const QString& folder);
     // A file that does not exist is passed over.
@@ -30,7 +34,7 @@ public:
     virtual FileSnapshot Snapshot(const QString& path);
     // Whether the file at known.path is no longer what known says: removed, or
     // other bytes. A new time alone (the same bytes written again, as sync
-    // programs do) is no change; the hash is read only when size or time differ.
+    // programs do) is no change; the bytes are read and hashed at every check.
     bool ChangedSince(const FileSnapshot& known);
 };
 

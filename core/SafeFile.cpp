@@ -67,11 +67,16 @@ QByteArray ResolvedTarget(const QByteArray& path)
     return path;
 }
 
-void SyncFolder(const QByteArray& folder)
+Durability SyncFolder(const QByteArray& folder)
 {
     Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (dir.get() < 0)
+        return Durability::Unknown;
+    if (::fsync(dir.get()) == 0)
+        return Durability::Confirmed;
+    // A file system that cannot sync folders at all has nothing more to give;
+    // warning at every save there would only teach the user to ignore it.
+    return errno == EINVAL || errno == ENOTSUP || errno == ENOSYS ? Durability::Confirmed : Durability::Unknown;
 }
 
 // Work files of an earlier write of the same file that was killed before its
@@ -136,13 +141,32 @@ ReadOutcome ReadRegularFile(const QString& path, qint64 limit)
     return {std::move(bytes), ReadError::None};
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
+QString UnconfirmedText(const QString& path)
 {
-    const QByteArray target = ResolvedTarget(QFile::encodeName(path));
+    return QStringLiteral("%1 was saved, but the system did not confirm that it is safely on the disk: a crash or "
+                          "power cut now could still undo the save.")
+        .arg(path);
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability)
+{
+    const QByteArray name = QFile::encodeName(path);
     struct stat old;
-    const bool existed = ::stat(target.constData(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
+    QByteArray target;
+    bool existed;
+    if (kind == Replace::Document) {
+        target = ResolvedTarget(name);
+        existed = ::stat(target.constData(), &old) == 0;
+        if (existed && !S_ISREG(old.st_mode))
+            return false;
+    } else {
+        // Our own copy: the rename replaces a link or FIFO under the name
+        // itself, so nothing another user planted there is ever written.
+        target = name;
+        existed = ::lstat(target.constData(), &old) == 0;
+        if (existed && S_ISDIR(old.st_mode))
+            return false;
+    }
     if (existed && kind == Replace::Document && IsReadOnly(target, old))
         return false;
     if (!existed && errno != ENOENT)
@@ -170,7 +194,9 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind)
         ::unlink(work.constData());
         return false;
     }
-    SyncFolder(folder);
+    const Durability synced = SyncFolder(folder);
+    if (durability)
+        *durability = synced;
     RemoveLeftovers(folder, prefix);
     return true;
 }

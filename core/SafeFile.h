@@ -26,19 +26,30 @@ struct ReadOutcome {
 ReadOutcome ReadRegularFile(const QString& path, qint64 limit = kMaxDocumentBytes);
 
 enum class Replace {
-    // A document: an existing file keeps its mode and owner, and one whose
-    // write bits are all off is left alone. A new file is 0600.
+    // A document: a link is followed, an existing file keeps its mode and
+    // owner, and one whose write bits are all off is left alone. A new file
+    // is 0600.
     Document,
-    // A copy the program owns (backups): always 0600, replaced whatever its mode.
+    // A copy the program owns (backups): always 0600, replaced whatever its
+    // mode. Whatever else stands at path (a link, a FIFO) is replaced by the
+    // new file and never written through; a folder is refused.
     OwnerOnlyCopy,
 };
+
+// Whether the disk confirmed the rename: Unknown when the folder's sync
+// failed after it, so the file is replaced but a crash could still undo that.
+enum class Durability { Confirmed, Unknown };
 
 // Writes bytes to a new file beside path, flushes it to the disk and renames
 // it over path, so path holds either its old bytes or all the new ones. Every
 // write, sync and rename is checked; on any failure the new file is removed
 // and false is returned. Work files left by an earlier killed write of the
-// same path are removed after a successful one.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind);
+// same path are removed after a successful one. durability, when given, is
+// set on success.
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability = nullptr);
+
+// The warning for a file replaced with Durability::Unknown.
+QString UnconfirmedText(const QString& path);
 
 // The prefix of the work files ReplaceFile makes for path's file name.
 QString WorkFilePrefix(const QString& fileName);

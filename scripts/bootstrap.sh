@@ -1,16 +1,76 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and nothing else.
+# Installs the Debian packages that are missing, and nothing else.
+#   scripts/bootstrap.sh          what building and running the keeper need (./run.sh)
+#   scripts/bootstrap.sh --test   that and the parts the tests start (./test.sh)
 # Idempotent: when everything is present it changes nothing and touches no network.
+# One package a line, in order, so that additions merge.
 set -euo pipefail
 
-packages=(
-  qt6-base-dev libqt6svg6 libgl-dev libxcb-damage0-dev cmake ninja-build g++ clang libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation xvfb xauth xdotool x11-utils xclip imagemagick poppler-utils
-  clang-format dbus dbus-x11 trayer cups cups-client printer-driver-cups-pdf keepassxc
-  at-spi2-core python3-pyatspi
-  appstream desktop-file-utils dpkg-dev file groff-base libglib2.0-bin man-db shared-mime-info util-linux xdg-utils
-  lintian devscripts sway wtype wl-clipboard grim qt6-wayland
+build_packages=(
+  cmake
+  fonts-dejavu-core
+  fonts-dejavu-extra
+  g++
+  libgl-dev
+  libqt6svg6
+  ninja-build
+  qt6-base-dev
+  xdg-utils
 )
+
+test_packages=(
+  appstream
+  at-spi2-core
+  clang
+  clang-format
+  cups
+  cups-client
+  dbus
+  dbus-x11
+  desktop-file-utils
+  devscripts
+  dpkg-dev
+  file
+  fonts-liberation
+  ghostscript
+  grim
+  groff-base
+  imagemagick
+  keepassxc
+  libbenchmark-dev
+  libglib2.0-bin
+  libgtest-dev
+  libxcb-damage0-dev
+  lintian
+  man-db
+  poppler-utils
+  printer-driver-cups-pdf
+  python3-pyatspi
+  qt6-wayland
+  shared-mime-info
+  strace
+  sway
+  trayer
+  uidmap
+  util-linux
+  wl-clipboard
+  wtype
+  x11-utils
+  xauth
+  xclip
+  xdotool
+  xvfb
+)
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+  --test) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *)
+    echo "usage: scripts/bootstrap.sh [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,7 @@ FileStatus StatusOf(const struct stat& st)
     s.permissions = st.st_mode & 0777;
     s.ownedByCaller = st.st_uid == ::geteuid();
     s.links = st.st_nlink;
+    s.inode = st.st_ino;
     return s;
 }
 
@@ -56,6 +57,22 @@ int PosixFileOps::openRead(const QString& path)
     return fd;
 }
 
+int PosixFileOps::openReadNoFollow(const QString& path)
+{
+    int fd;
+    do {
+        fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int PosixFileOps::createNew(const QString& path)
 {
     // Private until the copy is complete; the final permissions are set before it is renamed.
@@ -87,6 +104,18 @@ qint64 PosixFileOps::write(int fd, const char* data, qint64 size)
 bool PosixFileOps::setPermissions(int fd, unsigned permissions) { return ::fchmod(fd, permissions & 0777) == 0; }
 
 bool PosixFileOps::flush(int fd) { return ::fsync(fd) == 0; }
+
+bool PosixFileOps::flushFolder(const QString& folder)
+{
+    int fd;
+    do {
+        fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && flushed;
+}
 
 bool PosixFileOps::close(int fd)
 {

@@ -12,6 +12,7 @@ struct FileStatus {
     unsigned permissions = 0;         // the rwx bits only
     bool ownedByCaller = false;       // the owner is the user the tool runs as
     std::uint64_t links = 0;          // names the file has
+    std::uint64_t inode = 0;          // which file it is, whatever its name
 };
 
 // The file services the upgrade uses, one virtual per system call, so that tests
@@ -29,6 +30,9 @@ public:
 
     // -1 when the file cannot be opened or created.
     virtual int openRead(const QString& path) = 0;
+    // The name itself, for reading: a link is not followed and a pipe is never
+    // waited on; -1 for anything but a regular file.
+    virtual int openReadNoFollow(const QString& path) = 0;
     virtual int createNew(const QString& path) = 0; // fails when the name exists
 
     // -1 on error; a read returns 0 at the end of the file, and a write may take
@@ -37,6 +41,8 @@ public:
     virtual qint64 write(int fd, const char* data, qint64 size) = 0;
     virtual bool setPermissions(int fd, unsigned permissions) = 0;
     virtual bool flush(int fd) = 0; // down to the disk
+    // The folder's names (a create, a rename) down to the disk.
+    virtual bool flushFolder(const QString& folder) = 0;
     virtual bool close(int fd) = 0;
 
     // Never replaces an existing file.
@@ -50,11 +56,13 @@ public:
     std::optional<FileStatus> linkStatus(const QString& path) override;
     bool exists(const QString& path) override;
     int openRead(const QString& path) override;
+    int openReadNoFollow(const QString& path) override;
     int createNew(const QString& path) override;
     qint64 read(int fd, char* buffer, qint64 size) override;
     qint64 write(int fd, const char* data, qint64 size) override;
     bool setPermissions(int fd, unsigned permissions) override;
     bool flush(int fd) override;
+    bool flushFolder(const QString& folder) override;
     bool close(int fd) override;
     bool rename(const QString& from, const QString& to) override;
     bool remove(const QString& path) override;

@@ -2,6 +2,7 @@
 
 #include "FileOps.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,9 @@ struct UpgradeOutcome {
 };
 
 // Installs the package from the current working folder into an install folder,
-// keeping the old program and help data beside the new ones.
+// keeping the old program and help data beside the new ones. The renames are
+// written down in a journal in the folder first, so that a run stopped between
+// them (killed, power lost) is finished by the next run on that folder.
 class UpgradeJob {
 public:
     static constexpr qint64 CopyBufferSize = 8192;
@@ -39,8 +42,23 @@ private:
         QString path;   // what exists now
         QString origin; // for a rename: where it came from
     };
+    // One rename of the file work, by the names inside the install folder, and
+    // the file it moves.
+    struct Move {
+        QString from, to;
+        std::uint64_t inode = 0;
+    };
+    using Plan = std::vector<Move>;
+
+    static Plan PlanOf(bool earlierProgram, bool earlierHelp, bool help);
+    static QByteArray JournalText(const Plan& plan);
+    static std::optional<Plan> ParseJournal(const QByteArray& text);
 
     UpgradeOutcome Install(const QString& folder, unsigned programPermissions);
+    UpgradeOutcome Resume(const QString& folder, const Plan& plan);
+    UpgradeOutcome Finish(const QString& folder, const Plan& plan);
+    std::optional<Plan> ReadJournal(const QString& folder);
+    std::optional<QString> WriteJournal(const QString& folder, const Plan& plan);
     std::optional<QString> CopyIn(const QString& source, const QString& destination, unsigned permissions);
     qint64 ReadBlock(int fd, char* buffer);
     bool WriteBlock(int fd, const char* data, qint64 size);

@@ -1,8 +1,12 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,7 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +248,7 @@ QByteArray CsvOf(int accounts)
 // On a full disk import and passwd used to leave an empty document and exit 0.
 TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     for (const int n : {1, 5, 30, 100}) {
         SCOPED_TRACE(n);
         SmallTmpfs disk;
@@ -259,6 +273,309 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
     }
 }
 
+// kmtool with its standard input on a new terminal, as a user at a shell runs
+// it: the prompts come on standard error, and each answer is typed only once
+// kmtool asks for it with echo off, so the test knows what it has read.
+class KmtoolAtTerminal {
+public:
+    explicit KmtoolAtTerminal(const QStringList& args)
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        const QByteArray slave = ::ptsname(master_);
+        p_.setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDIN_FILENO);
+        });
+        p_.start(QStringLiteral(KMTOOL_PATH), args);
+        EXPECT_TRUE(p_.waitForStarted(10000));
+    }
+    ~KmtoolAtTerminal()
+    {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished(5000);
+        }
+        ::close(master_);
+    }
+    KmtoolAtTerminal(const KmtoolAtTerminal&) = delete;
+    KmtoolAtTerminal& operator=(const KmtoolAtTerminal&) = delete;
+
+    // Waits for the next prompt and types line at it.
+    bool Answer(const QByteArray& prompt, const QByteArray& line)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            err_ += p_.readAllStandardError();
+            const qsizetype at = err_.indexOf(prompt, seen_);
+            termios t{};
+            if (at >= 0 && ::tcgetattr(master_, &t) == 0 && !(t.c_lflag & ECHO)) {
+                seen_ = at + prompt.size();
+                const QByteArray typed = line + '\n';
+                return ::write(master_, typed.constData(), size_t(typed.size())) == typed.size();
+            }
+            if (p_.state() == QProcess::NotRunning)
+                break;
+            p_.waitForReadyRead(20);
+        }
+        ADD_FAILURE() << "no prompt '" << prompt.constData() << "'; standard error: " << err_.constData();
+        return false;
+    }
+
+    Outcome Finish()
+    {
+        EXPECT_TRUE(p_.waitForFinished(30000));
+        err_ += p_.readAllStandardError();
+        return {p_.exitCode(), p_.readAllStandardOutput(), err_};
+    }
+
+private:
+    QProcess p_;
+    int master_ = -1;
+    QByteArray err_;
+    qsizetype seen_ = 0;
+};
+
+// What another program does to the document while kmtool waits for the new password.
+enum class Meanwhile { Nothing, SameBytesNewTime, OtherSave, SameLengthTimeKept, Removed, Made };
+
+struct GuardCase {
+    const char* label;
+    bool passwd;   // kmtool passwd, else kmtool import
+    bool force;    // import --force
+    bool existing; // the document is there when kmtool starts
+    Meanwhile meanwhile;
+    bool refused;
+};
+
+// A write must never undo what another program saved while kmtool waited
+// for the new password; the same bytes written again with a new time (as
+// sync programs do) are no change.
+TEST_F(KmtoolTest, AWriteNeverUndoesAnotherProgramsSave)
+{
+    const GuardCase cases[] = {
+        {"passwd, nothing", true, false, true, Meanwhile::Nothing, false},
+        {"passwd, same bytes new time", true, false, true, Meanwhile::SameBytesNewTime, false},
+        {"passwd, another kmtool passwd", true, false, true, Meanwhile::OtherSave, true},
+        {"passwd, same length, time put back", true, false, true, Meanwhile::SameLengthTimeKept, true},
+        {"passwd, removed", true, false, true, Meanwhile::Removed, true},
+        {"import --force, nothing", false, true, true, Meanwhile::Nothing, false},
+        {"import --force, another import", false, true, true, Meanwhile::OtherSave, true},
+        {"import --force, same length, time put back", false, true, true, Meanwhile::SameLengthTimeKept, true},
+        {"import --force, removed", false, true, true, Meanwhile::Removed, true},
+        {"import --force onto nothing, made", false, true, false, Meanwhile::Made, true},
+        {"import onto nothing, made", false, false, false, Meanwhile::Made, true},
+    };
+    WriteBytes(Path("mine.csv"), kThreeCsv);
+    WriteBytes(Path("theirs.csv"), CsvOf(7));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString doc = Path("shared.kmd");
+        QFile::remove(doc);
+        if (c.existing) {
+            ASSERT_TRUE(QFile::copy(three, doc));
+            ASSERT_TRUE(QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner));
+        }
+
+        QStringList args = c.passwd ? QStringList{"passwd", doc} : QStringList{"import", Path("mine.csv"), doc};
+        if (c.force)
+            args.append("--force");
+        KmtoolAtTerminal kmtool(args);
+        if (c.passwd) {
+            ASSERT_TRUE(kmtool.Answer("Old password: ", "secret"));
+        }
+        ASSERT_TRUE(kmtool.Answer("New password: ", "fresh pass"));
+
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::SameBytesNewTime: {
+            const QByteArray bytes = ReadBytes(doc);
+            QThread::msleep(20);
+            WriteBytes(doc, bytes);
+            break;
+        }
+        case Meanwhile::OtherSave:
+            if (c.passwd) {
+                ASSERT_EQ(Kmtool({"passwd", doc}, "secret\ntheirs\ntheirs\n").code, 0);
+            } else {
+                ASSERT_EQ(Kmtool({"import", Path("theirs.csv"), doc, "--force"}, "theirs\ntheirs\n").code, 0);
+            }
+            break;
+        case Meanwhile::SameLengthTimeKept: {
+            struct stat before {};
+            ASSERT_EQ(::stat(QFile::encodeName(doc).constData(), &before), 0);
+            QByteArray bytes = ReadBytes(doc);
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+            WriteBytes(doc, bytes);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(doc).constData(), times, 0), 0);
+            break;
+        }
+        case Meanwhile::Removed: ASSERT_TRUE(QFile::remove(doc)); break;
+        case Meanwhile::Made: ASSERT_EQ(Kmtool({"import", Path("theirs.csv"), doc}, "theirs\ntheirs\n").code, 0); break;
+        }
+        const bool thereBefore = QFileInfo::exists(doc);
+        const QByteArray before = ReadBytes(doc);
+
+        ASSERT_TRUE(kmtool.Answer("Verify new password: ", "fresh pass"));
+        const Outcome r = kmtool.Finish();
+        if (c.refused) {
+            EXPECT_EQ(r.code, 3);
+            EXPECT_TRUE(r.err.endsWith("\nkmtool: " + doc.toUtf8()
+                                       + " was changed by another program while kmtool ran; nothing was written\n"))
+                << r.err.constData();
+            EXPECT_EQ(QFileInfo::exists(doc), thereBefore);
+            EXPECT_EQ(ReadBytes(doc), before);
+        } else {
+            EXPECT_EQ(r.code, 0) << r.err.constData();
+            EXPECT_EQ(Kmtool({"list", doc}, "fresh pass\n").out, "bank\nCar\nBar\n");
+        }
+        QDir dirNow(dir.path());
+        EXPECT_TRUE(dirNow.entryList({".*kmsave*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// Runs kmtool and waits for it with wait4, for the peak memory it took.
+struct Measured {
+    int code = -1;
+    QByteArray err;
+    long maxRssKb = 0;
+    qint64 ms = 0;
+};
+
+Measured KmtoolMeasured(const QStringList& args, const QByteArray& input)
+{
+    int in[2], err[2];
+    EXPECT_EQ(::pipe(in), 0);
+    EXPECT_EQ(::pipe(err), 0);
+    QList<QByteArray> argBytes = {KMTOOL_PATH};
+    for (const QString& a : args)
+        argBytes.append(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(in[1]);
+        ::close(err[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(err[1]);
+    EXPECT_EQ(::write(in[1], input.constData(), size_t(input.size())), input.size());
+    ::close(in[1]);
+    Measured m;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        m.err.append(buffer, n);
+    ::close(err[0]);
+    int status = 0;
+    struct rusage usage {};
+    EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    m.ms = clock.elapsed();
+    m.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m.maxRssKb = usage.ru_maxrss;
+    return m;
+}
+
+// The CSV is read as a document is: regular files only, none larger than a
+// document can be. Neither /dev/zero nor a FIFO is read at all.
+TEST_F(KmtoolTest, ImportReadsOnlyARegularFileOfADocumentsSize)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.csv")).constData(), 0600), 0);
+    {
+        QFile huge(Path("huge.csv"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1)); // sparse: no disk taken
+    }
+    const std::pair<QString, QByteArray> cases[] = {
+        {"/dev/zero", "kmtool: Cannot open file /dev/zero\n"},
+        {Path("fifo.csv"), ("kmtool: Cannot open file " + Path("fifo.csv") + "\n").toUtf8()},
+        {dir.path(), ("kmtool: Cannot open file " + dir.path() + "\n").toUtf8()},
+        {Path("huge.csv"), ("kmtool: Cannot open file " + Path("huge.csv")
+                            + ": it is larger than 256 MB, more than any document can be\n")
+                               .toUtf8()},
+    };
+    for (const auto& [csv, err] : cases) {
+        SCOPED_TRACE(csv.toStdString());
+        const Measured r = KmtoolMeasured({"import", csv, Path("new.kmd")}, "abcd\nabcd\n");
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, err);
+        EXPECT_LT(r.ms, 5000);
+        EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+    }
+}
+
+// A million rows are refused at the first row past the document's limit,
+// without reading the rest into memory.
+TEST_F(KmtoolTest, ImportStopsAtTheFirstRowTooMany)
+{
+    QByteArray csv = "Account,User Name,Password,URL,Description\r\n";
+    csv.reserve(13 * 1000 * 1000);
+    for (int i = 1; i <= 1000 * 1000; ++i)
+        csv += "a" + QByteArray::number(i) + ",,,,\r\n";
+    // A quote that never ends, far past the limit: it is never reached.
+    csv += "\"open\r\n";
+    WriteBytes(Path("million.csv"), csv);
+    csv.clear();
+    const Measured r = KmtoolMeasured({"import", Path("million.csv"), Path("new.kmd")}, "abcd\nabcd\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, "kmtool: " + Path("million.csv").toUtf8() + ", row 102: a document holds at most 100 accounts\n");
+    EXPECT_LT(r.maxRssKb, 60 * 1024);
+    EXPECT_LT(r.ms, 5000);
+    EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+}
+
+// A re-lock makes two syncs: the work file's, then the folder's after the
+// rename. A failed first one is a failed write; a failed second one leaves
+// the file replaced but not known to be on the disk, which kmtool says.
+TEST_F(KmtoolTest, AFailedFolderSyncIsAWarningNotSuccessInSilence)
+{
+    struct Case {
+        int failingSync;
+        int code;
+        bool relocked;
+        const char* err; // %1 the document
+    };
+    const Case cases[] = {
+        {1, 3, false, "kmtool: Cannot create file %1\n"},
+        {2, 0, true,
+         "kmtool: warning: %1 was saved, but the system did not confirm that it is safely on the disk: a crash or "
+         "power cut now could still undo the save.\n"},
+        {3, 0, true, ""}, // there is no third
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingSync);
+        const QString doc = Path("synced.kmd");
+        QFile::remove(doc);
+        ASSERT_TRUE(QFile::copy(three, doc));
+        const QByteArray before = ReadBytes(doc);
+        QProcess strace;
+        const Outcome run = RunProcess(strace, QStringLiteral("strace"),
+                                       {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                        QStringLiteral("inject=fsync:error=EIO:when=%1").arg(c.failingSync),
+                                        QStringLiteral(KMTOOL_PATH), "passwd", doc},
+                                       "secret\nfresh pass\nfresh pass\n");
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, QString::fromLatin1(c.err).arg(doc).toUtf8());
+        if (c.relocked) {
+            EXPECT_EQ(Kmtool({"list", doc}, "fresh pass\n").out, "bank\nCar\nBar\n");
+        } else {
+            EXPECT_EQ(ReadBytes(doc), before);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"synced.kmd"});
+    }
+}
+
 TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.kmd")).constData(), 0600), 0);
@@ -273,15 +590,25 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
 }
 
 // kmtool holds passwords: no core file, and (seen from another user's
-// process) a /proc entry that only root may read.
+// process) a /proc entry that only root may read. Root runs it as nobody for
+// that, on a copy of the document where nobody can read it wherever the
+// checkout lies; any other user is such a user already.
 TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
 {
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString doc = shared.filePath("three.kmd");
+    ASSERT_TRUE(QFile::copy(three, doc));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(doc, readable));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readable | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ExeGroup | QFileDevice::ExeOther));
     for (const bool asNobody : {false, true}) {
         QProcess p;
-        if (asNobody)
-            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", three});
+        if (asNobody && ::geteuid() == 0)
+            p.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", KMTOOL_PATH, "list", doc});
         else
-            p.start(KMTOOL_PATH, {"list", three});
+            p.start(KMTOOL_PATH, {"list", doc});
         ASSERT_TRUE(p.waitForStarted(10000));
         // It waits for the password on standard input meanwhile.
         QByteArray limits;

@@ -3,18 +3,23 @@
 
 #include "Csv.h"
 #include "DocumentFixtures.h"
+#include "KeePassXml.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TextCompare.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -211,6 +216,8 @@ TEST_F(KmtoolExportTest, KeePassXcImportsEveryFieldUnchanged)
     doc.AddEntry({"", "an account without a name", "pw", "", ""});
     doc.AddEntry(
         {all.mid(0, part), all.mid(part, part), all.mid(2 * part, part), all.mid(3 * part, part), all.mid(4 * part)});
+    // DEL and the five undefined bytes: the password, which KeePassXC keeps enciphered, carries them.
+    doc.AddEntry({"controls", "", "\x7f\x81\x8d\x8f\x90\x9d", "", ""});
     // Under this password's key every byte above is storable in a document.
     const QByteArray password = "\xf6\xf5\xf4\xf3";
     const QString kmd = Path("peer.kmd");
@@ -227,7 +234,7 @@ TEST_F(KmtoolExportTest, KeePassXcImportsEveryFieldUnchanged)
     ASSERT_EQ(csv.code, 0) << csv.err.constData();
 
     Csv::ParseError error{};
-    const auto rows = Csv::Parse(QString::fromUtf8(csv.out), &error);
+    const auto rows = Csv::Parse(csv.out, &error);
     ASSERT_TRUE(rows) << error.text.toStdString();
     ASSERT_EQ(rows->size(), 1 + doc.EntryCount()) << csv.out.constData();
     EXPECT_EQ(rows->first().mid(0, 6), QStringList({"Group", "Title", "Username", "Password", "URL", "Notes"}));
@@ -255,7 +262,9 @@ TEST_F(KmtoolExportTest, KeePassXmlRefusesControlCharacters)
     const Refused cases[] = {
         {"in the name", 0, '\x01', "kmtool: account 2 'ma<U+0001>il': the Account holds the control character U+0001"},
         {"unit separator", 1, '\x1f', "kmtool: account 2 'mail': the User Name holds the control character U+001F"},
-        {"DEL", 2, '\x7f', "kmtool: account 2 'mail': the Password holds the control character U+007F"},
+        {"DEL", 3, '\x7f', "kmtool: account 2 'mail': the URL holds the control character U+007F"},
+        {"escape in the password", 2, '\x1b',
+         "kmtool: account 2 'mail': the Password holds the control character U+001B"},
         {"undefined 0x81", 3, '\x81', "kmtool: account 2 'mail': the URL holds the control character U+0081"},
         {"undefined 0x9D", 4, '\x9d', "kmtool: account 2 'mail': the Description holds the control character U+009D"},
         {"vertical tab", 4, '\x0b', "kmtool: account 2 'mail': the Description holds the control character U+000B"},
@@ -283,6 +292,162 @@ TEST_F(KmtoolExportTest, KeePassXmlRefusesControlCharacters)
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, "kmtool: the file name 'odd<U+0002>name.kmd' holds the control character U+0002" + tail);
     EXPECT_TRUE(r.out.isEmpty());
+}
+
+// Where a character can go in an export: the group (the file name) and the five texts of an entry.
+enum Where { Group, Title, UserName, Password, Url, Notes, Places };
+const char* const kWhere[Places] = {"group", "Title", "UserName", "Password", "URL", "Notes"};
+
+// The controls below U+0020, DEL and the C1 controls, and what Windows-1252
+// puts at 0x80 to 0x9F.
+QList<char32_t> MeasuredCharacters()
+{
+    QList<char32_t> cs;
+    for (char32_t c = 0x01; c <= 0x1F; ++c)
+        cs.append(c);
+    for (char32_t c = 0x7F; c <= 0x9F; ++c)
+        cs.append(c);
+    for (int b = 0x80; b <= 0x9F; ++b) {
+        const char32_t c = ToScreenText(QByteArray(1, char(b))).toUcs4().first();
+        if (c > 0x9F)
+            cs.append(c);
+    }
+    return cs;
+}
+
+QString Hex(char32_t c) { return QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); }
+QString One(char32_t c) { return QString::fromUcs4(&c, 1); }
+QString Marked(char32_t c) { return "a" + One(c) + "b"; }
+
+bool XmlCanWrite(char32_t c)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeTextElement("v", One(c));
+    return !xml.hasError();
+}
+
+// An export shaped as kmtool writes it, refusing nothing: one entry per
+// character, every text "a", the character, "b" (the title led by the
+// character's number), and the group name all the characters, each followed by "|".
+QByteArray MeasuringExport(const QList<char32_t>& cs)
+{
+    QString group;
+    for (const char32_t c : cs)
+        group += One(c) + "|";
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument("1.0", true);
+    xml.writeStartElement("KeePassFile");
+    xml.writeStartElement("Meta");
+    xml.writeTextElement("DatabaseName", group);
+    xml.writeEndElement();
+    xml.writeStartElement("Root");
+    xml.writeStartElement("Group");
+    xml.writeTextElement("Name", group);
+    for (const char32_t c : cs) {
+        xml.writeStartElement("Entry");
+        for (int w = Title; w < Places; ++w) {
+            xml.writeStartElement("String");
+            xml.writeTextElement("Key", QString::fromLatin1(kWhere[w]));
+            xml.writeStartElement("Value");
+            if (w == Password)
+                xml.writeAttribute("ProtectInMemory", "True");
+            xml.writeCharacters(w == Title ? Hex(c) + ":" + Marked(c) : Marked(c));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    EXPECT_FALSE(xml.hasError());
+    return out;
+}
+
+// Which characters KeePassXC gives back byte for byte, in each place, after
+// importing them and saving its database: the exporter refuses exactly the others.
+TEST_F(KmtoolExportTest, KeePassXmlRefusesExactlyWhatKeePassXcDoesNotCarryBack)
+{
+    const QList<char32_t> all = MeasuredCharacters();
+    QList<char32_t> writable;
+    for (const char32_t c : all)
+        if (XmlCanWrite(c))
+            writable.append(c);
+    WriteBytes(Path("measure.xml"), MeasuringExport(writable));
+    Peer peer;
+    const Outcome imported =
+        peer.Run({"import", "-q", "-p", Path("measure.xml"), Path("measure.kdbx")}, "n3w pass\nn3w pass\n");
+    ASSERT_EQ(imported.code, 0) << imported.err.constData();
+    const Outcome csv = peer.Run({"export", "-q", "--format", "csv", Path("measure.kdbx")}, "n3w pass\n");
+    ASSERT_EQ(csv.code, 0) << csv.err.constData();
+    Csv::ParseError error{};
+    const auto rows = Csv::Parse(csv.out, &error);
+    ASSERT_TRUE(rows) << error.text.toStdString();
+    ASSERT_EQ(rows->size(), 1 + writable.size());
+    const QStringList groupPieces = rows->at(1).at(0).split(u'|');
+    ASSERT_EQ(groupPieces.size(), writable.size() + 1) << rows->at(1).at(0).toStdString();
+
+    QHash<char32_t, std::array<bool, Places>> carried; // characters XML cannot hold carry nowhere
+    for (qsizetype i = 0; i < writable.size(); ++i) {
+        const char32_t c = writable[i];
+        const QStringList& row = rows->at(i + 1);
+        ASSERT_GE(row.size(), 6);
+        ASSERT_TRUE(row[1].startsWith(Hex(c) + ":")) << row[1].toStdString();
+        const Outcome password =
+            peer.Run({"show", "-q", "-s", "-a", "Password", Path("measure.kdbx"), row[1]}, "n3w pass\n");
+        ASSERT_EQ(password.code, 0) << password.err.constData();
+        carried[c] = {groupPieces[i] == One(c), row[1] == Hex(c) + ":" + Marked(c),
+                      row[2] == Marked(c),      password.out == (Marked(c) + "\n").toUtf8(),
+                      row[4] == Marked(c),      row[5] == Marked(c)};
+    }
+
+    const QByteArray tail = ", which KeePass XML cannot carry; nothing was written\n";
+    for (const char32_t c : all) {
+        SCOPED_TRACE("U+" + Hex(c).toStdString());
+        const std::array<bool, Places> got = carried.value(c, {});
+        for (int w = Group; w < Places; ++w) {
+            const auto place = w == Password ? KeePassXml::Place::ProtectedValue : KeePassXml::Place::Text;
+            EXPECT_EQ(KeePassXml::CanHold(c, place), got[w]) << kWhere[w];
+        }
+
+        // Through kmtool: in the file name, which names the group, and in a password and a description.
+        const QString name = "g" + One(c) + ".kmd";
+        ASSERT_TRUE(QFile::copy(kThree, Path(name)));
+        const Outcome byName = Kmtool({"export", Path(name), "--format", "keepass-xml"}, "secret\n");
+        if (got[Group]) {
+            EXPECT_EQ(byName.code, 0) << byName.err.constData();
+        } else {
+            EXPECT_EQ(byName.code, 3);
+            EXPECT_EQ(byName.err, "kmtool: the file name 'g<U+" + Hex(c).toUtf8()
+                                      + ">.kmd' holds the control character U+" + Hex(c).toUtf8() + tail);
+        }
+        QFile::remove(Path(name));
+
+        const std::optional<QByteArray> byte = FromScreenText(One(c));
+        if (!byte || c == u'\r' || c == u'\n') // no document field holds it
+            continue;
+        for (const auto& [w, field] : {std::pair{Password, "Password"}, std::pair{Notes, "Description"}}) {
+            AccountEntry e{"acct", "me", "pw", "", "note"};
+            (w == Password ? e.Password : e.Description).append(*byte);
+            AccountDocument doc;
+            doc.AddEntry(e);
+            // A password under whose key every byte is storable.
+            QByteArray key;
+            for (const QByteArray candidate : {"abcd", "\xf6\xf5\xf4\xf3", "wxyz"})
+                if (key.isEmpty() && DocumentCodec::EncodeDocument(doc, candidate).ok())
+                    key = candidate;
+            WriteDocument(Path("one.kmd"), doc, key);
+            const Outcome r =
+                Kmtool({"export", Path("one.kmd"), "--format", "keepass-xml"}, ToScreenText(key).toUtf8() + '\n');
+            if (got[w]) {
+                EXPECT_EQ(r.code, 0) << field << " " << r.err.constData();
+            } else {
+                EXPECT_EQ(r.code, 3) << field;
+                EXPECT_EQ(r.err, "kmtool: account 1 'acct': the " + QByteArray(field)
+                                     + " holds the control character U+" + Hex(c).toUtf8() + tail);
+            }
+        }
+    }
 }
 
 // Runs kmtool with its standard output on a new pseudo-terminal; out is what the terminal got.
@@ -360,6 +525,7 @@ TEST_F(KmtoolExportTest, RemindsOnceWhenTheExportStaysOnScreenOrInAFile)
 // would delete the document trusting a cut-off export.
 TEST_F(KmtoolExportTest, OutputToAFullDiskFails)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     ASSERT_TRUE(disk.Fill());

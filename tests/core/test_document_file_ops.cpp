@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+
 namespace {
 
 TEST(BackupPath, FolderThenBackupOfThenTheDocumentsFileName)
@@ -52,6 +56,75 @@ TEST(SameFile, RealPathsDecide)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a.toStdString() << " " << c.b.toStdString();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Sets the file's modification time as a careful sync program or `touch -d` would.
+void SetTimes(const QString& path, const struct timespec& mtime)
+{
+    const struct timespec times[2] = {mtime, mtime};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct Later {
+    const char* label;
+    bool existsBefore;
+    std::optional<QByteArray> after; // nullopt: removed (or never made)
+    bool keepTime;                   // the old modification time put back afterwards
+    bool changed;
+};
+
+// The guard looks at the bytes themselves: neither the time nor the size
+// tells a same-length change whose time was put back.
+TEST(ChangedSince, TheBytesDecide)
+{
+    const QByteArray original = "the document's bytes, 0123456789";
+    const Later cases[] = {
+        {"untouched", true, original, true, false},
+        {"same bytes, new time", true, original, false, false},
+        {"same length, time put back", true, "the document's bytes, 0123456780", true, true},
+        {"same length, new time", true, "THE document's bytes, 0123456789", false, true},
+        {"longer", true, original + "!", true, true},
+        {"emptied", true, QByteArray(), true, true},
+        {"removed", true, std::nullopt, true, true},
+        {"absent, still absent", false, std::nullopt, true, false},
+        {"absent, then made", false, original, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.kmd");
+        struct stat before {};
+        if (c.existsBefore) {
+            WriteFile(path, original);
+            const struct timespec past = {1'600'000'000, 123'456'789};
+            SetTimes(path, past);
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        }
+        DocumentFileOps ops;
+        const FileSnapshot known = ops.Snapshot(path);
+        EXPECT_EQ(known.exists, c.existsBefore);
+        if (c.after) {
+            WriteFile(path, *c.after);
+            if (c.keepTime && c.existsBefore)
+                SetTimes(path, before.st_mtim);
+        } else if (c.existsBefore) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        if (c.keepTime && c.existsBefore && c.after) {
+            struct stat now {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &now), 0);
+            EXPECT_EQ(now.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        EXPECT_EQ(ops.ChangedSince(known), c.changed);
+    }
 }
 
 } // namespace

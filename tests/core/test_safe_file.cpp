@@ -1,5 +1,6 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
+#include "OwnNamespace.h"
 #include "SafeFile.h"
 #include "SmallTmpfs.h"
 
@@ -29,6 +30,7 @@ class FullDisk : public ::testing::TestWithParam<int> {};
 
 TEST_P(FullDisk, SaveAndRelockFailAndLeaveTheDocumentWhole)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = disk.Path("doc.kmd");
@@ -61,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Accounts, FullDisk, ::testing::Values(1, 5, 30, 100));
 
 TEST(SafeFile, ReplaceFileOnAFullDiskKeepsAnOwnerOnlyCopy)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted());
     const QString copy = disk.Path("backup_of_doc.kmd");

@@ -5,6 +5,11 @@
 # The script sets SHOT_PREFIX before sourcing to name its screenshots, and
 # `pid` to the program it starts.
 
+# The scripts compare texts with "é" in them, as xclip and pdftotext give
+# them in a UTF-8 locale: the caller's locale, or none, must not change them.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 if [[ -z "${KM_E2E_INNER:-}" ]]; then
   export KM_E2E_INNER=1
   exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"

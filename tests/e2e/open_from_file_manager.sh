@@ -27,8 +27,12 @@ printf 'open me\nopen me\n' | kmtool import "$work/in.csv" "$doc" 2>/dev/null ||
 gio open "$doc" >"$work/gio.log" 2>&1 || fail "gio open: $(cat "$work/gio.log")"
 check=$(wait_for_window 'Password Check') || fail "no Password Check after gio open"
 pid=$(xdotool getwindowpid "$check")
-[[ $(readlink "/proc/$pid/exe") == "$prefix/bin/Keymarsh" ]] || fail "started $(readlink "/proc/$pid/exe")"
+# The keeper keeps its secrets out of core dumps, which gives its /proc entry to
+# root: only root may read its exe link. Its first argument names the program.
 mapfile -d '' argv <"/proc/$pid/cmdline"
+started=${argv[0]}
+[[ "$started" == /* ]] || started=$(command -v "$started")
+[[ "$started" == "$prefix/bin/Keymarsh" ]] || fail "started $started"
 [[ ${#argv[@]} -eq 2 && "${argv[1]}" == "@$doc" ]] || fail "arguments: $(printf '[%s] ' "${argv[@]}")"
 
 main=$(unlock 'open me')

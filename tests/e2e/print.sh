@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Printing on a real print system. Starts the CUPS scheduler when none runs,
-# adds a queue of this test's own name on the cups-pdf back end and makes it
-# the default, and has the scheduler keep each job's document. Then Keymarsh
-# opens a document of 60 accounts under Xvfb, Ctrl+P, and the print dialog is
-# accepted: the queue's PDF has two pages, and the document the program sent
-# (read with pdftotext) holds the title, the file line and the headings on each
-# page and every account, user name and password once, in order. After the
-# "Password" box of Page Setup is cleared, a second print holds no password.
-# Last, with the queue gone, Ctrl+P shows the no-printer error. Everything the
-# test added to the print system is taken away again. KM_E2E_SHOTS=folder
-# keeps screenshots and the printed pages as pictures.
+# Printing on a real print system: a CUPS scheduler of the test's own, with
+# its configuration, spool, logs and socket in the work folder, found through
+# CUPS_SERVER, so the machine's scheduler is never touched and no root is
+# needed. Its one queue, on the cups-pdf page description, is the default and
+# writes each job to a file; the scheduler keeps each job's document. Then
+# Keymarsh opens a document of 60 accounts under Xvfb, Ctrl+P, and the print
+# dialog is accepted: the queue's output has two pages, and the document the
+# program sent (read with pdftotext) holds the title, the file line and the
+# headings on each page and every account, user name and password once, in
+# order. After the "Password" box of Page Setup is cleared, a second print
+# holds no password. Last, with the queue gone, Ctrl+P shows the no-printer
+# error. KM_E2E_SHOTS=folder keeps screenshots and the printed pages as
+# pictures.
 #   print.sh KEYMARSH FIXTURE [BUILD_DIR]
 # With BUILD_DIR, the keeper printing is an installed one that kmupgrade has
 # just replaced: the build is installed into a prefix of its own, KEYMARSH is
@@ -25,95 +27,87 @@ source "$(dirname "$0")/common.sh"
 
 queue=keymarsh_e2e_print
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-spool=/var/spool/cups
-cupsd_conf=/etc/cups/cupsd.conf
-# cups-pdf writes into the submitting user's ~/PDF.
-pdf_dir=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
-
-scheduler_pid=    # the scheduler this test started; empty when one ran before
-preserve_before=  # PreserveJobFiles as it stood, when the test changed it
-default_before=   # the system's default queue before the test
-# The scheduler's state files and the PDF folder that a fresh machine does
-# not have; a scheduler started here leaves none of them behind.
-made_here=()
-for f in /etc/cups/{printers,classes}.conf{,.O} /etc/cups/cupsd.conf.O "$pdf_dir"; do
-  [[ -e "$f" ]] || made_here+=("$f")
-done
-jobs=()
+cupsd=/usr/sbin/cupsd
+lpadmin=/usr/sbin/lpadmin
+cups=$work/cups
+spool=$cups/spool
+out=$cups/out
 a11y_launcher=/usr/libexec/at-spi-bus-launcher
+scheduler_pid=
 bus_pid=
 a11y_pid=
 e_acute=$'\xc3\xa9'
-
-scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-await_scheduler() {
-  for _ in $(seq 100); do
-    scheduler_up && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 take_down() {
   set +e
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   pid=
-  for p in $a11y_pid $bus_pid; do
+  for p in $a11y_pid $bus_pid $scheduler_pid; do
     kill "$p" 2>/dev/null
     wait "$p" 2>/dev/null
   done
-  for id in "${jobs[@]}"; do
-    rm -f "$pdf_dir"/*-job_"$id".pdf
-  done
-  if scheduler_up; then
-    # Removing the queue removes its jobs with their kept documents.
-    lpadmin -x "$queue" 2>/dev/null
-    [[ -n "$default_before" ]] && lpadmin -d "$default_before" 2>/dev/null
-  fi
-  if [[ -n "$scheduler_pid" ]]; then
-    kill "$scheduler_pid" 2>/dev/null
-    wait "$scheduler_pid" 2>/dev/null
-    # The configuration goes back byte for byte.
-    [[ -f "$work/cupsd.conf.before" ]] && cp "$work/cupsd.conf.before" "$cupsd_conf"
-    for f in "${made_here[@]}"; do
-      if [[ -d "$f" ]]; then rmdir "$f"; else rm -f "$f"; fi
-    done
-  elif [[ -n "$preserve_before" ]]; then
-    cupsctl "PreserveJobFiles=$preserve_before"
-  fi
   set -e
 }
 trap 'take_down; cleanup' EXIT
 
-command -v cupsd >/dev/null || fail "no cupsd (Debian cups)"
+[[ -x "$cupsd" ]] || fail "no $cupsd (Debian cups-daemon)"
 [[ -f "$ppd" ]] || fail "no $ppd (Debian printer-driver-cups-pdf)"
 
-if ! scheduler_up; then
-  cupsd -f > "$work/cupsd.log" 2>&1 &
-  scheduler_pid=$!
-  await_scheduler || fail "cupsd did not start: $(cat "$work/cupsd.log")"
-fi
-default_before=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
-[[ "$default_before" == "$queue" ]] && default_before=
-preserve=$(sed -n 's/^[[:space:]]*PreserveJobFiles[[:space:]]\+//Ip' "$cupsd_conf" | tail -n1)
-if [[ "${preserve,,}" != yes ]]; then
-  cp "$cupsd_conf" "$work/cupsd.conf.before"
-  preserve_before=${preserve:-86400} # the scheduler's default: one day
-  cupsctl PreserveJobFiles=Yes || fail "cupsctl refused PreserveJobFiles=Yes"
-  # cupsctl restarts the scheduler.
-  sleep 1
-  await_scheduler || fail "the scheduler did not come back after cupsctl"
-fi
-# The scheduler may still be restarting after cupsctl: a refused request is tried again.
-added=
-for _ in $(seq 40); do
-  if lpadmin -p "$queue" -v cups-pdf:/ -E -P "$ppd" 2>/dev/null && lpadmin -d "$queue" 2>/dev/null; then
-    added=yes
-    break
-  fi
-  sleep 0.25
+# Run by root, the scheduler runs its filters as lp: they must reach the spool.
+chmod 0711 "$work"
+mkdir -p "$cups"/{etc,spool,tmp,cache,state,log,out}
+chmod 0755 "$cups"
+chmod 0777 "$out"
+chmod 1777 "$cups/tmp"
+export CUPS_SERVER=$cups/socket
+cat >"$cups/cupsd.conf" <<END
+Listen $CUPS_SERVER
+LogLevel warn
+WebInterface No
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+PreserveJobFiles Yes
+PreserveJobHistory Yes
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+END
+cat >"$cups/cups-files.conf" <<END
+ServerRoot $cups/etc
+RequestRoot $spool
+TempDir $cups/tmp
+CacheDir $cups/cache
+StateDir $cups/state
+ErrorLog $cups/log/error_log
+AccessLog $cups/log/access_log
+PageLog $cups/log/page_log
+FileDevice Yes
+END
+"$cupsd" -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
+scheduler_pid=$!
+scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+for _ in $(seq 100); do
+  scheduler_up && break
+  kill -0 "$scheduler_pid" 2>/dev/null || break
+  sleep 0.1
 done
-[[ -n "$added" ]] || fail "lpadmin could not add $queue as the default queue"
+scheduler_up || fail "cupsd did not start: $(cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null)"
+# lpadmin warns that page descriptions (drivers) are on their way out.
+"$lpadmin" -p "$queue" -v "file://$out/jobs" -E -P "$ppd" 2>"$cups/log/lpadmin" ||
+  fail "lpadmin could not add $queue: $(cat "$cups/log/lpadmin")"
+"$lpadmin" -d "$queue" || fail "lpadmin could not make $queue the default"
 
 doc=$work/docs/print.kmd
 "$fixture" write "$doc" "open sesame" 60 || fail "fixture not written"
@@ -150,7 +144,8 @@ print_document() {
   xdotool key Return
   wait_window_gone 'Print' || fail "the print dialog stays open"
   job=$(await_job "$before") || fail "no job of $queue completed: $(lpstat -o "$queue" 2>&1)"
-  jobs+=("$job")
+  # The file device writes each job over the one before.
+  mv "$out/jobs" "$out/job_$job.ps" || fail "job $job wrote nothing to $out/jobs"
 }
 # The page n of text $1 (pages end with a form feed).
 page() { awk -v RS='\f' -v n="$2" 'NR == n' <<<"$1"; }
@@ -158,12 +153,13 @@ page() { awk -v RS='\f' -v n="$2" 'NR == n' <<<"$1"; }
 # Checks job $1: two pages, and its document's text; $2 is "with" or
 # "without" passwords.
 check_job() {
-  local id=$1 out control document text heading p one expected
-  out=$(ls "$pdf_dir"/*-job_"$id".pdf 2>/dev/null | head -n1)
-  [[ -n "$out" ]] || fail "cups-pdf wrote no PDF for job $id"
-  [[ "$(pdfinfo "$out" | awk '/^Pages:/ {print $2}')" == 2 ]] || fail "job $id: $(pdfinfo "$out" | grep Pages)"
+  local id=$1 printed control document text heading p one expected
+  # What the queue printed: PostScript, as the cups-pdf page description takes it.
+  printed=$out/job_$id.ps
+  [[ "$(grep -ac '^%%Page: ' "$printed")" == 2 ]] || fail "job $id: $(grep -a '^%%Pages:' "$printed")"
   if [[ -n "${KM_E2E_SHOTS:-}" ]]; then
-    pdftoppm -png -r 100 "$out" "$KM_E2E_SHOTS/${SHOT_PREFIX}job_$2_page" 2>/dev/null
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 \
+      -sOutputFile="$KM_E2E_SHOTS/${SHOT_PREFIX}job_$2_page-%d.png" "$printed" >/dev/null 2>&1
   fi
   # The job's attributes reach the disk a moment after it completed, and on a
   # busy machine the control file can be there before its last attributes.
@@ -235,7 +231,9 @@ upgrade_installed_keeper() {
 installed_prefix=
 [[ -n "$upgrade_build" ]] && upgrade_installed_keeper
 
-"$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
+# The keeper is not dumpable, so only root may read its /proc maps: the
+# dynamic loader's own log says what it loaded.
+LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$keymarsh" "@$doc" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 main=$(unlock 'open sesame')
 
@@ -243,11 +241,12 @@ print_document "$main" with
 check_job "$job" with
 if [[ -n "$upgrade_build" ]]; then
   # The upgraded program printed with nothing of the install but itself.
-  [[ "$(readlink "/proc/$pid/exe")" == "$keymarsh" ]] || fail "the keeper that printed is $(readlink "/proc/$pid/exe")"
-  from_prefix=$(grep -F "$installed_prefix/" "/proc/$pid/maps" | awk '{print $NF}' | sort -u)
-  [[ "$from_prefix" == "$keymarsh" ]] || fail "the keeper mapped from the install: $from_prefix"
+  started=$(tr '\0' '\n' <"/proc/$pid/cmdline" | head -n1)
+  [[ "$started" == "$keymarsh" ]] || fail "the keeper that printed is $started"
+  from_prefix=$(grep -o "file=$installed_prefix/[^ ]*" "$work/ld.$pid" | sort -u || true)
+  [[ -z "$from_prefix" ]] || fail "the keeper loaded from the install: $from_prefix"
   quit_by_file_menu "$main"
-  echo "print after kmupgrade: the upgraded keeper printed two pages with their heads on the cups-pdf queue"
+  echo "print after kmupgrade: the upgraded keeper printed two pages with their heads on its own scheduler's queue"
   exit 0
 fi
 
@@ -267,12 +266,9 @@ quit_by_file_menu "$main"
 grep -q '^Print%20URL=0$' "$conf" || fail "the cleared box was not stored as 'Print URL'"
 
 # No queue at all: the general error box, and nothing printed.
-lpadmin -x "$queue"
+"$lpadmin" -x "$queue"
 before=$(newest_job)
-if [[ -n "$(lpstat -e 2>/dev/null)" ]]; then
-  # This machine has queues of its own: this run gets a print system that offers none.
-  export CUPS_SERVER=$work/no-scheduler.sock
-fi
+[[ -z "$(lpstat -e 2>/dev/null)" ]] || fail "a queue is left: $(lpstat -e)"
 # The box's text is read through the accessibility bus: a session bus of the
 # test's own with the AT-SPI bus on it, and Keymarsh with accessibility on.
 [[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
@@ -302,6 +298,5 @@ _box_gone() { ! _box_shown; }
 wait_until 3 "the box to close" _box_gone || true
 xdotool search --name '^Print$' >/dev/null 2>&1 && fail "a print dialog opened without a printer"
 quit_by_file_menu "$main"
-unset CUPS_SERVER
 [[ "$(newest_job)" == "$before" ]] || fail "a job was printed without a queue"
-echo "print: two pages with their heads on the cups-pdf queue, no password when its box is cleared, the no-printer error without a queue"
+echo "print: two pages with their heads on its own scheduler's queue, no password when its box is cleared, the no-printer error without a queue"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package: cpack -G DEB from the build tree, then its file list, its
-# control fields and dependencies, what lintian says of it, and the programs
-# unpacked into a scratch root (dpkg -x) running from there.
-#   deb_package.sh BUILD_DIR
+# The Debian package as a packager makes it: a tree of its own configured with
+# BUILD_TESTING=OFF (no GoogleTest, Google Benchmark or test tool), built, and
+# cpack -G DEB. Then its file list, its control fields and dependencies, what
+# lintian says of it, and the programs unpacked into a scratch root (dpkg -x)
+# running from there.
+#   deb_package.sh SOURCE_DIR
 set -euo pipefail
-build=$(cd "$1" && pwd)
+source=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,9 +15,14 @@ fail() {
   exit 1
 }
 
-# cpack installs the build tree too: it takes its turn with the other installs.
-flock "$build/.install.lock" cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
-  || fail "cpack: $(cat "$work/cpack.log")"
+build=$work/build
+cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$work/cmake.log" 2>&1 \
+  || fail "cmake: $(cat "$work/cmake.log")"
+! grep -Eq '^(GTest|GTEST|benchmark|Qt6Test)[A-Za-z_]*:' "$build/CMakeCache.txt" \
+  || fail "BUILD_TESTING=OFF looked for a test library: $(grep -E '^(GTest|GTEST|benchmark|Qt6Test)' "$build/CMakeCache.txt")"
+cmake --build "$build" >"$work/build.log" 2>&1 || fail "build: $(tail -n 30 "$work/build.log")"
+[[ ! -e "$build/tests" && ! -e "$build/CTestTestfile.cmake" ]] || fail "BUILD_TESTING=OFF built tests"
+(cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
 debs=("$work"/out/*.deb)
 [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made ${debs[*]}"
 deb=${debs[0]}

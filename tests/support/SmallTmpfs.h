@@ -1,7 +1,8 @@
 #pragma once
 
 // A real small disk for tests of what happens when it is full: a tmpfs
-// mounted on a temporary folder (the tests run as root, as CI does).
+// mounted on a temporary folder. Mounting takes root: a case that uses it runs
+// in a namespace of its own (OwnNamespace.h), whoever starts the tests.
 // Qt Core only, so the core and kmtool tests use it as well as the windows'.
 
 #include <QByteArray>

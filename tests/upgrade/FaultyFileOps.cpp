@@ -8,6 +8,19 @@ QString Name(const QString& path) { return QFileInfo(path).fileName(); }
 
 } // namespace
 
+FaultyFileOps::~FaultyFileOps()
+{
+    // A killed run leaves its files open.
+    for (const auto& [fd, name] : names_)
+        PosixFileOps::close(fd);
+}
+
+void FaultyFileOps::Step()
+{
+    if (killAt > 0 && ++steps == killAt)
+        throw Killed{};
+}
+
 bool FaultyFileOps::InReadOnlyFolder(const QString& path) const
 {
     return !readOnlyFolder.isEmpty() && QFileInfo(path).absolutePath() == readOnlyFolder;
@@ -31,6 +44,7 @@ int FaultyFileOps::openRead(const QString& path)
 
 int FaultyFileOps::createNew(const QString& path)
 {
+    Step();
     if (failCreate.contains(Name(path)) || InReadOnlyFolder(path))
         return -1;
     const int fd = PosixFileOps::createNew(path);
@@ -50,6 +64,7 @@ qint64 FaultyFileOps::read(int fd, char* buffer, qint64 size)
 
 qint64 FaultyFileOps::write(int fd, const char* data, qint64 size)
 {
+    Step();
     if (refuseWrites)
         return -1;
     if (writeChunk > 0 && size > writeChunk)
@@ -61,19 +76,31 @@ qint64 FaultyFileOps::write(int fd, const char* data, qint64 size)
         diskSpace -= size;
     }
     const qint64 n = PosixFileOps::write(fd, data, size);
-    writeSizes.push_back(n);
+    writeSizes[NameOf(fd)].push_back(n);
     return n;
 }
 
 bool FaultyFileOps::setPermissions(int fd, unsigned permissions)
 {
+    Step();
     return !failPermissions.contains(NameOf(fd)) && PosixFileOps::setPermissions(fd, permissions);
 }
 
-bool FaultyFileOps::flush(int fd) { return !failFlush.contains(NameOf(fd)) && PosixFileOps::flush(fd); }
+bool FaultyFileOps::flush(int fd)
+{
+    Step();
+    return !failFlush.contains(NameOf(fd)) && PosixFileOps::flush(fd);
+}
+
+bool FaultyFileOps::flushFolder(const QString& folder)
+{
+    Step();
+    return !failFlushFolder && PosixFileOps::flushFolder(folder);
+}
 
 bool FaultyFileOps::close(int fd)
 {
+    Step();
     const QString name = NameOf(fd);
     names_.erase(fd);
     reads_.erase(fd);
@@ -83,6 +110,7 @@ bool FaultyFileOps::close(int fd)
 
 bool FaultyFileOps::rename(const QString& from, const QString& to)
 {
+    Step();
     ++renames;
     if (failRename.contains(Name(from) + QLatin1Char('>') + Name(to)) || InReadOnlyFolder(from))
         return false;
@@ -91,6 +119,7 @@ bool FaultyFileOps::rename(const QString& from, const QString& to)
 
 bool FaultyFileOps::remove(const QString& path)
 {
+    Step();
     if (failRemove.contains(Name(path)) || InReadOnlyFolder(path))
         return false;
     return PosixFileOps::remove(path);

@@ -2,6 +2,7 @@
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
 #include "InstallNames.h"
+#include "OwnNamespace.h"
 #include "ScriptedPrompts.h"
 
 #include <QFile>
@@ -297,6 +298,7 @@ TEST_F(TForm1Test, FailedFileWorkKeepsTheWindowForAnotherTry)
 // close upgrades.
 TEST_F(TForm1Test, RealFullDiskShowsTheWriteErrorNotSuccess)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
     WriteFiles(package_, StandardPackage());

@@ -1,6 +1,7 @@
 #include "UpgradeJob.h"
 #include "FaultyFileOps.h"
 #include "FolderFixture.h"
+#include "OwnNamespace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -197,7 +198,8 @@ TEST_P(CopySizes, CopiesEveryByteInBlocks)
             WriteFiles(install_, StandardInstall());
         }
         ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
-        EXPECT_EQ(files.writeSizes, c.writes);
+        EXPECT_EQ(files.writeSizes["file1.dat.kmupgrade"], c.writes);
+        EXPECT_EQ(files.writeSizes["file2.dat.kmupgrade"], std::vector<qint64>{});
         EXPECT_EQ(FolderContents(install_)["Keymarsh"], Pattern(c.size));
     }
 }
@@ -217,8 +219,11 @@ TEST_F(UpgradeJobTest, ShortWritesStillCopyEveryByte)
     files.writeChunk = 1000;
 
     ASSERT_EQ(UpgradeJob(files).Run(install_).kind, Kind::Done);
-    EXPECT_EQ(std::accumulate(files.writeSizes.begin(), files.writeSizes.end(), qint64(0)), 29000);
-    EXPECT_EQ(*std::max_element(files.writeSizes.begin(), files.writeSizes.end()), 1000);
+    std::vector<qint64> copied = files.writeSizes["file1.dat.kmupgrade"];
+    const std::vector<qint64>& help = files.writeSizes["file2.dat.kmupgrade"];
+    copied.insert(copied.end(), help.begin(), help.end());
+    EXPECT_EQ(std::accumulate(copied.begin(), copied.end(), qint64(0)), 29000);
+    EXPECT_EQ(*std::max_element(copied.begin(), copied.end()), 1000);
     EXPECT_EQ(FolderContents(install_),
               With(Upgraded(), {{"Keymarsh", Pattern(20000)}, {"HelpContents.hcs", Pattern(9000)}}));
 }
@@ -288,86 +293,206 @@ const FileSetups WithEarlier =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FileWorkFaults,
-    ::
-        testing::
-            Values(
-                FaultCase{
-                    "UnreadableFile1", [](F& f, auto&) { f.failOpen << "file1.dat"; }, {"Cannot open file file1.dat"}},
-                FaultCase{
-                    "UnreadableFile2", [](F& f, auto&) { f.failOpen << "file2.dat"; }, {"Cannot open file file2.dat"}},
-                FaultCase{"UnwritableFolder",
-                          [](F& f, const QString& d) { f.readOnlyFolder = d; },
-                          {"Cannot create file {F}/file1.dat.kmupgrade"}},
-                FaultCase{"LeftoverNotRemoved",
-                          [](F& f, auto&) { f.failRemove << "file1.dat.kmupgrade"; },
-                          {"Cannot create file {F}/file1.dat.kmupgrade"},
-                          With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}),
-                          ContentsOf(With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}))},
-                FaultCase{"CreateSecondCopy",
-                          [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
-                          {"Cannot create file {F}/file2.dat.kmupgrade"}},
-                FaultCase{"DiskFullInFirstCopy",
-                          [](F& f, auto&) { f.diskSpace = 10000; },
-                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
-                FaultCase{"DiskFullInSecondCopy",
-                          [](F& f, auto&) { f.diskSpace = 20000 + 100; },
-                          {"Cannot write file {F}/file2.dat.kmupgrade"}},
-                FaultCase{"WriteRefused",
-                          [](F& f, auto&) { f.refuseWrites = true; },
-                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
-                FaultCase{"ReadError", [](F& f, auto&) { f.failRead << "file1.dat"; }, {"Cannot read file file1.dat"}},
-                FaultCase{"PermissionsRefused",
-                          [](F& f, auto&) { f.failPermissions << "file1.dat.kmupgrade"; },
-                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
-                FaultCase{"FlushFails",
-                          [](F& f, auto&) { f.failFlush << "file2.dat.kmupgrade"; },
-                          {"Cannot write file {F}/file2.dat.kmupgrade"}},
-                FaultCase{"CloseFails",
-                          [](F& f, auto&) { f.failClose << "file1.dat.kmupgrade"; },
-                          {"Cannot write file {F}/file1.dat.kmupgrade"}},
-                FaultCase{"KeepProgram",
-                          [](F& f, auto&) { f.failRename << "Keymarsh>Keymarsh.ex_"; },
-                          {"Cannot rename file {F}/Keymarsh to {F}/Keymarsh.ex_"}},
-                FaultCase{"PlaceProgram",
-                          [](F& f, auto&) { f.failRename << "file1.dat.kmupgrade>Keymarsh"; },
-                          {"Cannot rename file {F}/file1.dat.kmupgrade to {F}/Keymarsh"}},
-                FaultCase{"KeepHelp",
-                          [](F& f, auto&) { f.failRename << "HelpContents.hcs>HelpContents.hc_"; },
-                          {"Cannot rename file {F}/HelpContents.hcs to {F}/HelpContents.hc_"}},
-                FaultCase{"PlaceHelp",
-                          [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
-                          {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}},
-                FaultCase{"PlaceHelpWithEarlierCopies",
-                          [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
-                          {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"},
-                          WithEarlier,
-                          ContentsOf(WithEarlier)},
-                FaultCase{"SetEarlierHelpAside",
-                          [](F& f, auto&) { f.failRename << "HelpContents.hc_>HelpContents.hc_.kmupgrade"; },
-                          {"Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hc_.kmupgrade"},
-                          WithEarlier,
-                          ContentsOf(WithEarlier)},
-                FaultCase{"DeleteEarlierProgram",
-                          [](F& f, auto&) { f.failRemove << "Keymarsh.ex_.kmupgrade"; },
-                          {"Cannot delete file {F}/Keymarsh.ex_.kmupgrade"},
-                          WithEarlier,
-                          ContentsOf(WithEarlier)},
-                // A restore step that fails too is reported after the failure; the rest is restored.
-                FaultCase{
-                    "RestoreFailsToo",
-                    [](F& f, auto&) {
-                        f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"
-                                     << "HelpContents.hc_>HelpContents.hcs";
-                    },
-                    {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs",
-                     "Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hcs"},
-                    StandardInstall(),
-                    {{"Keymarsh", "old program"}, {"HelpContents.hc_", "old help"}}}),
+    ::testing::Values(
+        FaultCase{"UnreadableFile1", [](F& f, auto&) { f.failOpen << "file1.dat"; }, {"Cannot open file file1.dat"}},
+        FaultCase{"UnreadableFile2", [](F& f, auto&) { f.failOpen << "file2.dat"; }, {"Cannot open file file2.dat"}},
+        FaultCase{"UnwritableFolder",
+                  [](F& f, const QString& d) { f.readOnlyFolder = d; },
+                  {"Cannot create file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"LeftoverNotRemoved",
+                  [](F& f, auto&) { f.failRemove << "file1.dat.kmupgrade"; },
+                  {"Cannot create file {F}/file1.dat.kmupgrade"},
+                  With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}),
+                  ContentsOf(With(StandardInstall(), {{"file1.dat.kmupgrade", {"cut"}}}))},
+        FaultCase{"CreateSecondCopy",
+                  [](F& f, auto&) { f.failCreate << "file2.dat.kmupgrade"; },
+                  {"Cannot create file {F}/file2.dat.kmupgrade"}},
+        FaultCase{"DiskFullInFirstCopy",
+                  [](F& f, auto&) { f.diskSpace = 10000; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"DiskFullInSecondCopy",
+                  [](F& f, auto&) { f.diskSpace = 20000 + 100; },
+                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
+        FaultCase{
+            "WriteRefused", [](F& f, auto&) { f.refuseWrites = true; }, {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"ReadError", [](F& f, auto&) { f.failRead << "file1.dat"; }, {"Cannot read file file1.dat"}},
+        FaultCase{"PermissionsRefused",
+                  [](F& f, auto&) { f.failPermissions << "file1.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"FlushFails",
+                  [](F& f, auto&) { f.failFlush << "file2.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file2.dat.kmupgrade"}},
+        FaultCase{"CloseFails",
+                  [](F& f, auto&) { f.failClose << "file1.dat.kmupgrade"; },
+                  {"Cannot write file {F}/file1.dat.kmupgrade"}},
+        FaultCase{"KeepProgram",
+                  [](F& f, auto&) { f.failRename << "Keymarsh>Keymarsh.ex_"; },
+                  {"Cannot rename file {F}/Keymarsh to {F}/Keymarsh.ex_"}},
+        FaultCase{"PlaceProgram",
+                  [](F& f, auto&) { f.failRename << "file1.dat.kmupgrade>Keymarsh"; },
+                  {"Cannot rename file {F}/file1.dat.kmupgrade to {F}/Keymarsh"}},
+        FaultCase{"KeepHelp",
+                  [](F& f, auto&) { f.failRename << "HelpContents.hcs>HelpContents.hc_"; },
+                  {"Cannot rename file {F}/HelpContents.hcs to {F}/HelpContents.hc_"}},
+        FaultCase{"PlaceHelp",
+                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"}},
+        FaultCase{"PlaceHelpWithEarlierCopies",
+                  [](F& f, auto&) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; },
+                  {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs"},
+                  WithEarlier,
+                  ContentsOf(WithEarlier)},
+        FaultCase{"SetEarlierHelpAside",
+                  [](F& f, auto&) { f.failRename << "HelpContents.hc_>HelpContents.hc_.kmupgrade"; },
+                  {"Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hc_.kmupgrade"},
+                  WithEarlier,
+                  ContentsOf(WithEarlier)},
+        FaultCase{"DeleteEarlierProgram",
+                  [](F& f, auto&) { f.failRemove << "Keymarsh.ex_.kmupgrade"; },
+                  {"Cannot delete file {F}/Keymarsh.ex_.kmupgrade"},
+                  WithEarlier,
+                  ContentsOf(WithEarlier)},
+        FaultCase{"JournalNotCreated",
+                  [](F& f, auto&) { f.failCreate << "journal.kmupgrade"; },
+                  {"Cannot create file {F}/journal.kmupgrade"}},
+        FaultCase{"JournalNotFlushed",
+                  [](F& f, auto&) { f.failFlush << "journal.kmupgrade"; },
+                  {"Cannot write file {F}/journal.kmupgrade"}},
+        FaultCase{"JournalNotClosed",
+                  [](F& f, auto&) { f.failClose << "journal.kmupgrade"; },
+                  {"Cannot write file {F}/journal.kmupgrade"}},
+        FaultCase{"FolderNotFlushed",
+                  [](F& f, auto&) { f.failFlushFolder = true; },
+                  {"Cannot write file {F}/journal.kmupgrade"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A restore step that fails too is reported after the failure, and the restore
+// stops there. The journal and the copies stay: the next run finishes the upgrade.
+struct RestoreFaultCase {
+    const char* name;
+    std::function<void(FaultyFileOps&)> inject;
+    QStringList texts;
+    Contents left; // the folder afterwards, but for the journal
+};
+
+void PrintTo(const RestoreFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class RestoreFaults : public FolderFixture, public ::testing::WithParamInterface<RestoreFaultCase> {};
+
+TEST_P(RestoreFaults, LeaveTheJournalForTheNextRun)
+{
+    const RestoreFaultCase& c = GetParam();
+    WriteFiles(install_, StandardInstall());
+    WriteFiles(package_, StandardPackage());
+
+    FaultyFileOps faulty;
+    c.inject(faulty);
+    const UpgradeOutcome failed = UpgradeJob(faulty).Run(install_);
+
+    EXPECT_EQ(failed.kind, Kind::Failed);
+    QStringList texts;
+    for (const QString& t : c.texts)
+        texts << Expand(t);
+    EXPECT_EQ(failed.texts, texts);
+    Contents left = FolderContents(install_);
+    EXPECT_EQ(left.erase("journal.kmupgrade"), 1u);
+    EXPECT_EQ(left, c.left);
+
+    // The package is not needed any more: the copies are in the folder.
+    EmptyFolder(package_);
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    EXPECT_EQ(outcome.kind, Kind::Done);
+    EXPECT_EQ(outcome.texts, QStringList{});
+    EXPECT_EQ(FolderContents(install_), Upgraded());
+    EXPECT_EQ(PermissionsOf(install_ + "/Keymarsh"), 0755u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RestoreFaults,
+    ::testing::Values(RestoreFaultCase{"RenameBackFails",
+                                       [](F& f) {
+                                           f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"
+                                                        << "HelpContents.hc_>HelpContents.hcs";
+                                       },
+                                       {"Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs",
+                                        "Cannot rename file {F}/HelpContents.hc_ to {F}/HelpContents.hcs"},
+                                       {{"Keymarsh", "new program"},
+                                        {"Keymarsh.ex_", "old program"},
+                                        {"HelpContents.hc_", "old help"},
+                                        {"file2.dat.kmupgrade", "new help"}}},
+                      // Everything else is put back; the failure is said once.
+                      RestoreFaultCase{"JournalNotDeleted",
+                                       [](F& f) { f.failRemove << "journal.kmupgrade"; },
+                                       {"Cannot delete file {F}/journal.kmupgrade"},
+                                       With(ContentsOf(StandardInstall()), {{"file1.dat.kmupgrade", "new program"},
+                                                                            {"file2.dat.kmupgrade", "new help"}})}),
+    [](const ::testing::TestParamInfo<RestoreFaultCase>& info) { return std::string(info.param.name); });
+
+// A run killed at any one step of its file work, then a normal run on the same
+// folder: the folder ends upgraded, with the old files kept and nothing left over.
+struct KillCase {
+    const char* name;
+    FileSetups install;
+    Contents upgraded;
+    std::function<void(FaultyFileOps&)> inject; // makes the killed run restore the folder
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledRuns : public FolderFixture, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledRuns, AreFinishedByTheNextRun)
+{
+    const KillCase& c = GetParam();
+    int killAt = 1;
+    for (;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        EmptyFolder(install_);
+        WriteFiles(install_, c.install);
+        WriteFiles(package_, StandardPackage());
+
+        FaultyFileOps killed;
+        killed.killAt = killAt;
+        if (c.inject)
+            c.inject(killed);
+        try {
+            UpgradeJob(killed).Run(install_);
+            break; // the run ended before its step `killAt`
+        } catch (const Killed&) {
+        }
+
+        PosixFileOps files;
+        const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+        ASSERT_EQ(outcome.kind, Kind::Done) << (outcome.texts.isEmpty() ? "" : outcome.texts[0].toStdString());
+        ASSERT_EQ(FolderContents(install_), c.upgraded);
+        ASSERT_EQ(PermissionsOf(install_ + "/Keymarsh"), 0755u);
+    }
+    // Two copies and the journal are written before the first rename.
+    EXPECT_GT(killAt, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledRuns,
+                         ::testing::Values(KillCase{"Upgrade", StandardInstall(), Upgraded(), {}},
+                                           KillCase{"UpgradeWithEarlierCopies", WithEarlier, Upgraded(), {}},
+                                           KillCase{"UpgradeWithoutHelp",
+                                                    Without(StandardInstall(), "HelpContents.hcs"),
+                                                    Without(Upgraded(), "HelpContents.hc_"),
+                                                    {}},
+                                           // Killed while it puts the folder back after a failure.
+                                           KillCase{
+                                               "RestoreAfterAFailedRename", WithEarlier, Upgraded(),
+                                               [](F& f) { f.failRename << "file2.dat.kmupgrade>HelpContents.hcs"; }},
+                                           KillCase{"RestoreAfterAFailedDelete", WithEarlier, Upgraded(),
+                                                    [](F& f) { f.failRemove << "HelpContents.hc_.kmupgrade"; }}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 // A real file system that fills up during the copy: a small tmpfs.
 TEST_F(UpgradeJobTest, RealDiskFullPutsTheFolderBack)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
     WriteFiles(package_, {{"file1.dat", {Pattern(256 * 1024), PackageTime}}, {"file2.dat", {"new help", PackageTime}}});
@@ -396,6 +521,7 @@ class RealFullDisk : public FolderFixture, public ::testing::WithParamInterface<
 
 TEST_P(RealFullDisk, FailsCleanlyOrFits)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     const FullDiskCase& c = GetParam();
     MountInstallDisk("64k");
     WriteFiles(install_, StandardInstall());
@@ -420,6 +546,7 @@ TEST_P(RealFullDisk, FailsCleanlyOrFits)
 
 const QString NoRoomForProgram = QStringLiteral("Cannot write file {F}/file1.dat.kmupgrade");
 const QString NoRoomForHelp = QStringLiteral("Cannot write file {F}/file2.dat.kmupgrade");
+const QString NoRoomForJournal = QStringLiteral("Cannot write file {F}/journal.kmupgrade");
 
 INSTANTIATE_TEST_SUITE_P(Table, RealFullDisk,
                          ::testing::Values(FullDiskCase{"FewHundredBytes", 300, 200, 0, NoRoomForProgram},
@@ -430,9 +557,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RealFullDisk,
                                            FullDiskCase{"ProgramFitsHalfway", 16000, 100, 8192, NoRoomForProgram},
                                            FullDiskCase{"HelpFindsNoRoom", 300, 200, 4096, NoRoomForHelp},
                                            FullDiskCase{"HelpFitsHalfway", 300, 9000, 8192, NoRoomForHelp},
+                                           // The copies fit; the journal of the renames does not.
+                                           FullDiskCase{"EmptyPackage", 0, 0, 0, NoRoomForJournal},
+                                           FullDiskCase{"JournalFindsNoRoom", 300, 5000, 3 * 4096, NoRoomForJournal},
                                            // Renames and empty files take no room: these upgrades are done.
-                                           FullDiskCase{"EmptyPackage", 0, 0, 0, {}},
-                                           FullDiskCase{"JustFits", 300, 5000, 3 * 4096, {}}),
+                                           FullDiskCase{"EmptyPackageAndJournal", 0, 0, 4096, {}},
+                                           FullDiskCase{"JustFits", 300, 5000, 4 * 4096, {}}),
                          [](const ::testing::TestParamInfo<FullDiskCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -447,7 +577,8 @@ struct LeftoverCase {
     // Makes the entry at `path`; `outside` is a folder beside the install folder
     // holding "target", a file that is not the tool's.
     std::function<void(const QByteArray& path, const QString& outside)> make;
-    QString text; // empty when the entry is the tool's own
+    QString text;            // empty when the entry is the tool's own
+    bool secondUser = false; // the entry belongs to another user
 };
 
 void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
@@ -496,6 +627,8 @@ class LeftoverWorkFiles : public FolderFixture, public ::testing::WithParamInter
 TEST_P(LeftoverWorkFiles, OwnIsReplacedOtherIsLeftAlone)
 {
     const LeftoverCase& c = GetParam();
+    if (c.secondUser)
+        KEYMARSH_IN_OWN_NAMESPACE_WITH_SECOND_USER();
     const QString outside = root_.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     WriteFiles(outside, {{"target", {"not the tool's"}}});
@@ -536,6 +669,8 @@ const QString Work1 = QStringLiteral("file1.dat.kmupgrade");
 const QString Work2 = QStringLiteral("file2.dat.kmupgrade");
 const QString NoCreate1 = QStringLiteral("Cannot create file {F}/file1.dat.kmupgrade");
 const QString NoCreate2 = QStringLiteral("Cannot create file {F}/file2.dat.kmupgrade");
+const QString Journal = QStringLiteral("journal.kmupgrade");
+const QString NoJournal = QStringLiteral("Cannot create file {F}/journal.kmupgrade");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LeftoverWorkFiles,
@@ -575,13 +710,110 @@ INSTANTIATE_TEST_SUITE_P(
                          const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
                          ASSERT_EQ(::chown(p.constData(), other, other), 0) << "needs root";
                      },
-                     NoCreate1},
+                     NoCreate1, true},
         LeftoverCase{"SecondNameOfAnotherFile", Work1,
                      [](const QByteArray& p, const QString& o) {
                          ASSERT_EQ(::link(OutsidePath(o, "target").constData(), p.constData()), 0);
                      },
-                     NoCreate1}),
+                     NoCreate1},
+        // A journal cut short was never followed by a rename.
+        LeftoverCase{"OwnCutJournal",
+                     Journal,
+                     [](const QByteArray& p, auto&) { WriteOwn(p, "kmupgrade journal 1\nrename Keymarsh Keym", 0600); },
+                     {}},
+        LeftoverCase{"OwnEmptyJournal", Journal, [](const QByteArray& p, auto&) { WriteOwn(p, "", 0600); }, {}},
+        LeftoverCase{"LinkInPlaceOfTheJournal", Journal,
+                     [](const QByteArray& p, const QString& o) {
+                         ASSERT_EQ(::symlink(OutsidePath(o, "target").constData(), p.constData()), 0);
+                     },
+                     NoJournal},
+        LeftoverCase{"PipeInPlaceOfTheJournal", Journal,
+                     [](const QByteArray& p, auto&) { ASSERT_EQ(::mkfifo(p.constData(), 0600), 0); }, NoJournal}),
     [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+ino_t InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The journal of a run killed after its first rename, as it names the files in `folder`.
+QByteArray WholeJournal(const QString& folder)
+{
+    const auto line = [&](const char* from, const char* to, const char* now) {
+        return QByteArray("rename ") + from + ' ' + to + ' '
+               + QByteArray::number(quint64(InodeOf(folder + QLatin1Char('/') + QLatin1String(now)))) + '\n';
+    };
+    return "kmupgrade journal 1\n" + line("Keymarsh", "Keymarsh.ex_", "Keymarsh.ex_")
+           + line("file1.dat.kmupgrade", "Keymarsh", "file1.dat.kmupgrade")
+           + line("HelpContents.hcs", "HelpContents.hc_", "HelpContents.hcs")
+           + line("file2.dat.kmupgrade", "HelpContents.hcs", "file2.dat.kmupgrade") + "end\n";
+}
+
+const FileSetups AfterFirstRename = {{"Keymarsh.ex_", {"old program", InstalledTime, 0755}},
+                                     {"HelpContents.hcs", {"old help"}},
+                                     {"file1.dat.kmupgrade", {"new program", InstalledTime, 0755}},
+                                     {"file2.dat.kmupgrade", {"new help"}}};
+
+// A journal is the tool's own only as a regular file under the name itself, with
+// no second name; any other is not followed, so the folder looks like any other
+// without a program.
+TEST_F(UpgradeJobTest, OnlyItsOwnJournalIsFollowed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QByteArray& journal, const QByteArray& outside)> make;
+    };
+    const QString outside = root_.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QByteArray elsewhere = OutsidePath(outside, "journal");
+    for (const Case& c :
+         {Case{"Link",
+               [](const QByteArray&j, const QByteArray&o) { ASSERT_EQ(::symlink(o.constData(), j.constData()), 0); }},
+          Case{"SecondName",
+               [](const QByteArray&j, const QByteArray&o) { ASSERT_EQ(::link(o.constData(), j.constData()), 0); }},
+          Case{"Own",
+               [](const QByteArray&j, const QByteArray&o) { ASSERT_EQ(::rename(o.constData(), j.constData()), 0); }}}) {
+        SCOPED_TRACE(c.name);
+        EmptyFolder(install_);
+        EmptyFolder(outside);
+        WriteFiles(install_, AfterFirstRename);
+        const QByteArray journal = WholeJournal(install_);
+        WriteOwn(elsewhere, journal.constData(), 0600);
+        c.make(QFile::encodeName(install_ + QLatin1Char('/') + Journal), elsewhere);
+        const Contents before = FolderContents(install_);
+
+        PosixFileOps files;
+        const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+        if (std::strcmp(c.name, "Own") == 0) {
+            EXPECT_EQ(outcome.kind, Kind::Done);
+            EXPECT_EQ(FolderContents(install_), Upgraded());
+        } else {
+            EXPECT_EQ(FolderContents(outside), (Contents{{"journal", journal}}));
+            EXPECT_EQ(outcome.kind, Kind::Warning);
+            EXPECT_EQ(outcome.texts, QStringList{NotFound});
+            EXPECT_EQ(FolderContents(install_), before);
+        }
+    }
+}
+
+// A journal the folder no longer fits (a file gone since) is not forced: the run
+// stops at the rename it cannot make and puts back what it did.
+TEST_F(UpgradeJobTest, ResumeThatCannotFinishPutsTheFolderBack)
+{
+    WriteFiles(install_, AfterFirstRename);
+    WriteOwn(QFile::encodeName(install_ + QLatin1Char('/') + Journal), WholeJournal(install_).constData(), 0600);
+    ASSERT_TRUE(QFile::remove(install_ + "/file2.dat.kmupgrade"));
+
+    PosixFileOps files;
+    const UpgradeOutcome outcome = UpgradeJob(files).Run(install_);
+
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    EXPECT_EQ(outcome.texts, QStringList{Expand("Cannot rename file {F}/file2.dat.kmupgrade to {F}/HelpContents.hcs")});
+    EXPECT_EQ(FolderContents(install_), ContentsOf(StandardInstall()));
+    EXPECT_EQ(PermissionsOf(install_ + "/Keymarsh"), 0755u);
+}
 
 // Dies with the first block of the first copy written, as a run the user kills would.
 class KilledInTheCopy : public PosixFileOps {

@@ -9,9 +9,10 @@
 #include <QFileInfo>
 
 ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                                             FileDialogOptions& openDialog, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), prompts_(prompts), openDialog_(openDialog), link_(std::move(link)),
-      window_(window)
+                                             DocumentFileOps& files, FileDialogOptions& openDialog, MainWindowLink link,
+                                             QWidget* window)
+    : document_(document), settings_(settings), prompts_(prompts), files_(files), openDialog_(openDialog),
+      link_(std::move(link)), window_(window)
 {
 }
 
@@ -68,54 +69,93 @@ std::optional<QString> ChangePasswordCommand::ChooseBackup(const QString& target
     return chosen;
 }
 
-ChangePasswordCommand::Relock ChangePasswordCommand::RelockOne(const QString& path, const QByteArray& oldPassword,
-                                                               const QByteArray& newPassword, const QByteArray& verify)
+ChangePasswordCommand::Check ChangePasswordCommand::CheckOld(DocumentCodec::RelockFile& file,
+                                                             const QByteArray& oldPassword)
 {
-    DocumentCodec::RelockFile relock(path);
-    const DocumentCodec::Result checked = relock.CheckOldPassword(oldPassword);
+    const DocumentCodec::Result checked = file.CheckOldPassword(oldPassword);
     if (checked.status == DocumentCodec::Status::WrongPassword) {
         prompts_.plain(QStringLiteral("Invalid old password"), QStringLiteral("Please enter the old password again."));
-        return Relock::Refused;
+        return Check::Refused;
     }
     if (!checked.ok()) {
         prompts_.generalError(checked.message);
-        return Relock::Failed;
+        return Check::Failed;
     }
+    return Check::Passed;
+}
+
+bool ChangePasswordCommand::NewPasswordPasses(const QByteArray& newPassword, const QByteArray& verify)
+{
     if (newPassword.size() < 4) {
         prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
-        return Relock::Refused;
+        return false;
     }
     if (newPassword != verify) {
         prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify your new password."));
-        return Relock::Refused;
+        return false;
     }
-    const DocumentCodec::Result written = relock.WriteNewPassword(newPassword);
-    if (!written.ok()) {
-        prompts_.generalError(written.message);
-        return Relock::Failed;
-    }
-    return Relock::Changed;
+    return true;
+}
+
+QString ChangePasswordCommand::SplitText(const QString& target, const QString& backup)
+{
+    return QStringLiteral("The password of %1 was changed, but %2 could not be re-locked and %1 could not be put "
+                          "back as it was. %1 now opens with the new password, %2 still with the old one.")
+        .arg(target, backup);
 }
 
 bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, const QByteArray& oldPassword,
                                        const QByteArray& newPassword, const QByteArray& verify)
 {
-    QString backup;
+    std::optional<QString> backup = ChooseBackup(target);
     // The target picked again as its own backup is no backup: re-locked
-    // first as the backup, it would then refuse the old password as target.
-    if (const std::optional<QString> chosen = ChooseBackup(target); chosen && !SameFile(*chosen, target)) {
-        switch (RelockOne(*chosen, oldPassword, newPassword, verify)) {
-        case Relock::Changed: backup = *chosen; break;
-        case Relock::Refused: break;
-        case Relock::Failed: return false;
+    // first, it would then refuse the old password as the backup.
+    if (backup && SameFile(*backup, target))
+        backup.reset();
+
+    // Every check before any write, so a refusal changes no file.
+    DocumentCodec::RelockFile targetFile(target);
+    if (CheckOld(targetFile, oldPassword) != Check::Passed || !NewPasswordPasses(newPassword, verify))
+        return false;
+    std::optional<DocumentCodec::RelockFile> backupFile;
+    if (backup) {
+        backupFile.emplace(*backup);
+        switch (CheckOld(*backupFile, oldPassword)) {
+        case Check::Passed: break;
+        case Check::Refused: backupFile.reset(); break;
+        case Check::Failed: return false;
         }
     }
-    const QString success = SuccessText(target, backup);
+
+    // The document first: when it fails nothing else was touched. When the
+    // backup then fails, the document is put back from the bytes read above,
+    // so both keep the old password.
+    const bool asKnown = ownFile && link_.FileIsAsKnown && link_.FileIsAsKnown(target);
+    QStringList warnings;
+    const DocumentCodec::Result written = files_.Relock(targetFile, newPassword);
+    if (!written.ok()) {
+        prompts_.generalError(written.message);
+        return false;
+    }
+    if (!written.warning.isEmpty())
+        warnings << written.warning;
+    bool split = false;
+    if (backupFile) {
+        const DocumentCodec::Result copied = files_.Relock(*backupFile, newPassword);
+        if (!copied.ok()) {
+            const DocumentCodec::Result restored = files_.PutBack(target, targetFile.HeldBytes());
+            if (restored.ok()) {
+                prompts_.generalError(copied.message);
+                return false;
+            }
+            split = true;
+        } else if (!copied.warning.isEmpty()) {
+            warnings << copied.warning;
+        }
+    }
+
     // A re-lock keeps what the file holds. When another program had changed
     // the open document's file, it still has: the next save must still ask.
-    const bool asKnown = ownFile && link_.FileIsAsKnown && link_.FileIsAsKnown(target);
-    if (RelockOne(target, oldPassword, newPassword, verify) != Relock::Changed)
-        return false;
     if (asKnown && link_.RememberFile)
         link_.RememberFile(target);
     if (ownFile) {
@@ -123,6 +163,12 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
         document_.DocumentPassword = newPassword;
     }
     link_.ShowStatus(QString::fromLatin1(Changed));
-    prompts_.message(MessageKind::Confirm, success, {PromptButton::OK});
+    if (split)
+        prompts_.generalError(SplitText(target, *backup));
+    else
+        prompts_.message(MessageKind::Confirm, SuccessText(target, backupFile ? *backup : QString()),
+                         {PromptButton::OK});
+    for (const QString& warning : warnings)
+        prompts_.message(MessageKind::Warning, warning, {PromptButton::OK});
     return true;
 }

@@ -112,7 +112,7 @@ SaveOutcome DocumentCommands::RunSetPassword()
     return form.LastOutcome();
 }
 
-bool DocumentCommands::WriteBackup(const QString& target)
+DocumentCodec::Result DocumentCommands::WriteBackup(const QString& target)
 {
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
@@ -120,6 +120,12 @@ bool DocumentCommands::WriteBackup(const QString& target)
     if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
         files_.MakeFolder(settings_.BackupFolder);
     return files_.CopyFile(target, path);
+}
+
+void DocumentCommands::ShowWarnings(const QStringList& warnings)
+{
+    for (const QString& warning : warnings)
+        prompts_.message(MessageKind::Warning, warning, {PromptButton::OK});
 }
 
 bool DocumentCommands::FileIsAsKnown(const QString& path)
@@ -168,6 +174,7 @@ bool DocumentCommands::AskForBackup() const
 
 SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool confirm)
 {
+    lastBackup_.clear();
     QString target;
     if (!document_.DocumentPassword.isEmpty()) {
         target = document_.FileName;
@@ -196,13 +203,23 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         prompts_.generalError(written.message);
         return SaveOutcome::Failed;
     }
+    QStringList warnings;
+    if (!written.warning.isEmpty())
+        warnings << written.warning;
     known_ = files_.Snapshot(target);
     WriteLastSavedFile(target);
 
-    if (AskForBackup() && !WriteBackup(target)) {
-        prompts_.generalError(
-            QStringLiteral("Cannot create file %1").arg(BackupPathFor(settings_.BackupFolder, target)));
-        return SaveOutcome::Failed;
+    if (AskForBackup()) {
+        const QString backup = BackupPathFor(settings_.BackupFolder, target);
+        const DocumentCodec::Result copied = WriteBackup(target);
+        if (!copied.ok()) {
+            prompts_.generalError(QStringLiteral("Cannot create file %1").arg(backup));
+            ShowWarnings(warnings);
+            return SaveOutcome::Failed;
+        }
+        lastBackup_ = backup;
+        if (!copied.warning.isEmpty())
+            warnings << copied.warning;
     }
 
     document_.Modified = false;
@@ -212,6 +229,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         prompts_.plain(QStringLiteral("Confirmation"),
                        QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
                                       "you will need it for opening."));
+    ShowWarnings(warnings);
     return SaveOutcome::Saved;
 }
 
@@ -275,8 +293,12 @@ void DocumentCommands::SaveAs()
         != PromptButton::Yes)
         return;
     // The old backup beside the old file, not the one in the backup folder.
-    files_.RemoveFile(oldPath);
-    files_.RemoveFile(BackupPathFor(QFileInfo(oldPath).absolutePath(), oldPath));
+    // Never a file this save has just written: the new name may be the old
+    // backup's, and the new backup may land on the old file or its backup.
+    for (const QString& old : {oldPath, BackupPathFor(QFileInfo(oldPath).absolutePath(), oldPath)}) {
+        if (!SameFile(old, *chosen) && (lastBackup_.isEmpty() || !SameFile(old, lastBackup_)))
+            files_.RemoveFile(old);
+    }
 }
 
 void DocumentCommands::Close()

@@ -69,7 +69,9 @@ public:
 
 private:
     void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
-    bool WriteBackup(const QString& target);
+    DocumentCodec::Result WriteBackup(const QString& target);
+    // A warning box for each write the disk did not confirm.
+    void ShowWarnings(const QStringList& warnings);
     // False when target is the open document's file, another program changed
     // or removed it since this program read or wrote it, and the user does not
     // want it replaced.
@@ -86,4 +88,5 @@ private:
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
     FileSnapshot known_; // the open document's file as last read or written here
+    QString lastBackup_; // the backup the last save wrote; empty when none
 };

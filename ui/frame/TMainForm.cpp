@@ -72,7 +72,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
     documents_->SetReopenEntry(QString());
-    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, documents_->OpenDialog1,
+    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, documents_->OpenDialog1,
                                                       DialogLink(), this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
     connect(this, &TMainForm::SettingsRead, this, [this] {

@@ -1,8 +1,11 @@
 #include "ChangePasswordCommand.h"
 #include "DocumentCodec.h"
 #include "DocumentCommands.h"
+#include "DocumentFileOps.h"
 #include "Fixtures.h"
+#include "LinkRecorder.h"
 #include "MainFormView.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TChangeForm.h"
 #include "TMainForm.h"
@@ -194,13 +197,24 @@ TEST(ChangePasswordOutcomes, ByStartBackupAndPasswords)
          true,
          Lock::New,
          Lock::Old},
-        {"backup refused twice",
+        // Both files are checked before either is written, each rule once.
+        {"new password refused, backup chosen",
          Start::OpenDocument,
          Backup::SameLock,
          "secret",
          "abc",
          "abc",
-         {"question", "backup dialog", "too short", "too short"},
+         {"question", "backup dialog", "too short"},
+         false,
+         Lock::Old,
+         Lock::Old},
+        {"wrong old password, backup chosen",
+         Start::FileChosen,
+         Backup::SameLock,
+         "Secret",
+         "n3w-pass",
+         "n3w-pass",
+         {"question", "backup dialog", "invalid old"},
          false,
          Lock::Old,
          Lock::Old},
@@ -504,9 +518,10 @@ TEST_F(ChangePassword, TheFileKeepsItsMode)
 }
 
 // Failures to read or write end the OK step in the general error box; the
-// dialog stays open, and a backup already re-locked stays so.
+// dialog stays open and neither file has changed.
 TEST_F(ChangePassword, FailuresEndTheOkStep)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     OpenTarget();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
@@ -531,14 +546,15 @@ TEST_F(ChangePassword, FailuresEndTheOkStep)
         {"missing target", missing, std::nullopt, ScriptedPrompts::GeneralError("Cannot open file " + missing),
          Lock::Old},
         {"missing backup", readOnly, missing, ScriptedPrompts::GeneralError("Cannot open file " + missing), Lock::Old},
-        {"backup done, then the target refused", readOnly, backup,
-         ScriptedPrompts::GeneralError("Cannot create file " + readOnly), Lock::New},
+        {"target refused, backup chosen", readOnly, backup,
+         ScriptedPrompts::GeneralError("Cannot create file " + readOnly), Lock::Old},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray before = ReadBytes(c.target);
         const QStringList diskNames = disk.Names();
-        ChangePasswordCommand command(Form().Document(), Form().CurrentSettings(), rig.prompts, OpenDialog1(),
+        DocumentFileOps files;
+        ChangePasswordCommand command(Form().Document(), Form().CurrentSettings(), rig.prompts, files, OpenDialog1(),
                                       MainWindowLink{}, &Form());
         rig.prompts.answers = {c.backup ? PromptButton::Yes : PromptButton::No};
         if (c.backup)
@@ -559,6 +575,7 @@ TEST_F(ChangePassword, FailuresEndTheOkStep)
 // another try.
 TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString full = disk.Path("full.kmd");
@@ -577,6 +594,200 @@ TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
     EXPECT_EQ(ReadBytes(full), before);
     EXPECT_EQ(disk.Names(), QStringList{"full.kmd"});
     EXPECT_EQ(Form().StatusText(), QString());
+}
+
+// A full disk under one of the two files: the document's re-lock fails and
+// the backup was never touched, or the backup's fails and the document is
+// put back byte for byte. Both keep the old password either way.
+TEST(ChangePasswordWithBackup, AFullDiskUnderEitherFileChangesNeither)
+{
+    const QList<AccountEntry> entries = EntriesOf(MakeDocument(3));
+    for (const bool documentOnFullDisk : {true, false}) {
+        SCOPED_TRACE(documentOnFullDisk ? "document on the full disk" : "backup on the full disk");
+        MainFormRig rig;
+        SmallTmpfs disk;
+        ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
+        const QString target = documentOnFullDisk ? disk.Path("doc.kmd") : rig.Path("doc.kmd");
+        const QString backup =
+            documentOnFullDisk ? rig.Path("backups/backup_of_doc.kmd") : disk.Path("backup_of_doc.kmd");
+        WriteDocument(target, MakeDocument(3), "secret");
+        WriteDocument(backup, MakeDocument(3), "secret");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        const QByteArray targetBytes = ReadBytes(target), backupBytes = ReadBytes(backup);
+        ASSERT_TRUE(rig.Open(target, "secret"));
+        ASSERT_TRUE(disk.Fill());
+        rig.prompts.take();
+
+        rig.prompts.answers = {PromptButton::Yes};
+        rig.prompts.fileAnswers = {backup};
+        bool stayed = false;
+        rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass", &stayed));
+        rig.form->Change();
+
+        const QString full = documentOnFullDisk ? target : backup;
+        EXPECT_EQ(
+            rig.prompts.take(),
+            (std::vector<Shown>{ChangeDialog(), Question(target), OpenFile("Choose a backup file", rig.Path("backups")),
+                                ScriptedPrompts::GeneralError("Cannot create file " + full)}));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(ReadBytes(target), targetBytes);
+        EXPECT_EQ(ReadBytes(backup), backupBytes);
+        EXPECT_EQ(LockOf(target, "secret", "n3w-pass", entries), Lock::Old);
+        EXPECT_EQ(LockOf(backup, "secret", "n3w-pass", entries), Lock::Old);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(disk.Names(), QStringList{QFileInfo(full).fileName()}); // no work file left
+        EXPECT_EQ(rig.form->Document().DocumentPassword, QByteArray("secret"));
+        EXPECT_EQ(rig.form->StatusText(), target);
+    }
+}
+
+// The file work refused step by step: which re-locks and put-backs fail.
+struct RefusingFileOps : DocumentFileOps {
+    QStringList refuseRelock;
+    bool refusePutBack = false;
+    QString relockWarning; // given with every re-lock that passes
+    QStringList calls;
+
+    DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword) override
+    {
+        const QString path = file.Path();
+        calls << "relock " + path;
+        if (refuseRelock.contains(path))
+            return Refused(path);
+        DocumentCodec::Result r = DocumentFileOps::Relock(file, newPassword);
+        r.warning = relockWarning;
+        return r;
+    }
+    DocumentCodec::Result PutBack(const QString& path, const QByteArray& bytes) override
+    {
+        calls << "put back " + path;
+        return refusePutBack ? Refused(path) : DocumentFileOps::PutBack(path, bytes);
+    }
+    static DocumentCodec::Result Refused(const QString& path)
+    {
+        DocumentCodec::Result r;
+        r.status = DocumentCodec::Status::WriteFailure;
+        r.message = "Cannot create file " + path;
+        return r;
+    }
+};
+
+TEST(ChangePasswordWithBackup, WhatTheSeamRefusesDecidesWhichFileHasWhichPassword)
+{
+    const QList<AccountEntry> entries = EntriesOf(MakeDocument(3));
+    struct Case {
+        const char* name;
+        bool refuseBackup, refusePutBack;
+        std::vector<Shown> (*boxes)(const QString& target, const QString& backup);
+        bool closes;
+        Lock targetAfter, backupAfter;
+        QStringList calls; // %T the target, %B the backup
+    };
+    const Case cases[] = {
+        {"backup refused, target put back",
+         true,
+         false,
+         [](const QString&, const QString& b) {
+             return std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + b)};
+         },
+         false,
+         Lock::Old,
+         Lock::Old,
+         {"relock %T", "relock %B", "put back %T"}},
+        {"backup refused, put back refused too",
+         true,
+         true,
+         [](const QString& t, const QString& b) {
+             return std::vector<Shown>{ScriptedPrompts::GeneralError(
+                 "The password of " + t + " was changed, but " + b + " could not be re-locked and " + t
+                 + " could not be put back as it was. " + t + " now opens with the new password, " + b
+                 + " still with the old one.")};
+         },
+         true,
+         Lock::New,
+         Lock::Old,
+         {"relock %T", "relock %B", "put back %T"}},
+        {"both re-locked",
+         false,
+         false,
+         [](const QString& t, const QString& b) {
+             return std::vector<Shown>{Success("Access password of " + t + " and " + b + " successfully changed.")};
+         },
+         true,
+         Lock::New,
+         Lock::New,
+         {"relock %T", "relock %B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("doc.kmd"), backup = dir.filePath("backup_of_doc.kmd");
+        WriteDocument(target, MakeDocument(3), "secret");
+        WriteDocument(backup, MakeDocument(3), "secret");
+        const QByteArray targetBytes = ReadBytes(target), backupBytes = ReadBytes(backup);
+        AccountDocument document = MakeDocument(3);
+        document.FileName = target;
+        document.DocumentPassword = "secret";
+        Settings settings;
+        settings.BackupFolder = dir.path();
+        ScriptedPrompts prompts;
+        LinkRecorder link;
+        FileDialogOptions openDialog;
+        RefusingFileOps files;
+        if (c.refuseBackup)
+            files.refuseRelock = {backup};
+        files.refusePutBack = c.refusePutBack;
+        ChangePasswordCommand command(document, settings, prompts, files, openDialog, link.Link(), nullptr);
+        prompts.answers = {PromptButton::Yes, PromptButton::OK};
+        prompts.fileAnswers = {backup};
+
+        EXPECT_EQ(command.ChangeFile(target, true, "secret", "n3w-pass", "n3w-pass"), c.closes);
+
+        std::vector<Shown> expected{Question(target), OpenFile("Choose a backup file", dir.path())};
+        for (const Shown& box : c.boxes(target, backup))
+            expected.push_back(box);
+        EXPECT_EQ(prompts.take(), expected);
+        QStringList calls;
+        for (const QString& call : c.calls)
+            calls << QString(call).replace("%T", target).replace("%B", backup);
+        EXPECT_EQ(files.calls, calls);
+        EXPECT_EQ(LockOf(target, "secret", "n3w-pass", entries), c.targetAfter);
+        EXPECT_EQ(LockOf(backup, "secret", "n3w-pass", entries), c.backupAfter);
+        if (c.targetAfter == Lock::Old) {
+            EXPECT_EQ(ReadBytes(target), targetBytes);
+        }
+        if (c.backupAfter == Lock::Old) {
+            EXPECT_EQ(ReadBytes(backup), backupBytes);
+        }
+        // The password the window keeps is the one its file now has.
+        EXPECT_EQ(document.DocumentPassword, QByteArray(c.targetAfter == Lock::New ? "n3w-pass" : "secret"));
+        EXPECT_EQ(link.status, c.closes ? QStringList{"Access password changed"} : QStringList{});
+    }
+}
+
+// A re-lock the disk did not confirm still changes the password, and says so.
+TEST(ChangePasswordWithBackup, AnUnconfirmedRelockEndsInAWarning)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("doc.kmd");
+    WriteDocument(target, MakeDocument(3), "secret");
+    AccountDocument document = MakeDocument(3);
+    Settings settings;
+    ScriptedPrompts prompts;
+    LinkRecorder link;
+    FileDialogOptions openDialog;
+    RefusingFileOps files;
+    files.relockWarning = "not confirmed";
+    ChangePasswordCommand command(document, settings, prompts, files, openDialog, link.Link(), nullptr);
+    prompts.answers = {PromptButton::No, PromptButton::OK, PromptButton::OK};
+    EXPECT_TRUE(command.ChangeFile(target, false, "secret", "n3w-pass", "n3w-pass"));
+    EXPECT_EQ(
+        prompts.take(),
+        (std::vector<Shown>{Question(target), Success("Access password of " + target + " successfully changed."),
+                            ScriptedPrompts::Message(MessageKind::Warning, "not confirmed", {PromptButton::OK})}));
+    EXPECT_EQ(LockOf(target, "secret", "n3w-pass", EntriesOf(MakeDocument(3))), Lock::New);
 }
 
 } // namespace

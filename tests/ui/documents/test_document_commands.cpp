@@ -15,7 +15,8 @@ using Shown = ScriptedPrompts::Shown;
 // The real file work, recorded, with any step refused on request.
 struct RecordingFileOps : DocumentFileOps {
     QStringList calls;
-    QStringList refuse; // of "write", "copy", "folder"
+    QStringList refuse;   // of "write", "copy", "folder"
+    QStringList unsynced; // of "write", "copy": done, but the disk did not confirm it
 
     DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                         const QByteArray& password) override
@@ -27,12 +28,23 @@ struct RecordingFileOps : DocumentFileOps {
             r.message = "Cannot create file " + path;
             return r;
         }
-        return DocumentFileOps::WriteDocument(path, document, password);
+        DocumentCodec::Result r = DocumentFileOps::WriteDocument(path, document, password);
+        if (unsynced.contains("write"))
+            r.warning = "unconfirmed " + path;
+        return r;
     }
-    bool CopyFile(const QString& from, const QString& to) override
+    DocumentCodec::Result CopyFile(const QString& from, const QString& to) override
     {
         calls << "copy " + from + " " + to;
-        return !refuse.contains("copy") && DocumentFileOps::CopyFile(from, to);
+        if (refuse.contains("copy")) {
+            DocumentCodec::Result r;
+            r.status = DocumentCodec::Status::WriteFailure;
+            return r;
+        }
+        DocumentCodec::Result r = DocumentFileOps::CopyFile(from, to);
+        if (unsynced.contains("copy"))
+            r.warning = "unconfirmed " + to;
+        return r;
     }
     bool MakeFolder(const QString& folder) override
     {
@@ -91,6 +103,40 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
               std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
     EXPECT_TRUE(link.reopenEntries.isEmpty());
     EXPECT_TRUE(doc.Modified);
+}
+
+// A write the disk did not confirm is done: the document counts as saved,
+// and a warning box after the save says which file is in doubt.
+TEST_F(DocumentCommandsSeam, AnUnconfirmedWriteIsSavedWithAWarning)
+{
+    QDir().mkpath(Path("backups"));
+    const QString backup = Path("backups/backup_of_doc.kmd");
+    const Shown confirmation = ScriptedPrompts::Plain(
+        "Confirmation",
+        "Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening.");
+    auto warning = [](const QString& path) {
+        return ScriptedPrompts::Message(MessageKind::Warning, "unconfirmed " + path, {PromptButton::OK});
+    };
+    struct Case {
+        QStringList unsynced;
+        bool confirm;
+        std::vector<Shown> shown;
+    };
+    const Case cases[] = {
+        {{"write"}, false, {warning(Path("doc.kmd"))}},
+        {{"copy"}, false, {warning(backup)}},
+        {{"write", "copy"}, true, {confirmation, warning(Path("doc.kmd")), warning(backup)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unsynced.join(' ').toStdString());
+        files.unsynced = c.unsynced;
+        doc.Modified = true;
+        prompts.answers.assign(c.unsynced.size(), PromptButton::OK);
+        EXPECT_EQ(commands.SaveWithPassword("secret", c.confirm), SaveOutcome::Saved);
+        EXPECT_EQ(prompts.take(), c.shown);
+        EXPECT_FALSE(doc.Modified);
+        EXPECT_EQ(ReadBytes(backup), ReadBytes(Path("doc.kmd")));
+    }
 }
 
 // Only the folder the program picked for the user is made.

@@ -2,6 +2,7 @@
 #include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "TCheckForm.h"
 #include "TMainForm.h"
@@ -429,6 +430,82 @@ TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
     EXPECT_TRUE(rig.form->Document().Modified);
 }
 
+mode_t LinkModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// The backup is the program's own file: whatever another user planted under
+// its name is replaced by a new regular file, never written through, and a
+// folder there refuses the backup.
+TEST(PlantedBackupName, NothingBehindItIsWritten)
+{
+    enum class Planted { LinkToFile, DanglingLink, LinkToFolder, SecondName, Fifo, Folder };
+    struct Case {
+        const char* name;
+        Planted planted;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"link to a read-only file", Planted::LinkToFile, true},
+        {"dangling link", Planted::DanglingLink, true},
+        {"link to a folder", Planted::LinkToFolder, true},
+        {"second name of another file", Planted::SecondName, true},
+        {"FIFO", Planted::Fifo, true},
+        {"folder", Planted::Folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFormRig rig;
+        const QString file = rig.Path("mine.kmd"), backup = rig.Path("backups/backup_of_mine.kmd");
+        const QString victim = rig.Path("elsewhere/victim.txt"), gone = rig.Path("elsewhere/gone.txt");
+        QDir(rig.dir.path()).mkpath("elsewhere/folder");
+        WriteBytes(victim, "another user's file");
+        ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0444), 0);
+        WriteDocument(file, MakeDocument(3), "secret");
+        const QByteArray name = QFile::encodeName(backup);
+        switch (c.planted) {
+        case Planted::LinkToFile: ASSERT_TRUE(QFile::link(victim, backup)); break;
+        case Planted::DanglingLink: ASSERT_TRUE(QFile::link(gone, backup)); break;
+        case Planted::LinkToFolder: ASSERT_TRUE(QFile::link(rig.Path("elsewhere/folder"), backup)); break;
+        case Planted::SecondName: ASSERT_EQ(::link(QFile::encodeName(victim).constData(), name.constData()), 0); break;
+        case Planted::Fifo: ASSERT_EQ(::mkfifo(name.constData(), 0666), 0); break;
+        case Planted::Folder: ASSERT_TRUE(QDir().mkdir(backup)); break;
+        }
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Always;
+        rig.form->Document().Modified = true;
+
+        alarm(20); // a write through the FIFO would block
+        rig.form->Save();
+        alarm(0);
+
+        EXPECT_EQ(ReadBytes(victim), QByteArray("another user's file"));
+        EXPECT_EQ(LinkModeOf(victim) & 07777, 0444u);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_EQ(QDir(rig.Path("elsewhere/folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{});
+        if (c.saved) {
+            EXPECT_TRUE(rig.prompts.take().empty());
+            EXPECT_TRUE(S_ISREG(LinkModeOf(backup)));
+            EXPECT_EQ(LinkModeOf(backup) & 07777, 0600u);
+            if (S_ISREG(LinkModeOf(backup))) { // a FIFO left there would block the read
+                EXPECT_EQ(ReadBytes(backup), ReadBytes(file));
+            }
+            EXPECT_FALSE(rig.form->Document().Modified);
+        } else {
+            EXPECT_EQ(rig.prompts.take(),
+                      std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
+            EXPECT_TRUE(S_ISDIR(LinkModeOf(backup)));
+            EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+            EXPECT_TRUE(rig.form->Document().Modified);
+        }
+        EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    }
+}
+
 // A file-sync program or kmtool may change the open document's file; a
 // save never replaces such a change without asking.
 TEST_F(DocumentCommands, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
@@ -541,6 +618,115 @@ TEST_F(DocumentCommands, SaveAsAnotherPathAndDeleteTheOld)
     EXPECT_EQ(ReadBack(target, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_renamed.kmd")), ReadBytes(target));
     EXPECT_EQ(StateOf(*rig.form), (DocState{EntriesOf(MakeDocument(3)), target, "secret", false, true}));
+}
+
+// Save As never removes a file it has just written, whatever the backup rule:
+// the new name may be the old file's backup, and the new backup may land on
+// the old file or on the old file's backup.
+TEST(SaveAsDeletingTheOld, KeepsEveryFileItWrote)
+{
+    using B = Settings::BackupChoice;
+    const PromptButton yes = PromptButton::Yes, no = PromptButton::No;
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* chosen;
+        B rule;
+        std::vector<PromptButton> answers; // the backup question, if asked, then "Delete old file"
+        QStringList after;                 // every file under docs/ and backups/ afterwards
+    };
+    const Case cases[] = {
+        {"onto the old backup's name, backups never",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Never,
+         {yes},
+         {"docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, backups always",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_backup_of_doc.kmd", "docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, asked, backup made",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Ask,
+         {yes, yes},
+         {"backups/backup_of_backup_of_doc.kmd", "docs/backup_of_doc.kmd"}},
+        {"onto the old backup's name, asked, no backup",
+         "docs/doc.kmd",
+         "docs/backup_of_doc.kmd",
+         B::Ask,
+         {no, yes},
+         {"docs/backup_of_doc.kmd"}},
+        // A document kept in the backup folder: its old backup is the new one.
+        {"from the backup folder, backups always",
+         "backups/doc.kmd",
+         "docs/doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"from the backup folder, backups never", "backups/doc.kmd", "docs/doc.kmd", B::Never, {yes}, {"docs/doc.kmd"}},
+        // The backup itself opened and saved under the document's name.
+        {"the old file is the new backup, backups always",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Always,
+         {yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"the old file is the new backup, asked, backup made",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Ask,
+         {yes, yes},
+         {"backups/backup_of_doc.kmd", "docs/doc.kmd"}},
+        {"the old file is the new backup, backups never",
+         "backups/backup_of_doc.kmd",
+         "docs/doc.kmd",
+         B::Never,
+         {yes},
+         {"docs/doc.kmd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFormRig rig;
+        QDir(rig.dir.path()).mkpath("docs");
+        const QString open = rig.Path(c.open), chosen = rig.Path(c.chosen);
+        WriteDocument(open, MakeDocument(3), "secret");
+        // The old file's backup beside it, as an earlier save with the
+        // backup folder there left it.
+        const QString oldBackup = QFileInfo(open).absolutePath() + "/backup_of_" + QFileInfo(open).fileName();
+        if (!QFileInfo::exists(oldBackup))
+            WriteBytes(oldBackup, ReadBytes(open));
+        ASSERT_TRUE(rig.Open(open, "secret"));
+        rig.prompts.take();
+        rig.form->CurrentSettings().BackupFiles = c.rule;
+        rig.form->Document().SetField(0, AccountField::Password, "edited");
+        rig.form->Document().Modified = true;
+        QList<AccountEntry> edited = EntriesOf(MakeDocument(3));
+        edited[0].Password = "edited";
+
+        rig.prompts.fileAnswers = {chosen};
+        rig.prompts.answers.assign(c.answers.begin(), c.answers.end());
+        rig.form->SaveAs();
+        const std::vector<Shown> shown = rig.prompts.take();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), ScriptedPrompts::Message(MessageKind::Confirm, "Delete old file '" + open + "' ?",
+                                                         {PromptButton::Yes, PromptButton::No}));
+
+        QStringList after;
+        for (const char* folder : {"backups", "docs"})
+            for (const QString& name : QDir(rig.Path(folder)).entryList(QDir::Files | QDir::Hidden))
+                after << QString::fromLatin1(folder) + '/' + name;
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ReadBack(chosen, "secret"), edited);
+        const QString newBackup = rig.Path("backups/backup_of_") + QFileInfo(chosen).fileName();
+        if (c.after.contains(QDir(rig.dir.path()).relativeFilePath(newBackup))) {
+            EXPECT_EQ(ReadBytes(newBackup), ReadBytes(chosen));
+        }
+        EXPECT_EQ(StateOf(*rig.form), (DocState{edited, chosen, "secret", false, true}));
+    }
 }
 
 TEST_F(DocumentCommands, SaveAsKeepingTheOld)
@@ -826,6 +1012,7 @@ TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
 // one from before, whole.
 TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString small = disk.Path("doc.kmd");
@@ -856,6 +1043,7 @@ protected:
 
 TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = disk.Path("doc.kmd");
@@ -880,6 +1068,7 @@ TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
 
 TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
     ASSERT_TRUE(disk.Mounted()) << "mounting a tmpfs needs root";
     const QString doc = rig.Path("doc.kmd");
