@@ -97,12 +97,10 @@ FileDevice Yes
 END
 "$cupsd" -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
 scheduler_pid=$!
-scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-for _ in $(seq 100); do
-  scheduler_up && break
-  kill -0 "$scheduler_pid" 2>/dev/null || break
-  sleep 0.1
-done
+scheduler_up() { grep -qx 'scheduler is running' <<<"$(lpstat -r 2>/dev/null)"; }
+# Up, or ended without coming up.
+up_or_ended() { scheduler_up || ! kill -0 "$scheduler_pid" 2>/dev/null; }
+wait_until 10 "the scheduler" up_or_ended || true
 scheduler_up || fail "cupsd did not start: $(cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null)"
 # lpadmin warns that page descriptions (drivers) are on their way out.
 "$lpadmin" -p "$queue" -v "file://$out/jobs" -E -P "$ppd" 2>"$cups/log/lpadmin" ||
@@ -119,19 +117,9 @@ last_job() {
   lpstat -W completed -o "$queue" 2>/dev/null | awk '{print $1}' | sed "s/^$queue-//" | sort -n | tail -n1 | grep . ||
     echo 0
 }
+job_after() { (($(last_job) > $1)); }
 # Waits for a job newer than $1 to complete and prints its id.
-await_job() {
-  local id
-  for _ in $(seq 200); do
-    id=$(last_job)
-    if ((id > $1)); then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
+await_job() { wait_until 40 "a job after $1 to complete" job_after "$1" && last_job; }
 # Ctrl+P in main window $1, the print dialog accepted; the job's id in $job.
 print_document() {
   local before dialog
@@ -164,10 +152,7 @@ check_job() {
   # The job's attributes reach the disk a moment after it completed, and on a
   # busy machine the control file can be there before its last attributes.
   control=$spool/c$(printf '%05d' "$id")
-  for _ in $(seq 100); do
-    [[ -f "$control" ]] && grep -qaF "Print $doc" "$control" && break
-    sleep 0.2
-  done
+  wait_until 20 "job $id's title on disk" grep -qaF "Print $doc" "$control" 2>/dev/null || true
   grep -qaF "Print $doc" "$control" || fail "job $id is not titled 'Print $doc'"
   document=$spool/d$(printf '%05d' "$id")-001
   [[ -f "$document" ]] || fail "the scheduler kept no document for job $id"
