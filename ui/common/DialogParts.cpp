@@ -23,8 +23,9 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, c
     return button;
 }
 
-void AddFieldRow(QVBoxLayout* column, QWidget* caption, QWidget* box)
+void AddFieldRow(QVBoxLayout* column, QLabel* caption, QWidget* box)
 {
+    caption->setBuddy(box);
     column->addWidget(caption);
     column->addWidget(box);
     column->addSpacing(6);

@@ -18,8 +18,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 // caller's.
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry);
 
-// A caption over its box in a column of fields, with the gap to the next.
-void AddFieldRow(QVBoxLayout* column, QWidget* caption, QWidget* box);
+// A caption over its box in a column of fields, with the gap to the next;
+// the caption names the box (its mnemonic and a screen reader reach it).
+void AddFieldRow(QVBoxLayout* column, QLabel* caption, QWidget* box);
 
 // Checks the button of id item in an exclusive group; a negative item
 // leaves none checked.

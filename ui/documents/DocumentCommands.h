@@ -64,8 +64,8 @@ public:
     FileDialogOptions OpenDialog1;
 
 private:
-    void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
-    DocumentCodec::Result WriteBackup(const QString& target);
+    void InstallDocument(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
+    DocumentCodec::Result WriteBackup(const QString& target, const QByteArray& bytes);
     // A warning box for each write the disk did not confirm.
     void ShowWarnings(const QStringList& warnings);
     // False when target is the open document's file, another program changed

@@ -32,6 +32,9 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
     Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Verify"), 8, 52);
     Edit3 = NewPasswordBox(GroupBox1, "Edit3");
     Edit3->setGeometry(64, 48, 176, 21);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
 
     auto button = [this](const char* name, const QString& text, int x) {
         auto* b = NewButton(this, name, text, QRect(x, 142, 75, 25));

@@ -34,6 +34,8 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     };
     Edit1 = edit("Edit1", 32);
     Edit2 = edit("Edit2", 60);
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
 
     Button1 = NewButton(this, "Button1", QStringLiteral("&Save now"), QRect(64, 92, 75, 25));
     Button1->setDefault(true);

@@ -68,6 +68,7 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     Button5 = Button("Button5", "&Generate pwd", "generate password");
     SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
     SpinEdit1->setToolTip(QStringLiteral("enter maximum length"));
+    SpinEdit1->setAccessibleName(QStringLiteral("Maximum length"));
     Button6 = Button("Button6", "&Preferences", "click here for preferences");
     Button4 = Button("Button4", "&Help", "help index");
 

@@ -59,6 +59,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(7, 52, 193, 21);
+    Edit1->setAccessibleName(QStringLiteral("Safe tray password"));
 
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"), QRect(24, 90, 75, 25));
     BitBtn1->setDefault(true);
