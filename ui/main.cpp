@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "Settings.h"
 #include "TMainForm.h"
+#include "Translators.h"
 #include "WindowLook.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
+    InstallTranslators(app);
     QApplication::setStyle(MakeKeeperStyle());
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));
     QApplication::setOrganizationName(QStringLiteral("Orlenbrook"));

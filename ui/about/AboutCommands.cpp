@@ -4,6 +4,7 @@
 #include "Prompts.h"
 #include "SystemFacts.h"
 #include "TAboutBox.h"
+#include <QCoreApplication>
 
 AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, QWidget* window)
     : prompts_(prompts), browser_(browser), window_(window)
@@ -21,5 +22,6 @@ void AboutCommands::About()
 void AboutCommands::HomePage()
 {
     OpenAddressOrReport(browser_, prompts_, QString::fromLatin1(HomePageAddress),
-                        QStringLiteral("Default browser not found"), QStringLiteral("Unable to open default browser"));
+                        QCoreApplication::translate("AboutCommands", "Default browser not found"),
+                        QCoreApplication::translate("AboutCommands", "Unable to open default browser"));
 }

@@ -15,12 +15,12 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     : QDialog(parent), prompts_(prompts), path_(path)
 {
     setObjectName(QStringLiteral("TCheckForm"));
-    setWindowTitle(QStringLiteral("Password Check"));
+    setWindowTitle(tr("Password Check"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(209, 83);
 
-    Label1 = new QLabel(QStringLiteral("Enter Document Password :"), this);
+    Label1 = new QLabel(tr("Enter Document Password :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 8);
     Label1->adjustSize();
@@ -28,15 +28,15 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
     Label1->setBuddy(Edit1);
-    Edit1->setAccessibleName(QStringLiteral("Document password"));
+    Edit1->setAccessibleName(tr("Document password"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(tr("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(40, 52, 75, 25);
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2 = new QPushButton(tr("Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(126, 52, 75, 25);
     BitBtn2->setAutoDefault(false);
@@ -75,7 +75,7 @@ void TCheckForm::CloseQ()
         accept();
         return;
     case DocumentCodec::Status::WrongPassword:
-        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please enter the password again."));
+        prompts_.plain(tr("Invalid password"), tr("Please enter the password again."));
         Edit1->setFocus();
         return;
     default:

@@ -13,12 +13,12 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     : QDialog(parent), prompts_(prompts), saveStep_(std::move(saveStep))
 {
     setObjectName(QStringLiteral("TSetForm"));
-    setWindowTitle(QStringLiteral("Set Password"));
+    setWindowTitle(tr("Set Password"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(281, 124);
 
-    SaveDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
+    SaveDialog1.filter = tr("Keymarsh Document (*.kmd)");
     SaveDialog1.defaultSuffix = QStringLiteral("kmd");
     SaveDialog1.confirmOverwrite = true;
 
@@ -29,9 +29,9 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
         l->adjustSize();
         return l;
     };
-    Label1 = label("Label1", QStringLiteral("For security purpose, you have to lock your document"), 8, 8);
-    Label2 = label("Label2", QStringLiteral("Password"), 8, 36);
-    Label3 = label("Label3", QStringLiteral("Verify"), 8, 64);
+    Label1 = label("Label1", tr("For security purpose, you have to lock your document"), 8, 8);
+    Label2 = label("Label2", tr("Password"), 8, 36);
+    Label3 = label("Label3", tr("Verify"), 8, 64);
 
     auto edit = [this](const char* name, int y) {
         auto* e = NewPasswordBox(this, name);
@@ -43,11 +43,11 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
 
-    Button1 = new QPushButton(QStringLiteral("&Save now"), this);
+    Button1 = new QPushButton(tr("&Save now"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(64, 92, 75, 25);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Abort"), this);
+    Button2 = new QPushButton(tr("&Abort"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(150, 92, 75, 25);
     Button2->setAutoDefault(false);
@@ -74,13 +74,13 @@ void TSetForm::FormShow()
 void TSetForm::CloseQ()
 {
     if (Edit1->text().size() < 4) {
-        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
+        prompts_.plain(tr("Invalid password"), tr("You must enter at least four characters."));
         return;
     }
     if (Edit2->text().isEmpty())
         return;
     if (Edit1->text() != Edit2->text()) {
-        prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify the password."));
+        prompts_.plain(tr("Not matched"), tr("Please verify the password."));
         return;
     }
     last_ = saveStep_(FromScreenText(Edit1->text()).value_or(QByteArray()));

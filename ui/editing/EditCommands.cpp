@@ -5,13 +5,14 @@
 #include "SecureWipe.h"
 #include "TEditForm.h"
 #include "TNewForm.h"
+#include <QCoreApplication>
 
 void RunAccountEditorCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              const MainWindowLink& link, QWidget* parent)
 {
     if (document.EntryCount() == 0) {
         if (link.RunOpen)
-            link.RunOpen(QStringLiteral("Select file that you wish to edit..."));
+            link.RunOpen(QCoreApplication::translate("EditCommands", "Select file that you wish to edit..."));
         if (!document.DocumentLoaded)
             return;
     }
@@ -29,7 +30,9 @@ void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts&
     const auto setPassword = [&link] {
         return link.ShowSetPassword && link.ShowSetPassword() ? SaveOutcome::Saved : SaveOutcome::Failed;
     };
-    if (!DocumentCommands::MaybeSave(document, prompts, QStringLiteral("Save document before creating ?"), setPassword))
+    if (!DocumentCommands::MaybeSave(document, prompts,
+                                     QCoreApplication::translate("EditCommands", "Save document before creating ?"),
+                                     setPassword))
         return;
     TNewForm wizard(document, settings, prompts, link, parent);
     prompts.exec(wizard);

@@ -3,6 +3,7 @@
 #include "FieldValidator.h"
 #include "TextCompare.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,10 +14,10 @@
 QString Prompts::Caption(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Warning");
-    case MessageKind::Confirm: return QStringLiteral("Confirm");
-    case MessageKind::Error: return QStringLiteral("Error");
-    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Warning: return QCoreApplication::translate("Prompts", "Warning");
+    case MessageKind::Confirm: return QCoreApplication::translate("Prompts", "Confirm");
+    case MessageKind::Error: return QCoreApplication::translate("Prompts", "Error");
+    case MessageKind::Information: return QCoreApplication::translate("Prompts", "Information");
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +24,11 @@ void OpenAddressOrReport(BrowserLauncher& browser, Prompts& prompts, const QStri
                          const QString& notStarted)
 {
     if (!browser.IsBrowserFound()) {
-        prompts.plain(QStringLiteral("ERROR"), notFound);
+        prompts.plain(QCoreApplication::translate("BrowserLauncher", "ERROR"), notFound);
         return;
     }
     if (!browser.OpenAddress(address))
-        prompts.plain(QStringLiteral("ERROR"), notStarted);
+        prompts.plain(QCoreApplication::translate("BrowserLauncher", "ERROR"), notStarted);
 }
 
 namespace {

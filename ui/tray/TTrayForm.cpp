@@ -23,9 +23,15 @@ ModeTexts TextsOf(TTrayForm::Mode mode)
 {
     switch (mode) {
     case TTrayForm::Mode::Set:
-        return {"Safe Tray", "You are about to hide this in the safe tray", "so you have to set the password below :"};
-    case TTrayForm::Mode::Unhide: return {"Unhide...", "", "Enter System Tray Password"};
-    case TTrayForm::Mode::OpenFile: return {"Open File...", "", "Enter System Tray Password"};
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Safe Tray"),
+                QT_TRANSLATE_NOOP("TTrayForm", "You are about to hide this in the safe tray"),
+                QT_TRANSLATE_NOOP("TTrayForm", "so you have to set the password below :")};
+    case TTrayForm::Mode::Unhide:
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Unhide..."), "",
+                QT_TRANSLATE_NOOP("TTrayForm", "Enter System Tray Password")};
+    case TTrayForm::Mode::OpenFile:
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Open File..."), "",
+                QT_TRANSLATE_NOOP("TTrayForm", "Enter System Tray Password")};
     }
     return {"", "", ""};
 }
@@ -37,7 +43,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
 {
     const ModeTexts texts = TextsOf(mode);
     setObjectName(QStringLiteral("TTrayForm"));
-    setWindowTitle(QString::fromLatin1(texts.caption));
+    setWindowTitle(tr(texts.caption));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(207, 128);
@@ -45,7 +51,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     move(303, 250);
 
     auto label = [this](const char* name, const char* text, int y) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
+        auto* l = new QLabel(*text ? tr(text) : QString(), this);
         l->setObjectName(QLatin1String(name));
         // Across the whole width: the stand-in for the narrow design face
         // needs 205 pixels for the longer line.
@@ -62,15 +68,15 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
     Edit1->setValidator(new PasswordValidator(Edit1));
-    Edit1->setAccessibleName(QStringLiteral("Safe tray password"));
+    Edit1->setAccessibleName(tr("Safe tray password"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(tr("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(24, 90, 75, 25);
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2 = new QPushButton(tr("Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(108, 90, 75, 25);
     BitBtn2->setAutoDefault(false);
@@ -106,7 +112,7 @@ void TTrayForm::FormClose()
     if (mode_ == Mode::Set) {
         if (entered.size() < 4) {
             Forget(entered);
-            prompts_.plain(QStringLiteral("Invalid Password"), QStringLiteral("Enter minimum four letters"));
+            prompts_.plain(tr("Invalid Password"), tr("Enter minimum four letters"));
             Edit1->setFocus();
             return;
         }
@@ -116,7 +122,7 @@ void TTrayForm::FormClose()
         const bool right = entered == trayPassword_;
         Forget(entered);
         if (!right) {
-            prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please retype the correct password"));
+            prompts_.plain(tr("Invalid password"), tr("Please retype the correct password"));
             Edit1->setFocus();
             return;
         }
