@@ -5,1463 +5,1469 @@
     <name>AboutCommands</name>
     <message>
         <source>Default browser not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardbrowser nicht gefunden</translation>
     </message>
     <message>
         <source>Unable to open default browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Standardbrowser lässt sich nicht öffnen</translation>
     </message>
 </context>
 <context>
     <name>AccountLookup</name>
     <message>
         <source>Search account &apos;%1&apos; not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das gesuchte Konto „%1“ wurde nicht gefunden.</translation>
     </message>
     <message>
         <source>ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>FEHLER</translation>
     </message>
     <message>
         <source>Web site not accessible</source>
-        <translation type="unfinished"></translation>
+        <translation>Website nicht erreichbar</translation>
     </message>
     <message>
         <source>Default browser not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardbrowser nicht gefunden</translation>
     </message>
     <message>
         <source>Unable to visit current site address</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle Webadresse lässt sich nicht öffnen</translation>
     </message>
 </context>
 <context>
     <name>BrowserLauncher</name>
     <message>
         <source>ERROR</source>
-        <translation type="unfinished"></translation>
+        <translation>FEHLER</translation>
     </message>
 </context>
 <context>
     <name>ChangePasswordCommand</name>
     <message>
         <source>If you have a backup file of %1, click Yes otherwise click No.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wenn Sie eine Sicherungskopie von %1 haben, klicken Sie auf „Ja“, sonst auf „Nein“.</translation>
     </message>
     <message>
         <source>Access password of %1 successfully changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Zugangspasswort von %1 wurde geändert.</translation>
     </message>
     <message>
         <source>Access password of %1 and %2 successfully changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Zugangspasswort von %1 und %2 wurde geändert.</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Invalid old password</source>
-        <translation type="unfinished"></translation>
+        <translation>Altes Passwort ungültig</translation>
     </message>
     <message>
         <source>Please enter the old password again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie das alte Passwort noch einmal ein.</translation>
     </message>
     <message>
         <source>Invalid password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Passwort</translation>
     </message>
     <message>
         <source>You must enter at least four characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie müssen mindestens vier Zeichen eingeben.</translation>
     </message>
     <message>
         <source>Not matched</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Übereinstimmung</translation>
     </message>
     <message>
         <source>Please verify your new password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte bestätigen Sie Ihr neues Passwort.</translation>
     </message>
     <message>
         <source>The password of %1 was changed, but %2 could not be re-locked and %1 could not be put back as it was. %1 now opens with the new password, %2 still with the old one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Passwort von %1 wurde geändert, aber %2 ließ sich nicht neu verschließen und %1 ließ sich nicht wiederherstellen. %1 öffnet sich jetzt mit dem neuen Passwort, %2 noch mit dem alten.</translation>
     </message>
 </context>
 <context>
     <name>DocumentCommands</name>
     <message>
         <source>no file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Datei</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Keymarsh Document (*.kmd)</source>
-        <translation type="unfinished"></translation>
+        <translation>Keymarsh-Dokument (*.kmd)</translation>
     </message>
     <message>
         <source>Save document before opening ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument vor dem Öffnen speichern?</translation>
     </message>
     <message>
         <source>Cannot open %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht öffnen</translation>
     </message>
     <message>
         <source>The file %1 was changed by another program since it was opened. Replace it with this copy?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Durch diese Fassung ersetzen?</translation>
     </message>
     <message>
         <source>The file %1 was removed by another program since it was opened. Save this copy there again?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm entfernt. Diese Fassung dort erneut speichern?</translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>
 Notes : if you don&apos;t want to see this dialog again, you may change the backup file options.</source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/><byte value="xd"/>
+Hinweis: Wenn Sie diese Frage nicht mehr sehen möchten, ändern Sie die Einstellung für Sicherungskopien.</translation>
     </message>
     <message>
         <source>Create a backup file ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungskopie anlegen?</translation>
     </message>
     <message>
         <source>Click Yes if you have a backup file and you want to save it too, otherwise click No.</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken Sie auf „Ja“, wenn Sie eine Sicherungskopie haben und diese ebenfalls speichern möchten, sonst auf „Nein“.</translation>
     </message>
     <message>
         <source>Save Database File</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument speichern</translation>
     </message>
     <message>
         <source>Save aborted</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern abgebrochen</translation>
     </message>
     <message>
         <source>Cannot create file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht anlegen</translation>
     </message>
     <message>
         <source>Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigung</translation>
     </message>
     <message>
         <source>Your file has been saved and locked.<byte value="xd"/>
 Please remember the password because you will need it for opening.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre Datei wurde gespeichert und verschlossen.<byte value="xd"/>
+Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     </message>
     <message>
         <source>Save As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter...</translation>
     </message>
     <message>
         <source>Delete old file &apos;%1&apos; ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Alte Datei „%1“ löschen?</translation>
     </message>
     <message>
         <source>Close %1 ?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 schließen?</translation>
     </message>
     <message>
         <source>Save document before closing ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument vor dem Schließen speichern?</translation>
     </message>
 </context>
 <context>
     <name>EditCommands</name>
     <message>
         <source>Select file that you wish to edit...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie die Datei, die Sie bearbeiten möchten...</translation>
     </message>
     <message>
         <source>Save document before creating ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument vor dem Anlegen speichern?</translation>
     </message>
 </context>
 <context>
     <name>FieldValidator</name>
     <message>
         <source>A field holds one line: line breaks and zero characters cannot be stored.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Feld fasst eine Zeile: Zeilenumbrüche und Nullzeichen lassen sich nicht speichern.</translation>
     </message>
     <message>
         <source>The character &quot;%1&quot; cannot be stored in a document.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Zeichen „%1“ lässt sich nicht in einem Dokument speichern.</translation>
     </message>
 </context>
 <context>
     <name>Guide</name>
     <message>
         <source>The help has no topic &quot;%1&quot;. Choose one from the contents below.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Hilfe hat kein Thema „%1“. Wählen Sie eines aus dem Inhalt unten.</translation>
     </message>
 </context>
 <context>
     <name>HelpWindow</name>
     <message>
         <source>Keymarsh 2000 Help - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Keymarsh 2000 Hilfe - %1</translation>
     </message>
     <message>
         <source>Guide pages</source>
-        <translation type="unfinished"></translation>
+        <translation>Seiten der Anleitung</translation>
     </message>
     <message>
         <source>Guide page</source>
-        <translation type="unfinished"></translation>
+        <translation>Seite der Anleitung</translation>
     </message>
     <message>
         <source>Find in page</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf der Seite suchen</translation>
     </message>
     <message>
         <source>&amp;Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zurück</translation>
     </message>
     <message>
         <source>&amp;Next</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Weiter</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Close find bar</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchleiste schließen</translation>
     </message>
     <message>
         <source>Find:</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen:</translation>
     </message>
     <message>
         <source>Navigation</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigation</translation>
     </message>
     <message>
         <source>Back</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück</translation>
     </message>
     <message>
         <source>Forward</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor</translation>
     </message>
     <message>
         <source>Contents</source>
-        <translation type="unfinished"></translation>
+        <translation>Inhalt</translation>
     </message>
     <message>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gefunden</translation>
     </message>
 </context>
 <context>
     <name>PrintCommands</name>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>There is no default printer currently selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurzeit ist kein Standarddrucker ausgewählt</translation>
     </message>
     <message>
         <source>Out of range. Continue printing ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Außerhalb des Bereichs. Weiter drucken?</translation>
     </message>
     <message>
         <source>Cannot print on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucken auf %1 nicht möglich</translation>
     </message>
 </context>
 <context>
     <name>Prompts</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigen</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Information</translation>
     </message>
 </context>
 <context>
     <name>SafeTray</name>
     <message>
         <source>&amp;Unhide...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wieder anzeigen...</translation>
     </message>
     <message>
         <source>&amp;Open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei ö&amp;ffnen</translation>
     </message>
     <message>
         <source>Open &amp;Help Index</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfeindex öffnen</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schl&amp;ießen</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Arbeitsumgebung hat keinen Infobereich, daher kann sich Keymarsh 2000 nicht im Infobereich-Tresor verstecken.</translation>
     </message>
     <message>
         <source>You are about to disable Keymarsh 2000. Are you sure ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie sind dabei, Keymarsh 2000 zu beenden. Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
     <name>SortGrid</name>
     <message>
         <source>hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>verborgen</translation>
     </message>
 </context>
 <context>
     <name>TAboutBox</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Keymarsh 2000 picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild von Keymarsh 2000</translation>
     </message>
     <message>
         <source>Keymarsh 2000</source>
-        <translation type="unfinished"></translation>
+        <translation>Keymarsh 2000</translation>
     </message>
     <message>
         <source>for Linux</source>
-        <translation type="unfinished"></translation>
+        <translation>für Linux</translation>
     </message>
     <message>
         <source>System  :</source>
-        <translation type="unfinished"></translation>
+        <translation>System   :</translation>
     </message>
     <message>
         <source>Operating System</source>
-        <translation type="unfinished"></translation>
+        <translation>Betriebssystem</translation>
     </message>
     <message>
         <source>Memory  :</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicher :</translation>
     </message>
 </context>
 <context>
     <name>TChangeForm</name>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort ändern</translation>
     </message>
     <message>
         <source>Old password</source>
-        <translation type="unfinished"></translation>
+        <translation>Altes Passwort</translation>
     </message>
     <message>
         <source>Enter New Document Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokumentpasswort eingeben</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Verify</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
 </context>
 <context>
     <name>TCheckForm</name>
     <message>
         <source>Password Check</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwortprüfung</translation>
     </message>
     <message>
         <source>Enter Document Password :</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokumentpasswort eingeben:</translation>
     </message>
     <message>
         <source>Document password</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokumentpasswort</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Invalid password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Passwort</translation>
     </message>
     <message>
         <source>Please enter the password again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie das Passwort noch einmal ein.</translation>
     </message>
 </context>
 <context>
     <name>TDynForm</name>
     <message>
         <source>Misc</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersicht</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>Accounts</source>
-        <translation type="unfinished"></translation>
+        <translation>Konten</translation>
     </message>
     <message>
         <source>Best viewed on 800 x 600 pixels monitor - Click on a column header to sort</source>
-        <translation type="unfinished"></translation>
+        <translation>Am besten bei 800 x 600 Bildpunkten - zum Sortieren auf einen Spaltenkopf klicken</translation>
     </message>
     <message>
         <source>&amp;Hide Password(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwörter &amp;verbergen</translation>
     </message>
     <message>
         <source>Go to &amp;Web Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur &amp;Webadresse gehen</translation>
     </message>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto</translation>
     </message>
     <message>
         <source>User Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Web Site Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Webadresse</translation>
     </message>
     <message>
         <source>Default browser not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardbrowser nicht gefunden</translation>
     </message>
     <message>
         <source>Unable to open default browser</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Standardbrowser lässt sich nicht öffnen</translation>
     </message>
     <message>
         <source>&lt;invisible&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;unsichtbar&gt;</translation>
     </message>
 </context>
 <context>
     <name>TEditForm</name>
     <message>
         <source>Account Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto-Editor</translation>
     </message>
     <message>
         <source>Account Properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto-Eigenschaften</translation>
     </message>
     <message>
         <source>Create New Database Entry Number %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuen Eintrag Nummer %1 anlegen</translation>
     </message>
     <message>
         <source>Account does not exist. Please enter a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es nicht. Bitte geben Sie einen Namen ein.</translation>
     </message>
     <message>
         <source>Account already exists. Please retype a new one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es schon. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
         <source>Search account that you wish to edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen Sie das Konto, das Sie bearbeiten möchten</translation>
     </message>
     <message>
         <source>Enter new account</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Konto eingeben</translation>
     </message>
     <message>
         <source>User Name or User ID of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername oder Kennung dieses Kontos</translation>
     </message>
     <message>
         <source>Password of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort dieses Kontos</translation>
     </message>
     <message>
         <source>URL or web site address of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>URL oder Webadresse dieses Kontos</translation>
     </message>
     <message>
         <source>Description of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung dieses Kontos</translation>
     </message>
     <message>
         <source>Create &amp;new account</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neues Konto anlegen</translation>
     </message>
     <message>
         <source>Create ne&amp;xt entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Nä&amp;chsten Eintrag anlegen</translation>
     </message>
     <message>
         <source>&amp;Generate Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort &amp;generieren</translation>
     </message>
     <message>
         <source>&amp;Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
         <source>&amp;Delete current account</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelles Konto &amp;löschen</translation>
     </message>
     <message>
         <source>&amp;Edit account name</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontoname &amp;bearbeiten</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schl&amp;ießen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Cancel all new accounts</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle neuen Konten &amp;verwerfen</translation>
     </message>
     <message>
         <source>&amp;Finish creating account</source>
-        <translation type="unfinished"></translation>
+        <translation>Anlegen &amp;abschließen</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstens</translation>
     </message>
     <message>
         <source>Maximum length</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstlänge</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>Search account not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das gesuchte Konto wurde nicht gefunden.</translation>
     </message>
     <message>
         <source>Database Limit. You have entered %1 accounts.<byte value="xd"/>
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Grenze des Dokuments. Sie haben %1 Konten eingegeben.<byte value="xd"/>
+</translation>
     </message>
     <message>
         <source>Please save this file. If you still have accounts, you may create a new file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte speichern Sie diese Datei. Für weitere Konten legen Sie eine neue Datei an.</translation>
     </message>
     <message>
         <source>The last account will not be saved. You must create a new file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das letzte Konto wird nicht gespeichert. Sie müssen eine neue Datei anlegen.</translation>
     </message>
     <message>
         <source>Account does not exist.<byte value="xd"/>
 Cancel this account ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es nicht.<byte value="xd"/>
+Dieses Konto verwerfen?</translation>
     </message>
     <message>
         <source>Cannot delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen nicht möglich</translation>
     </message>
     <message>
         <source>Choose account that you wish to delete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie das Konto, das Sie löschen möchten.</translation>
     </message>
     <message>
         <source>Delete %1 ?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 löschen?</translation>
     </message>
     <message>
         <source>Modified</source>
-        <translation type="unfinished"></translation>
+        <translation>Geändert</translation>
     </message>
     <message>
         <source>Edit &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ bearbeiten</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Password already exists. Replace with a new one ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt schon ein Passwort. Durch ein neues ersetzen?</translation>
     </message>
 </context>
 <context>
     <name>TForm1</name>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchsuchen</translation>
     </message>
 </context>
 <context>
     <name>TMainForm</name>
     <message>
         <source>Save document before closing ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument vor dem Schließen speichern?</translation>
     </message>
     <message>
         <source>Unexpected failure</source>
-        <translation type="unfinished"></translation>
+        <translation>Unerwarteter Fehler</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu...</translation>
     </message>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
         <source>Reopen the last saved file</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt gespeicherte Datei erneut öffnen</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>Save &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schl&amp;ießen</translation>
     </message>
     <message>
         <source>Create &amp;Backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungskopie &amp;anlegen</translation>
     </message>
     <message>
         <source>Always</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer</translation>
     </message>
     <message>
         <source>Never</source>
-        <translation type="unfinished"></translation>
+        <translation>Nie</translation>
     </message>
     <message>
         <source>Ask me later</source>
-        <translation type="unfinished"></translation>
+        <translation>Später fragen</translation>
     </message>
     <message>
         <source>Chan&amp;ge Document Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument&amp;passwort ändern</translation>
     </message>
     <message>
         <source>Pag&amp;e Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;eite einrichten</translation>
     </message>
     <message>
         <source>&amp;Print</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Drucken</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
         <source>&amp;Account</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Konto</translation>
     </message>
     <message>
         <source>Open Account &amp;Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto-&amp;Editor öffnen</translation>
     </message>
     <message>
         <source>&amp;Hide (mask) Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto &amp;verbergen (maskieren)</translation>
     </message>
     <message>
         <source>&amp;View All</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Alle anzeigen</translation>
     </message>
     <message>
         <source>&amp;Sort</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sortieren</translation>
     </message>
     <message>
         <source>Sort by &amp;Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;Konto sortieren</translation>
     </message>
     <message>
         <source>Sort by &amp;User Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach &amp;Benutzername sortieren</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Werkzeuge</translation>
     </message>
     <message>
         <source>&amp;Copy Password to Clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort in die Zwischenablage &amp;kopieren</translation>
     </message>
     <message>
         <source>&amp;Visit Current URL Address	Ctrl+V</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle &amp;Webadresse besuchen	Ctrl+V</translation>
     </message>
     <message>
         <source>Hide Application in Safe &amp;Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Programm im Infobereich-&amp;Tresor verstecken</translation>
     </message>
     <message>
         <source>View (&amp;zoom) Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung ver&amp;größert anzeigen</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Optionen</translation>
     </message>
     <message>
         <source>&amp;Hide Contents in</source>
-        <translation type="unfinished"></translation>
+        <translation>Inhalte &amp;verbergen nach</translation>
     </message>
     <message>
         <source> 5 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation> 5 Sekunden</translation>
     </message>
     <message>
         <source>10 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>10 Sekunden</translation>
     </message>
     <message>
         <source>15 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>15 Sekunden</translation>
     </message>
     <message>
         <source>&amp;Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Benutzerdefiniert</translation>
     </message>
     <message>
         <source>&amp;Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>&amp;Help Index</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfeindex</translation>
     </message>
     <message>
         <source>&amp;About</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber</translation>
     </message>
     <message>
         <source>&amp;Home Page</source>
-        <translation type="unfinished"></translation>
+        <translation>Home&amp;page</translation>
     </message>
     <message>
         <source>&amp;Always</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Immer</translation>
     </message>
     <message>
         <source>&amp;Never</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nie</translation>
     </message>
     <message>
         <source>&amp;Ask me later</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Später fragen</translation>
     </message>
     <message>
         <source>by Account</source>
-        <translation type="unfinished"></translation>
+        <translation>nach Konto</translation>
     </message>
     <message>
         <source>by User Name</source>
-        <translation type="unfinished"></translation>
+        <translation>nach Benutzername</translation>
     </message>
     <message>
         <source>&amp;Set Hiding Time</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zeit bis zum Verbergen</translation>
     </message>
     <message>
         <source>Custom</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzerdefiniert</translation>
     </message>
     <message>
         <source>new</source>
-        <translation type="unfinished"></translation>
+        <translation>neu</translation>
     </message>
     <message>
         <source>open</source>
-        <translation type="unfinished"></translation>
+        <translation>öffnen</translation>
     </message>
     <message>
         <source>save</source>
-        <translation type="unfinished"></translation>
+        <translation>speichern</translation>
     </message>
     <message>
         <source>backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungskopie</translation>
     </message>
     <message>
         <source>print</source>
-        <translation type="unfinished"></translation>
+        <translation>drucken</translation>
     </message>
     <message>
         <source>account editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto-Editor</translation>
     </message>
     <message>
         <source>hide (mask) account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto verbergen (maskieren)</translation>
     </message>
     <message>
         <source>change document password</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokumentpasswort ändern</translation>
     </message>
     <message>
         <source>sort</source>
-        <translation type="unfinished"></translation>
+        <translation>sortieren</translation>
     </message>
     <message>
         <source>options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>help index</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfeindex</translation>
     </message>
     <message>
         <source>hide in safe tray</source>
-        <translation type="unfinished"></translation>
+        <translation>im Infobereich-Tresor verstecken</translation>
     </message>
     <message>
         <source>New</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Create Backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungskopie anlegen</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucken</translation>
     </message>
     <message>
         <source>Open Account Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto-Editor öffnen</translation>
     </message>
     <message>
         <source>Hide (mask) account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto verbergen (maskieren)</translation>
     </message>
     <message>
         <source>Change Document Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokumentpasswort ändern</translation>
     </message>
     <message>
         <source>Sort</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortieren</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Help Index</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfeindex</translation>
     </message>
     <message>
         <source>Hide Application in Safe Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Programm im Infobereich-Tresor verstecken</translation>
     </message>
     <message>
         <source>Search account :</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto suchen:</translation>
     </message>
     <message>
         <source>[Type the first few letters of account that you are looking for]</source>
-        <translation type="unfinished"></translation>
+        <translation>[Tippen Sie die ersten Buchstaben des gesuchten Kontos]</translation>
     </message>
     <message>
         <source>View all accounts</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Konten anzeigen</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnis</translation>
     </message>
     <message>
         <source>User name or user ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername oder Kennung</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Copy to clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>In die Zwischenablage kopieren</translation>
     </message>
     <message>
         <source>Web site</source>
-        <translation type="unfinished"></translation>
+        <translation>Website</translation>
     </message>
     <message>
         <source>Visit</source>
-        <translation type="unfinished"></translation>
+        <translation>Besuchen</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergrößern</translation>
     </message>
     <message>
         <source>Search account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto suchen</translation>
     </message>
     <message>
         <source>Copy password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort kopieren</translation>
     </message>
     <message>
         <source>Visit web site</source>
-        <translation type="unfinished"></translation>
+        <translation>Website besuchen</translation>
     </message>
     <message>
         <source>Zoom description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung vergrößern</translation>
     </message>
 </context>
 <context>
     <name>TNewForm</name>
     <message>
         <source>Create Database Entry Number %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag Nummer %1 anlegen</translation>
     </message>
     <message>
         <source>Account already exists. Please retype a new one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es schon. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
         <source>New document created</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument angelegt</translation>
     </message>
     <message>
         <source>Enter account of this database entry (required)</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto dieses Eintrags eingeben (Pflichtfeld)</translation>
     </message>
     <message>
         <source>Enter user name or user ID of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername oder Kennung dieses Kontos eingeben</translation>
     </message>
     <message>
         <source>Enter password of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort dieses Kontos eingeben</translation>
     </message>
     <message>
         <source>Enter URL or web site address of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>URL oder Webadresse dieses Kontos eingeben</translation>
     </message>
     <message>
         <source>Enter description of this account</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung dieses Kontos eingeben</translation>
     </message>
     <message>
         <source>Create &amp;next entry</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nächsten Eintrag anlegen</translation>
     </message>
     <message>
         <source>create next entry</source>
-        <translation type="unfinished"></translation>
+        <translation>nächsten Eintrag anlegen</translation>
     </message>
     <message>
         <source>&amp;Finish</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fertig</translation>
     </message>
     <message>
         <source>finish and close this form</source>
-        <translation type="unfinished"></translation>
+        <translation>fertigstellen und dieses Fenster schließen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbre&amp;chen</translation>
     </message>
     <message>
         <source>cancel new document</source>
-        <translation type="unfinished"></translation>
+        <translation>neues Dokument verwerfen</translation>
     </message>
     <message>
         <source>&amp;Generate pwd</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Generieren</translation>
     </message>
     <message>
         <source>generate password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort generieren</translation>
     </message>
     <message>
         <source>enter maximum length</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstlänge eingeben</translation>
     </message>
     <message>
         <source>Maximum length</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstlänge</translation>
     </message>
     <message>
         <source>&amp;Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Einstellungen</translation>
     </message>
     <message>
         <source>click here for preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>hier klicken für die Einstellungen</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>help index</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfeindex</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstens</translation>
     </message>
     <message>
         <source>Database limit. You have entered %1 accounts.<byte value="xd"/>
 Please save this file. If you still have accounts, you may create a new file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Grenze des Dokuments. Sie haben %1 Konten eingegeben.<byte value="xd"/>
+Bitte speichern Sie diese Datei. Für weitere Konten legen Sie eine neue Datei an.</translation>
     </message>
     <message>
         <source>Account does not exists. Please enter a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es nicht. Bitte geben Sie einen Namen ein.</translation>
     </message>
     <message>
         <source>Account does not exist. Please enter a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Konto gibt es nicht. Bitte geben Sie einen Namen ein.</translation>
     </message>
     <message>
         <source>Database limit. You have entered %1 accounts.<byte value="xd"/>
 Your last account will not be saved</source>
-        <translation type="unfinished"></translation>
+        <translation>Grenze des Dokuments. Sie haben %1 Konten eingegeben.<byte value="xd"/>
+Ihr letztes Konto wird nicht gespeichert</translation>
     </message>
     <message>
         <source>You are about to cancel new document.<byte value="xd"/>All new entries will be aborted. Are you sure ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie sind dabei, das neue Dokument zu verwerfen.<byte value="xd"/>Alle neuen Einträge gehen verloren. Sind Sie sicher?</translation>
     </message>
     <message>
         <source>Cancel new document ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument verwerfen?</translation>
     </message>
     <message>
         <source>New document aborted</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Dokument verworfen</translation>
     </message>
 </context>
 <context>
     <name>TPageSetup</name>
     <message>
         <source>Page Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>Seite einrichten</translation>
     </message>
     <message>
         <source>Check the elements that you want to print and</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie die Angaben, die gedruckt werden,</translation>
     </message>
     <message>
         <source>you may alter the title of each element.</source>
-        <translation type="unfinished"></translation>
+        <translation>und ändern Sie bei Bedarf ihre Überschriften.</translation>
     </message>
     <message>
         <source>Account</source>
-        <translation type="unfinished"></translation>
+        <translation>Konto</translation>
     </message>
     <message>
         <source>User Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Title of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Überschrift von %1</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation type="unfinished"></translation>
+        <translation>Schrift</translation>
     </message>
     <message>
         <source>Font Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Schriftgröße</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
     <name>TSetForm</name>
     <message>
         <source>Set Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort festlegen</translation>
     </message>
     <message>
         <source>Keymarsh Document (*.kmd)</source>
-        <translation type="unfinished"></translation>
+        <translation>Keymarsh-Dokument (*.kmd)</translation>
     </message>
     <message>
         <source>For security purpose, you have to lock your document</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu Ihrer Sicherheit müssen Sie Ihr Dokument verschließen</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>Verify</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigen</translation>
     </message>
     <message>
         <source>&amp;Save now</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Jetzt speichern</translation>
     </message>
     <message>
         <source>&amp;Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Invalid password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Passwort</translation>
     </message>
     <message>
         <source>You must enter at least four characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie müssen mindestens vier Zeichen eingeben.</translation>
     </message>
     <message>
         <source>Not matched</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Übereinstimmung</translation>
     </message>
     <message>
         <source>Please verify the password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte bestätigen Sie das Passwort.</translation>
     </message>
 </context>
 <context>
     <name>TSetting</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Select the elements that you wish to mask</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie die Angaben, die maskiert werden</translation>
     </message>
     <message>
         <source>User Name or User ID</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername oder Kennung</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort</translation>
     </message>
     <message>
         <source>URL</source>
-        <translation type="unfinished"></translation>
+        <translation>URL</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>(this should always be masked)</source>
-        <translation type="unfinished"></translation>
+        <translation>(sollte immer maskiert sein)</translation>
     </message>
     <message>
         <source>They will be hidden automatically in</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie werden automatisch verborgen nach</translation>
     </message>
     <message>
         <source>Hidden automatically in (seconds)</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisch verborgen nach (Sekunden)</translation>
     </message>
     <message>
         <source>second(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sekunde(n)</translation>
     </message>
     <message>
         <source>Masking</source>
-        <translation type="unfinished"></translation>
+        <translation>Maskieren</translation>
     </message>
     <message>
         <source>You can assign the backup folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können den Ordner für Sicherungskopien festlegen</translation>
     </message>
     <message>
         <source>Folders</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner</translation>
     </message>
     <message>
         <source>Backup folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner für Sicherungskopien</translation>
     </message>
     <message>
         <source>This folder does not exist any more.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diesen Ordner gibt es nicht mehr.</translation>
     </message>
     <message>
         <source>Backup Folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungsordner</translation>
     </message>
     <message>
         <source>Select the type of characters that will be generated</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie die Zeichen, die generiert werden</translation>
     </message>
     <message>
         <source>Letters (a,b,c...z)</source>
-        <translation type="unfinished"></translation>
+        <translation>Buchstaben (a,b,c...z)</translation>
     </message>
     <message>
         <source>Letter case</source>
-        <translation type="unfinished"></translation>
+        <translation>Groß- und Kleinschreibung</translation>
     </message>
     <message>
         <source>All caps</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur groß</translation>
     </message>
     <message>
         <source>Small caps</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur klein</translation>
     </message>
     <message>
         <source>Mix</source>
-        <translation type="unfinished"></translation>
+        <translation>Gemischt</translation>
     </message>
     <message>
         <source>Numbers (0,1,2,...9)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziffern (0,1,2,...9)</translation>
     </message>
     <message>
         <source>Password Generator</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwortgenerator</translation>
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
     <name>TTrayForm</name>
     <message>
         <source>Safe Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Infobereich-Tresor</translation>
     </message>
     <message>
         <source>You are about to hide this in the safe tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie sind dabei, das Programm im Infobereich-Tresor</translation>
     </message>
     <message>
         <source>so you have to set the password below :</source>
-        <translation type="unfinished"></translation>
+        <translation>zu verstecken. Legen Sie dafür unten ein Passwort fest:</translation>
     </message>
     <message>
         <source>Unhide...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wieder anzeigen...</translation>
     </message>
     <message>
         <source>Enter System Tray Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort des Infobereich-Tresors eingeben</translation>
     </message>
     <message>
         <source>Open File...</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei öffnen...</translation>
     </message>
     <message>
         <source>Safe tray password</source>
-        <translation type="unfinished"></translation>
+        <translation>Passwort des Infobereich-Tresors</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Invalid Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Passwort</translation>
     </message>
     <message>
         <source>Enter minimum four letters</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie mindestens vier Zeichen ein</translation>
     </message>
     <message>
         <source>Invalid password</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültiges Passwort</translation>
     </message>
     <message>
         <source>Please retype the correct password</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie das richtige Passwort noch einmal ein</translation>
     </message>
 </context>
 <context>
     <name>UpgradePrompts</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestätigen</translation>
     </message>
 </context>
 <context>
     <name>UpgradeTexts</name>
     <message>
         <source>Upgrade to Keymarsh 2000 V 4.4</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Keymarsh 2000 V 4.4 aktualisieren</translation>
     </message>
     <message>
         <source>Enter directory of Keymarsh 2000 version 4.3 or older :</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner von Keymarsh 2000 Version 4.3 oder älter eingeben:</translation>
     </message>
     <message>
         <source>PLEASE read README.TXT before upgrading</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen Sie BITTE vor dem Aktualisieren README.TXT</translation>
     </message>
     <message>
         <source>&amp;Upgrade Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt &amp;aktualisieren</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Assign the location of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ort von %1 angeben</translation>
     </message>
     <message>
         <source>Please enter the location of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie den Ort von %1 ein</translation>
     </message>
     <message>
         <source>%1 not found</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 nicht gefunden</translation>
     </message>
     <message>
         <source>Data package not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenpaket nicht gefunden</translation>
     </message>
     <message>
         <source>%1 belongs to the installed package %2: upgrade it with the package manager. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gehört zum installierten Paket %2: Aktualisieren Sie es mit der Paketverwaltung. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>Cannot upgrade. You already have Keymarsh 2000 V 5.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktualisieren nicht möglich. Sie haben bereits Keymarsh 2000 V 5.0</translation>
     </message>
     <message>
         <source>Upgrade succeeded. Please run Keymarsh 2000 and then open About in Help menu to make sure it has been upgraded to the new version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aktualisierung ist gelungen. Starten Sie Keymarsh 2000 und öffnen Sie im Menü „Hilfe“ den Eintrag „Über“, um zu prüfen, dass die neue Version läuft.</translation>
     </message>
     <message>
         <source>Cannot open file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht öffnen</translation>
     </message>
     <message>
         <source>Cannot create file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht anlegen</translation>
     </message>
     <message>
         <source>Cannot read file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht lesen</translation>
     </message>
     <message>
         <source>Cannot write file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht schreiben</translation>
     </message>
     <message>
         <source>Cannot rename file %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht in %2 umbenennen</translation>
     </message>
     <message>
         <source>Cannot delete file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 lässt sich nicht löschen</translation>
     </message>
 </context>
 </TS>
