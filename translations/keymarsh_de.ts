@@ -34,6 +34,10 @@
         <source>Unable to visit current site address</source>
         <translation>Die aktuelle Webadresse lässt sich nicht öffnen</translation>
     </message>
+    <message>
+        <source>no selection</source>
+        <translation>keine Auswahl</translation>
+    </message>
 </context>
 <context>
     <name>BrowserLauncher</name>

@@ -7,6 +7,7 @@
 #include "WindowLook.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,12 +22,6 @@
 
 // The main window's design: menus, tool bar and client area, at the
 // designed positions and sizes.
-
-namespace {
-
-const QString kNoSelection = QStringLiteral("no selection");
-
-} // namespace
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
                             const QKeySequence& shortcut)
@@ -289,7 +284,7 @@ void TMainForm::BuildClientArea()
     Account = CreateAccountBox(client);
     Account->setObjectName(QStringLiteral("Account"));
     Account->setGeometry(8, 64, 265, 21);
-    Account->setEditText(kNoSelection);
+    Account->setEditText(QCoreApplication::translate("AccountLookup", "no selection"));
     SpeedButton1 = imageButton(client, "SpeedButton1", tr("View all accounts"), ToolIcon::ViewAll,
                                QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
 

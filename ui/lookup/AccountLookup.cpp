@@ -81,7 +81,7 @@ void AccountLookup::AccountSearch()
     const int index = name ? document_.FindAccount(*name) : -1;
     selectedIndex_ = index;
     if (index < 0) {
-        if (text != QLatin1String(NoSelection))
+        if (text != tr(NoSelection))
             prompts_.message(MessageKind::Warning, tr("Search account '%1' not found.").arg(text), {PromptButton::OK});
         return;
     }

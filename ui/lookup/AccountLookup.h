@@ -37,7 +37,7 @@ class AccountLookup : public QObject {
 public:
     static constexpr const char* Shown = "notdown";
     static constexpr const char* Masked = "down";
-    static constexpr const char* NoSelection = "no selection";
+    static constexpr const char* NoSelection = QT_TR_NOOP("no selection");
 
     AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts, BrowserLauncher& browser,
                   int& selectedIndex, const LookupControls& controls, QWidget* window);

@@ -1,0 +1,162 @@
+// The windows in German: translated texts, Qt's own buttons, and mnemonics
+// that do not repeat within a menu or a dialog.
+#include "Fixtures.h"
+#include "ScriptedPrompts.h"
+#include "Settings.h"
+#include "TAboutBox.h"
+#include "TChangeForm.h"
+#include "TCheckForm.h"
+#include "TMainForm.h"
+#include "TPageSetup.h"
+#include "TSetForm.h"
+#include "TSetting.h"
+#include "TTrayForm.h"
+#include "Translators.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The letter after a single "&", lower case, or a null character.
+QChar Mnemonic(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("&&"), QString());
+    const qsizetype at = plain.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < plain.size() ? plain.at(at + 1).toLower() : QChar();
+}
+
+// Fails on a letter two texts share; where names the menu or window.
+void ExpectUnique(const QStringList& texts, const QString& where)
+{
+    std::map<QChar, QString> seen;
+    for (const QString& text : texts) {
+        const QChar letter = Mnemonic(text);
+        if (letter.isNull())
+            continue;
+        const auto [it, fresh] = seen.emplace(letter, text);
+        EXPECT_TRUE(fresh) << where.toStdString() << ": '" << QString(letter).toStdString() << "' in both \""
+                           << it->second.toStdString() << "\" and \"" << text.toStdString() << '"';
+    }
+}
+
+QStringList ActionTexts(const QWidget* menu)
+{
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    return texts;
+}
+
+// What the keyboard reaches in a dialog by Alt+letter: buttons, labels with a
+// buddy, group boxes and tabs.
+QStringList DialogTexts(const QWidget* window)
+{
+    QStringList texts;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        texts << b->text();
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy())
+            texts << l->text();
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+        texts << g->title();
+    for (const QTabWidget* t : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    return texts;
+}
+
+TEST(German, MainWindowMenus)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    EXPECT_EQ(ActionTexts(f.menuBar()),
+              (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Konto"), QStringLiteral("&Sortieren"),
+                           QStringLiteral("&Werkzeuge"), QStringLiteral("&Optionen"), QStringLiteral("&Hilfe")}));
+    ExpectUnique(ActionTexts(f.menuBar()), QStringLiteral("menu bar"));
+    const QList<QMenu*> menus = f.findChildren<QMenu*>();
+    EXPECT_GE(menus.size(), 10);
+    for (const QMenu* menu : menus)
+        ExpectUnique(ActionTexts(menu), menu->objectName());
+}
+
+TEST(German, MainWindowTexts)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    QStringList labels;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* text : {"Konto suchen:", "[Tippen Sie die ersten Buchstaben des gesuchten Kontos]",
+                             "Benutzername oder Kennung", "Passwort", "Website", "Beschreibung"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(f.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title(), QStringLiteral("Ergebnis"));
+}
+
+TEST(German, DialogsTitlesAndMnemonics)
+{
+    ScriptedPrompts prompts;
+    Settings settings;
+    const QByteArray trayPassword("geheim");
+    struct Case {
+        std::unique_ptr<QWidget> window;
+        const char* title;
+    };
+    Case cases[] = {
+        {std::make_unique<TCheckForm>(prompts, QStringLiteral("/tmp/a.kmd")), "Passwortprüfung"},
+        {std::make_unique<TSetForm>(prompts, [](const QByteArray&) { return SaveOutcome::Saved; }),
+         "Passwort festlegen"},
+        {std::make_unique<TChangeForm>([](const QByteArray&, const QByteArray&, const QByteArray&) { return true; },
+                                       [] {}),
+         "Passwort ändern"},
+        {std::make_unique<TSetting>(settings), "Optionen"},
+        {std::make_unique<TPageSetup>(settings), "Seite einrichten"},
+        {std::make_unique<TTrayForm>(prompts, TTrayForm::Mode::Set, trayPassword), "Infobereich-Tresor"},
+        {std::make_unique<TTrayForm>(prompts, TTrayForm::Mode::Unhide, trayPassword), "Wieder anzeigen..."},
+        {std::make_unique<TAboutBox>(), "Über"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.title));
+        ExpectUnique(DialogTexts(c.window.get()), c.window->windowTitle());
+    }
+}
+
+TEST(German, QtsOwnButtons)
+{
+    // Qt's standard buttons come from Qt's own German translation.
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                         | QDialogButtonBox::No);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Ja"));
+    EXPECT_EQ(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Nein"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    InstallTranslators(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
