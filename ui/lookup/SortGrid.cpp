@@ -37,7 +37,7 @@ public:
             return {};
         // A hidden password is announced as hidden; other cells read as shown.
         if (role == Qt::AccessibleTextRole
-            && rows[index.row()].cells.value(index.column())
+            && CellText(index.row(), index.column())
                    == QCoreApplication::translate("TDynForm", TDynForm::InvisiblePassword))
             return QCoreApplication::translate("SortGrid", "hidden");
         if (role != Qt::DisplayRole)
