@@ -765,8 +765,8 @@ Dieses Konto verwerfen?</translation>
         <translation>Passwort in die Zwischenablage &amp;kopieren</translation>
     </message>
     <message>
-        <source>&amp;Visit Current URL Address	Ctrl+V</source>
-        <translation>Aktuelle &amp;Webadresse besuchen	Ctrl+V</translation>
+        <source>&amp;Visit Current URL Address</source>
+        <translation>Aktuelle &amp;Webadresse besuchen</translation>
     </message>
     <message>
         <source>Hide Application in Safe &amp;Tray</source>
@@ -1191,7 +1191,7 @@ Ihr letztes Konto wird nicht gespeichert</translation>
     </message>
     <message>
         <source>For security purpose, you have to lock your document</source>
-        <translation>Zu Ihrer Sicherheit müssen Sie Ihr Dokument verschließen</translation>
+        <translation>Zur Sicherheit verschließen Sie Ihr Dokument</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1203,7 +1203,7 @@ Ihr letztes Konto wird nicht gespeichert</translation>
     </message>
     <message>
         <source>&amp;Save now</source>
-        <translation>&amp;Jetzt speichern</translation>
+        <translation>&amp;Speichern</translation>
     </message>
     <message>
         <source>&amp;Abort</source>

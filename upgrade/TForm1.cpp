@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
@@ -55,7 +57,11 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
 
     Button1 = new QPushButton(UpgradeTexts::UpgradeButton(), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(336, 56, 75, 25);
+    // A longer translation widens the button to the left; its right edge stays.
+    const int textWidth = Button1->fontMetrics().horizontalAdvance(QString(Button1->text()).remove(QLatin1Char('&')))
+                          + 8; // 4 pixels a side, as the design's button leaves its text
+    const int buttonWidth = std::max(75, textWidth);
+    Button1->setGeometry(411 - buttonWidth, 56, buttonWidth, 25);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::OpenDialog);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Upgrade);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,34 @@ QStringList DialogTexts(const QWidget* window)
     return texts;
 }
 
+// Fails on a label or button, shown in the window, narrower than its text.
+void ExpectNothingCut(QWidget& window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    QList<QWidget*> texts;
+    for (QLabel* l : window.findChildren<QLabel*>())
+        if (!l->wordWrap() && l->pixmap().isNull() && !l->text().isEmpty())
+            texts << l;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty() && !qobject_cast<QToolButton*>(b))
+            texts << b;
+    for (QWidget* w : texts) {
+        if (!w->isVisibleTo(&window))
+            continue;
+        const std::string what = window.windowTitle().toStdString() + ": " + w->objectName().toStdString();
+        // A push button's hint has a floor wider than a short text: its text and 4
+        // pixels a side count.
+        const auto* push = qobject_cast<QPushButton*>(w);
+        const int needed =
+            push ? push->fontMetrics().horizontalAdvance(QString(push->text()).remove(QLatin1Char('&'))) + 8
+                 : w->sizeHint().width();
+        EXPECT_LE(needed, w->width()) << what << " cuts its text";
+        EXPECT_LE(w->mapTo(&window, QPoint(w->width(), 0)).x(), window.width()) << what << " runs past the window";
+    }
+    window.hide();
+}
+
 TEST(German, MainWindowMenus)
 {
     MainFormRig rig;
@@ -100,6 +129,7 @@ TEST(German, MainWindowTexts)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
+    ExpectNothingCut(f);
     QStringList labels;
     for (const QLabel* l : f.findChildren<QLabel*>())
         labels << l->text();
@@ -134,6 +164,7 @@ TEST(German, DialogsTitlesAndMnemonics)
     for (const Case& c : cases) {
         EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.title));
         ExpectUnique(DialogTexts(c.window.get()), c.window->windowTitle());
+        ExpectNothingCut(*c.window);
     }
 }
 

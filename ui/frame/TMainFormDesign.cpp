@@ -88,7 +88,10 @@ void TMainForm::BuildMenus()
             QKeySequence(Qt::CTRL | Qt::Key_C));
     // Shows Ctrl+V but does not own it: the key belongs to "&View All", which
     // comes first in menu order.
-    AddItem(tools, "VisitCurrentURLAddress1", tr("&Visit Current URL Address\tCtrl+V"), &TMainForm::URL);
+    AddItem(tools, "VisitCurrentURLAddress1",
+            tr("&Visit Current URL Address") + QLatin1Char('\t')
+                + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText),
+            &TMainForm::URL);
     AddItem(tools, "HideApplicationinSafeTray1", tr("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
             QKeySequence(Qt::CTRL | Qt::Key_T));
     AddItem(tools, "ViewzoomDescription1", tr("View (&zoom) Description"), &TMainForm::Zoom,

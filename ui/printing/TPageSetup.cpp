@@ -71,6 +71,18 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { TitleEdited(edit); });
         y += 32;
     }
+    // A caption longer than the design's box (a translation) widens the boxes,
+    // moves the titles right and widens the window by as much.
+    int widest = 81;
+    for (const Row& row : rows)
+        widest = std::max(widest, row.box->sizeHint().width());
+    if (const int extra = widest - 81; extra > 0) {
+        for (const Row& row : rows) {
+            row.box->resize(widest, row.box->height());
+            row.edit->move(row.edit->x() + extra, row.edit->y());
+        }
+        setFixedSize(width() + extra, height());
+    }
 
     GroupBox1 = Named(new QGroupBox(tr("Font"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 144, 217, 49);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace {
 
 struct ModeTexts {
@@ -61,6 +63,10 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     };
     Label2 = label("Label2", texts.firstLine, 8);
     Label1 = label("Label1", texts.secondLine, 28);
+    // A line longer than the design's width (a translation) widens the dialog;
+    // the box and the buttons stay centred under it.
+    const int widest = std::max(Label2->sizeHint().width(), Label1->sizeHint().width()) + 2;
+    const int extra = std::max(0, widest - 207);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -80,6 +86,13 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(108, 90, 75, 25);
     BitBtn2->setAutoDefault(false);
+    if (extra > 0) {
+        setFixedSize(207 + extra, 128);
+        for (QLabel* l : {Label2, Label1})
+            l->resize(207 + extra, l->height());
+        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, BitBtn1, BitBtn2})
+            w->move(w->x() + extra / 2, w->y());
+    }
 
     connect(BitBtn1, &QPushButton::clicked, this, &TTrayForm::FormClose);
     // Escape and the close box reject the dialog as Cancel does: nothing happens.
