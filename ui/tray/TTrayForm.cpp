@@ -65,8 +65,8 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     Label1 = label("Label1", texts.secondLine, 28);
     // A line longer than the design's width (a translation) widens the dialog;
     // the box and the buttons stay centred under it.
-    const int widest = std::max(Label2->sizeHint().width(), Label1->sizeHint().width()) + 2;
-    const int extra = std::max(0, widest - 207);
+    const int widest = std::max(Label2->sizeHint().width(), Label1->sizeHint().width());
+    const int extra = widest + 2 > 207 ? widest + 16 - 207 : 0;
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
