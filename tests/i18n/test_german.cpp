@@ -1,17 +1,21 @@
 // The windows in German: translated texts, Qt's own buttons, and mnemonics
 // that do not repeat within a menu or a dialog.
+#include "AccountDocument.h"
 #include "Fixtures.h"
 #include "ScriptedPrompts.h"
 #include "Settings.h"
-#include "TAboutBox.h"
-#include "TChangeForm.h"
-#include "TCheckForm.h"
-#include "TMainForm.h"
-#include "TPageSetup.h"
-#include "TSetForm.h"
-#include "TSetting.h"
-#include "TTrayForm.h"
 #include "Translators.h"
+#include "WindowRecorder.h"
+#include "about/TAboutBox.h"
+#include "documents/TChangeForm.h"
+#include "documents/TCheckForm.h"
+#include "documents/TSetForm.h"
+#include "editing/TEditForm.h"
+#include "editing/TNewForm.h"
+#include "frame/TMainForm.h"
+#include "options/TSetting.h"
+#include "printing/TPageSetup.h"
+#include "tray/TTrayForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,6 +147,8 @@ TEST(German, DialogsTitlesAndMnemonics)
 {
     ScriptedPrompts prompts;
     Settings settings;
+    WindowRecorder window;
+    AccountDocument document;
     const QByteArray trayPassword("geheim");
     struct Case {
         std::unique_ptr<QWidget> window;
@@ -155,7 +161,9 @@ TEST(German, DialogsTitlesAndMnemonics)
         {std::make_unique<TChangeForm>([](const QByteArray&, const QByteArray&, const QByteArray&) { return true; },
                                        [] {}),
          "Passwort ändern"},
-        {std::make_unique<TSetting>(settings), "Optionen"},
+        {std::make_unique<TSetting>(settings, window), "Optionen"},
+        {std::make_unique<TEditForm>(document, settings, prompts, window), "Konto-Editor"},
+        {std::make_unique<TNewForm>(document, settings, prompts, window), "Eintrag Nummer 1 anlegen"},
         {std::make_unique<TPageSetup>(settings), "Seite einrichten"},
         {std::make_unique<TTrayForm>(prompts, TTrayForm::Mode::Set, trayPassword), "Infobereich-Tresor"},
         {std::make_unique<TTrayForm>(prompts, TTrayForm::Mode::Unhide, trayPassword), "Wieder anzeigen..."},

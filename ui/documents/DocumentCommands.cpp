@@ -1,9 +1,9 @@
-#include "DocumentCommands.h"
+#include "documents/DocumentCommands.h"
 
 #include "DocumentFileOps.h"
 #include "ProgramPlaces.h"
 #include "SecureWipe.h"
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,9 +12,9 @@
 QString DocumentCommands::NoFile() { return QCoreApplication::translate("DocumentCommands", "no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
-                                   Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), link_(std::move(link)),
-      window_(window), reopenCaption_(NoFile())
+                                   Prompts& prompts, DocumentFileOps& files, KeeperWindow& window)
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), window_(window),
+      reopenCaption_(NoFile())
 {
     OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
     OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd)");
@@ -36,14 +36,14 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSn
     document_.FileName = path;
     document_.Modified = false;
     document_.DocumentLoaded = true;
-    link_.ShowStatus(path);
-    link_.RefreshLookup();
+    window_.ShowStatus(path);
+    window_.RefreshLookup();
     known_ = file;
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
 {
-    TCheckForm check(prompts_, path, window_);
+    TCheckForm check(prompts_, path, window_.Widget());
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
     InstallDocument(*check.ReadDocument(), check.ReadFile(), check.EnteredPassword());
@@ -87,7 +87,7 @@ void DocumentCommands::Reopen()
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
     reopenCaption_ = path.isEmpty() ? NoFile() : path;
-    link_.ShowReopenEntry(path);
+    window_.ShowReopenEntry(path);
 }
 
 void DocumentCommands::WriteLastSavedFile(const QString& path)
@@ -109,7 +109,7 @@ TSetForm& DocumentCommands::SetForm()
     // Standing: made at its first use, kept to the end.
     if (!setForm_)
         setForm_ = new TSetForm(
-            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_.Widget());
     return *setForm_;
 }
 
@@ -201,7 +201,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
             document_.Modified = true;
-            link_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
+            window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
             return SaveOutcome::Aborted;
         }
         target = *chosen;
@@ -209,7 +209,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
 
     if (!MayReplace(target)) {
         document_.Modified = true;
-        link_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
+        window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
         return SaveOutcome::Aborted;
     }
     QByteArray bytes;
@@ -238,7 +238,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     }
 
     document_.Modified = false;
-    link_.ShowStatus(target);
+    window_.ShowStatus(target);
     document_.FileName = target;
     if (confirm)
         prompts_.plain(
@@ -261,26 +261,12 @@ SaveOutcome DocumentCommands::SaveDocument()
     return SaveOutcome::Saved;
 }
 
-bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                                 const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)
-{
-    if (!document.Modified || document.EntryCount() == 0)
-        return true;
-    if (beforeAsking)
-        beforeAsking();
-    const PromptButton answer =
-        prompts.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Cancel)
-        return false;
-    return answer == PromptButton::No || save() == SaveOutcome::Saved;
-}
-
 bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 {
     std::function<void()> clear;
     if (clearStatus)
-        clear = [this] { link_.ShowStatus(QString()); };
-    return MaybeSave(
+        clear = [this] { window_.ShowStatus(QString()); };
+    return ::MaybeSave(
         document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
 
@@ -331,10 +317,9 @@ void DocumentCommands::Close()
     if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before closing ?"), false))
         return;
     document_.ClearEntries();
-    link_.ClearLookup();
-    if (link_.DocumentClosed)
-        link_.DocumentClosed();
-    link_.ShowStatus(QString());
+    window_.ClearLookup();
+    window_.DocumentClosed();
+    window_.ShowStatus(QString());
     document_.Modified = false;
     Forget(document_.DocumentPassword);
     document_.FileName.clear();

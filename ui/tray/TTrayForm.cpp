@@ -1,10 +1,11 @@
-#include "TTrayForm.h"
+#include "tray/TTrayForm.h"
 
-#include "PasswordValidator.h"
-#include "Prompts.h"
+#include "CodePage.h"
 #include "SecureWipe.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/PasswordValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,23 +69,15 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     const int widest = std::max(Label2->sizeHint().width(), Label1->sizeHint().width());
     const int extra = widest + 2 > 207 ? widest + 16 - 207 : 0;
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(7, 52, 193, 21);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
-    Edit1->setValidator(new PasswordValidator(Edit1));
     Edit1->setAccessibleName(tr("Safe tray password"));
 
-    BitBtn1 = new QPushButton(tr("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(24, 90, 75, 25);
+    BitBtn1 = NewButton(this, "BitBtn1", tr("OK"), QRect(24, 90, 75, 25));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = new QPushButton(tr("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(108, 90, 75, 25);
+    BitBtn2 = NewButton(this, "BitBtn2", tr("Cancel"), QRect(108, 90, 75, 25));
     BitBtn2->setAutoDefault(false);
     if (extra > 0) {
         setFixedSize(207 + extra, 128);
