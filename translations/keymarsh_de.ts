@@ -1474,4 +1474,187 @@ Ihr letztes Konto wird nicht gespeichert</translation>
         <translation>Die Datei %1 lässt sich nicht löschen</translation>
     </message>
 </context>
+<context>
+    <name>kmtool</name>
+    <message>
+        <source>no account holds &apos;%1&apos;</source>
+        <translation>kein Konto enthält „%1“</translation>
+    </message>
+    <message>
+        <source>%1 holds the control character U+%2, which KeePass XML cannot carry; nothing was written</source>
+        <translation>%1 enthält das Steuerzeichen U+%2, das KeePass-XML nicht aufnehmen kann; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;</source>
+        <translation>unbekanntes Format „%1“</translation>
+    </message>
+    <message>
+        <source>%1: it is larger than %2 MB, more than any document can be</source>
+        <translation>%1: größer als %2 MB, mehr als ein Dokument je sein kann</translation>
+    </message>
+    <message>
+        <source>%1, row %2: %3</source>
+        <translation>%1, Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 does not begin with the header %2</source>
+        <translation>%1 beginnt nicht mit der Kopfzeile %2</translation>
+    </message>
+    <message>
+        <source>%1, row %2: %3 fields, not 5</source>
+        <translation>%1, Zeile %2: %3 Felder statt 5</translation>
+    </message>
+    <message>
+        <source>%1, row %2: the account name is empty</source>
+        <translation>%1, Zeile %2: der Kontoname ist leer</translation>
+    </message>
+    <message>
+        <source>%1, row %2: the account &apos;%3&apos; is there already</source>
+        <translation>%1, Zeile %2: das Konto „%3“ gibt es schon</translation>
+    </message>
+    <message>
+        <source>%1, row %2: a document holds at most %3 accounts</source>
+        <translation>%1, Zeile %2: ein Dokument fasst höchstens %3 Konten</translation>
+    </message>
+    <message>
+        <source>%1 exists; add --force to replace it</source>
+        <translation>%1 gibt es schon; mit --force wird es ersetzt</translation>
+    </message>
+    <message>
+        <source>Old password: </source>
+        <translation>Altes Passwort: </translation>
+    </message>
+    <message>
+        <source>--length takes a number from 4 to 99</source>
+        <translation>--length erwartet eine Zahl von 4 bis 99</translation>
+    </message>
+    <message>
+        <source>--count takes a number from 1 up</source>
+        <translation>--count erwartet eine Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>--no-letters with --no-numbers leaves nothing to make a password of</source>
+        <translation>--no-letters mit --no-numbers lässt nichts übrig, woraus ein Passwort entstehen könnte</translation>
+    </message>
+    <message>
+        <source>--caps chooses the letters&apos; case, but --no-letters leaves none</source>
+        <translation>--caps wählt die Schreibung der Buchstaben, aber --no-letters lässt keine übrig</translation>
+    </message>
+    <message>
+        <source>--caps counts only with --no-numbers: letters and digits together mix both cases</source>
+        <translation>--caps gilt nur mit --no-numbers: Buchstaben und Ziffern zusammen mischen beide Schreibungen</translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation>kein Befehl angegeben</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>--seconds takes a number from 1 up</source>
+        <translation>--seconds erwartet eine Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>no clipboard: DISPLAY is not set (clip needs X11, or XWayland on Wayland)</source>
+        <translation>keine Zwischenablage: DISPLAY ist nicht gesetzt (clip braucht X11 oder unter Wayland XWayland)</translation>
+    </message>
+    <message>
+        <source>no clipboard: %1</source>
+        <translation>keine Zwischenablage: %1</translation>
+    </message>
+    <message>
+        <source>cannot write the output: %1</source>
+        <translation>die Ausgabe lässt sich nicht schreiben: %1</translation>
+    </message>
+    <message>
+        <source>no password given</source>
+        <translation>kein Passwort angegeben</translation>
+    </message>
+    <message>
+        <source>the password holds a character that a document cannot store</source>
+        <translation>das Passwort enthält ein Zeichen, das ein Dokument nicht speichern kann</translation>
+    </message>
+    <message>
+        <source>New password: </source>
+        <translation>Neues Passwort: </translation>
+    </message>
+    <message>
+        <source>Verify new password: </source>
+        <translation>Neues Passwort bestätigen: </translation>
+    </message>
+    <message>
+        <source>You must enter at least four characters.</source>
+        <translation>Sie müssen mindestens vier Zeichen eingeben.</translation>
+    </message>
+    <message>
+        <source>the two new passwords differ</source>
+        <translation>die beiden neuen Passwörter sind verschieden</translation>
+    </message>
+    <message>
+        <source>wrong password</source>
+        <translation>falsches Passwort</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Passwort für %1: </translation>
+    </message>
+    <message>
+        <source>no account matches &apos;%1&apos;</source>
+        <translation>kein Konto passt zu „%1“</translation>
+    </message>
+    <message>
+        <source>--generate takes a length from 4 to 99</source>
+        <translation>--generate erwartet eine Länge von 4 bis 99</translation>
+    </message>
+    <message>
+        <source>Password of the account %1: </source>
+        <translation>Passwort des Kontos %1: </translation>
+    </message>
+    <message>
+        <source>no password given for the account</source>
+        <translation>kein Passwort für das Konto angegeben</translation>
+    </message>
+    <message>
+        <source>Again: </source>
+        <translation>Noch einmal: </translation>
+    </message>
+    <message>
+        <source>the two passwords differ</source>
+        <translation>die beiden Passwörter sind verschieden</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 accounts, as many as a document can hold</source>
+        <translation>%1 enthält %2 Konten, so viele, wie ein Dokument fassen kann</translation>
+    </message>
+    <message>
+        <source>the account &apos;%1&apos; is there already</source>
+        <translation>das Konto „%1“ gibt es schon</translation>
+    </message>
+    <message>
+        <source>the account name is empty</source>
+        <translation>der Kontoname ist leer</translation>
+    </message>
+    <message>
+        <source>--password and --generate exclude each other</source>
+        <translation>--password und --generate schließen einander aus</translation>
+    </message>
+    <message>
+        <source>nothing to change: give --rename, --user, --url, --description, --password or --generate</source>
+        <translation>nichts zu ändern: geben Sie --rename, --user, --url, --description, --password oder --generate an</translation>
+    </message>
+    <message>
+        <source>rm asks first on a terminal; give --yes to remove without asking</source>
+        <translation>rm fragt am Terminal zuerst; mit --yes wird ohne Frage entfernt</translation>
+    </message>
+    <message>
+        <source>Try &apos;kmtool --help&apos;.</source>
+        <translation>Mehr mit „kmtool --help“.</translation>
+    </message>
+    <message>
+        <source>Try &apos;kmtool %1 --help&apos;.</source>
+        <translation>Mehr mit „kmtool %1 --help“.</translation>
+    </message>
+</context>
 </TS>

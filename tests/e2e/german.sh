@@ -2,14 +2,15 @@
 # The programs in German, as a German user starts them: LANG=de_DE.UTF-8 with a
 # locale of the test's own (localedef into the work folder, LOCPATH), nothing
 # of the system touched. The captions, what a screen reader reads in the
-# Password Check and the main window, Qt's own Ja/Nein in a question, and the
-# help window's and the upgrade tool's captions.
-#   german.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE
+# Password Check and the main window, Qt's own Ja/Nein in a question, the
+# help window's and the upgrade tool's captions, and a message of kmtool.
+#   german.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE KMTOOL
 set -euo pipefail
 keymarsh=$1
 fixture=$2
 help=$3
 upgrade=$4
+kmtool=$5
 
 SHOT_PREFIX=german_
 source "$(dirname "$0")/common.sh"
@@ -36,6 +37,11 @@ localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.log" \
 german() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=de_DE.UTF-8 "$@"; }
 [[ "$(german locale 2>&1 | grep '^LC_MESSAGES=')" == 'LC_MESSAGES="de_DE.UTF-8"' ]] \
   || fail "the test's German locale does not load: $(german locale 2>&1)"
+
+# kmtool: Qt Core's translator, no display needed.
+said=$(german "$kmtool" generate --length 3 2>&1) && fail "kmtool took --length 3"
+[[ "$said" == "kmtool: --length erwartet eine Zahl von 4 bis 99"$'\n'"Mehr mit „kmtool generate --help“." ]] \
+  || fail "kmtool said: $said"
 
 [[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
