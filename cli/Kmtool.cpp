@@ -7,6 +7,7 @@
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
 #include "DocumentFileOps.h"
+#include "DocumentMerge.h"
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
@@ -37,6 +38,10 @@ const char* const kUsage = "Usage: kmtool COMMAND ...\n"
                            "                                 every account to standard output (UTF-8)\n"
                            "  import CSVFILE FILE [--force]  a new document from a CSV file\n"
                            "  passwd FILE                    lock FILE under a new password\n"
+                           "  merge FILE OTHER [--prefer this|other]\n"
+                           "                                 OTHER's accounts into FILE; an account in both\n"
+                           "                                 with other fields is kept twice, the other\n"
+                           "                                 renamed \"NAME (2)\", unless one is preferred\n"
                            "  generate [--length N] [--no-letters] [--caps all|small|mix|none]\n"
                            "           [--no-numbers] [--count K]\n"
                            "                                 K random passwords of N characters (4 to 99)\n"
@@ -434,6 +439,82 @@ int Passwd(const QStringList& args)
     return Done;
 }
 
+// Another version of a document, a sync program's conflict copy most often:
+// opened with the document's password, or its own when that one fails.
+int Merge(const QStringList& args)
+{
+    std::optional<DocumentMerge::Keep> prefer;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] != QLatin1String("--prefer")) {
+            files.append(args[i]);
+            continue;
+        }
+        const QString v = i + 1 < args.size() ? args[++i] : QString();
+        if (v == QLatin1String("this"))
+            prefer = DocumentMerge::Keep::This;
+        else if (v == QLatin1String("other"))
+            prefer = DocumentMerge::Keep::Other;
+        else
+            return UsageError(QStringLiteral("--prefer takes this or other"));
+    }
+    if (files.size() != 2)
+        return UsageError(QStringLiteral("merge takes FILE and OTHER"));
+    const QString target = files[0], otherPath = files[1];
+    if (SameFile(target, otherPath))
+        return UsageError(QStringLiteral("FILE and OTHER are the same file"));
+
+    ChangeGuard guard(target);
+    PasswordInput input;
+    const Password pw = AskPassword(input, QStringLiteral("Password for %1: ").arg(target));
+    if (pw.error)
+        return pw.error;
+    DocumentCodec::ReadResult mine = DocumentCodec::ReadDocumentFile(target, pw.bytes);
+    if (!mine.ok())
+        return CodecFailure(mine);
+    DocumentCodec::ReadResult other = DocumentCodec::ReadDocumentFile(otherPath, pw.bytes);
+    if (other.status == DocumentCodec::Status::WrongPassword) {
+        const Password own = AskPassword(input, QStringLiteral("Password for %1: ").arg(otherPath));
+        if (own.error)
+            return own.error;
+        other = DocumentCodec::ReadDocumentFile(otherPath, own.bytes);
+    }
+    if (!other.ok())
+        return CodecFailure(other);
+
+    using DocumentMerge::Keep;
+    const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(mine.document, other.document);
+    const QList<Keep> choices(plan.conflicts.size(), prefer.value_or(Keep::Both));
+    if (const int over = DocumentMerge::Overflow(mine.document, plan, choices))
+        return Fail(FileProblem, QStringLiteral("a document holds at most %1 accounts: %2 of %3 would not fit; "
+                                                "nothing was written")
+                                     .arg(AccountDocument::MaxEntries)
+                                     .arg(over)
+                                     .arg(otherPath));
+    const DocumentMerge::Outcome outcome = DocumentMerge::Apply(mine.document, plan, choices);
+    const QString summary = QStringLiteral("%1 added, %2 the same, %3 in conflict")
+                                .arg(outcome.added - outcome.renamed)
+                                .arg(plan.equal)
+                                .arg(plan.conflicts.size());
+    QString settled;
+    if (!plan.conflicts.isEmpty())
+        settled = !prefer                 ? QStringLiteral(" (both kept)")
+                  : *prefer == Keep::This ? QStringLiteral(" (this kept)")
+                                          : QStringLiteral(" (the other kept)");
+    if (outcome.added == 0 && outcome.replaced == 0) {
+        Out(summary + settled + QStringLiteral("; nothing to write\n"));
+        return Done;
+    }
+    if (const int changed = guard.Check())
+        return changed;
+    const DocumentCodec::Result w = DocumentCodec::WriteDocumentFile(target, mine.document, pw.bytes);
+    if (!w.ok())
+        return CodecFailure(w);
+    WarnIfUnconfirmed(w);
+    Out(summary + settled + u'\n');
+    return Done;
+}
+
 int Generate(const QStringList& args)
 {
     int length = PasswordGenerator::DefaultLength;
@@ -510,6 +591,8 @@ int RunKmtool(const QStringList& args)
         code = Import(rest);
     else if (command == QLatin1String("passwd"))
         code = Passwd(rest);
+    else if (command == QLatin1String("merge"))
+        code = Merge(rest);
     else if (command == QLatin1String("generate"))
         code = Generate(rest);
     else
