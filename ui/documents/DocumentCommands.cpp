@@ -36,6 +36,13 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const QStrin
     link_.ShowStatus(path);
     link_.RefreshLookup();
     known_ = files_.Snapshot(path);
+    if (Events.Opened)
+        Events.Opened(path);
+}
+
+void DocumentCommands::Reload(const AccountDocument& read, const QByteArray& password)
+{
+    InstallDocument(read, document_.FileName, password);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
@@ -143,6 +150,18 @@ bool DocumentCommands::MayReplace(const QString& target)
 {
     if (known_.path.isEmpty() || !SameFile(target, known_.path) || !files_.ChangedSince(known_))
         return true;
+    if (Events.MergeOutside && QFileInfo::exists(target)) {
+        const QString question =
+            QStringLiteral("The file %1 was changed by another program since it was opened. Merge its accounts into "
+                           "this copy, or replace it with this copy?")
+                .arg(target);
+        switch (prompts_.message(MessageKind::Confirm, question,
+                                 {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
+        case PromptButton::Merge: return Events.MergeOutside(target);
+        case PromptButton::Replace: return true;
+        default: return false;
+        }
+    }
     const QString question =
         QFileInfo::exists(target)
             ? QStringLiteral(
@@ -230,6 +249,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
                        QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
                                       "you will need it for opening."));
     ShowWarnings(warnings);
+    if (Events.Saved)
+        Events.Saved(target);
     return SaveOutcome::Saved;
 }
 
@@ -320,4 +341,6 @@ void DocumentCommands::Close()
     Forget(document_.DocumentPassword);
     document_.FileName.clear();
     known_ = {};
+    if (Events.Closed)
+        Events.Closed();
 }

@@ -61,6 +61,20 @@ public:
     // path was just written here (a re-lock of the open document's file).
     void RememberFile(const QString& path);
 
+    // What a watch of the document's file needs to hear; each may be empty.
+    struct FileEvents {
+        // A document was read from path and is the open one now.
+        std::function<void(const QString& path)> Opened;
+        std::function<void(const QString& path)> Saved;
+        std::function<void()> Closed;
+        // Merges the version another program saved at path into the open
+        // document; true when it did, and the save goes on.
+        std::function<bool(const QString& path)> MergeOutside;
+    };
+    FileEvents Events;
+    // Puts read in place of the open document, as its file holds it now.
+    void Reload(const AccountDocument& read, const QByteArray& password);
+
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
 

@@ -11,6 +11,7 @@
 #include "MainWindowLink.h"
 #include "PrintCommands.h"
 #include "SafeTray.h"
+#include "SyncCommands.h"
 #include "TSetting.h"
 #include "WindowLook.h"
 
@@ -32,6 +33,22 @@ QString MenuText(const QString& caption)
     QString text = caption;
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// The sync commands' way to the window and the document commands.
+class DocumentSyncHost : public SyncHost {
+public:
+    DocumentSyncHost(MainWindowLink link, DocumentCommands& documents) : link_(std::move(link)), documents_(documents)
+    {
+    }
+    void ShowStatus(const QString& text) override { link_.ShowStatus(text); }
+    void RefreshLookup() override { link_.RefreshLookup(); }
+    bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
+    void Reload(const AccountDocument& read, const QByteArray& password) override { documents_.Reload(read, password); }
+
+private:
+    MainWindowLink link_;
+    DocumentCommands& documents_;
+};
 
 } // namespace
 
@@ -72,6 +89,12 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
     documents_->SetReopenEntry(QString());
+    syncHost_ = std::make_unique<DocumentSyncHost>(DialogLink(), *documents_);
+    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
+    documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
+                          [this](const QString& path) { sync_->DocumentSaved(path); },
+                          [this] { sync_->DocumentClosed(); },
+                          [this](const QString& path) { return sync_->MergeOutside(path); }};
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, documents_->OpenDialog1,
                                                       DialogLink(), this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);

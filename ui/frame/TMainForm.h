@@ -20,6 +20,8 @@ class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
 class SafeTray;
+class SyncCommands;
+class SyncHost;
 class PrintCommands;
 class TSetting;
 struct MainWindowLink;
@@ -93,6 +95,8 @@ public:
     DocumentCommands& Documents() { return *documents_; }
     // Finding and showing accounts; the handlers of the same names forward to it.
     AccountLookup& Lookup() { return *lookup_; }
+    // Conflict copies and outside changes of the open document's file.
+    SyncCommands& Sync() { return *sync_; }
     // The safe tray, made at its first use (its icon is paid for at the first
     // hiding, not at every start); `TrayIcon` forwards to it.
     SafeTray& Tray();
@@ -197,6 +201,8 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<SyncHost> syncHost_;
+    std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
     SafeTray* tray_ = nullptr;
