@@ -171,7 +171,7 @@ bool SyncCommands::MergeVersion(const QString& path)
         if (over > 0)
             prompts_.message(MessageKind::Warning,
                              QStringLiteral("Merging %1 would make %2 accounts, and a document holds at most %3: %4 "
-                                            "do not fit. Nothing was merged.")
+                                            "too many. Nothing was merged.")
                                  .arg(name)
                                  .arg(DocumentMerge::ResultCount(document_, plan, choices))
                                  .arg(AccountDocument::MaxEntries)
