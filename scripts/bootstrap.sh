@@ -31,6 +31,7 @@ test_packages=(
   devscripts
   dpkg-dev
   file
+  fish
   fonts-liberation
   ghostscript
   grim
@@ -61,6 +62,7 @@ test_packages=(
   xclip
   xdotool
   xvfb
+  zsh
 )
 
 packages=("${build_packages[@]}")

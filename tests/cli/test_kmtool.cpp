@@ -10,14 +10,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -94,7 +98,11 @@ TEST_F(KmtoolTest, ExitCodesAndMessages)
     const ExitCase cases[] = {
         {"wrong password", {"list", three}, "secreT\n", 1, "kmtool: wrong password"},
         {"no password", {"list", three}, "", 2, "kmtool: no password given"},
-        {"missing file", {"list", missing}, "secret\n", 3, ("kmtool: Cannot open file " + missing).toUtf8()},
+        {"missing file",
+         {"list", missing},
+         "secret\n",
+         3,
+         ("kmtool: Cannot open file " + missing + ": No such file or directory").toUtf8()},
         {"malformed", {"export", malformed}, "secret\n", 3, "kmtool: 'three' is not a valid integer value"},
         {"not found", {"show", three, "ba"}, "secret\n", 4, "kmtool: no account matches 'ba'"},
         {"no command", {}, "", 2, "kmtool: no command given"},
@@ -261,10 +269,10 @@ TEST_F(KmtoolTest, FullDiskFailsAndKeepsTheDocument)
 
         const Outcome passwd = Kmtool({"passwd", doc}, "abcd\nwxyz\nwxyz\n");
         EXPECT_EQ(passwd.code, 3);
-        EXPECT_EQ(passwd.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        EXPECT_EQ(passwd.err, ("kmtool: Cannot create file " + doc + ": No space left on device\n").toUtf8());
         const Outcome import = Kmtool({"import", Path("in.csv"), doc, "--force"}, "wxyz\nwxyz\n");
         EXPECT_EQ(import.code, 3);
-        EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + "\n").toUtf8());
+        EXPECT_EQ(import.err, ("kmtool: Cannot create file " + doc + ": No space left on device\n").toUtf8());
         const Outcome fresh = Kmtool({"import", Path("in.csv"), disk.Path("new.kmd")}, "wxyz\nwxyz\n");
         EXPECT_EQ(fresh.code, 3);
         EXPECT_EQ(ReadBytes(doc), before);
@@ -471,7 +479,13 @@ Measured KmtoolMeasured(const QStringList& args, const QByteArray& input)
     }
     ::close(in[0]);
     ::close(err[1]);
-    EXPECT_EQ(::write(in[1], input.constData(), size_t(input.size())), input.size());
+    // kmtool may refuse and end before the input is written: a closed pipe
+    // is no fault of it, and must not end the test by SIGPIPE.
+    const auto oldHandler = ::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = ::write(in[1], input.constData(), size_t(input.size()));
+    const int writeError = errno;
+    ::signal(SIGPIPE, oldHandler);
+    EXPECT_TRUE(written == input.size() || (written < 0 && writeError == EPIPE)) << std::strerror(writeError);
     ::close(in[1]);
     Measured m;
     char buffer[4096];
@@ -498,9 +512,9 @@ TEST_F(KmtoolTest, ImportReadsOnlyARegularFileOfADocumentsSize)
         ASSERT_TRUE(huge.resize(qint64(256) * 1024 * 1024 + 1)); // sparse: no disk taken
     }
     const std::pair<QString, QByteArray> cases[] = {
-        {"/dev/zero", "kmtool: Cannot open file /dev/zero\n"},
-        {Path("fifo.csv"), ("kmtool: Cannot open file " + Path("fifo.csv") + "\n").toUtf8()},
-        {dir.path(), ("kmtool: Cannot open file " + dir.path() + "\n").toUtf8()},
+        {"/dev/zero", "kmtool: Cannot open file /dev/zero: not a regular file\n"},
+        {Path("fifo.csv"), ("kmtool: Cannot open file " + Path("fifo.csv") + ": not a regular file\n").toUtf8()},
+        {dir.path(), ("kmtool: Cannot open file " + dir.path() + ": not a regular file\n").toUtf8()},
         {Path("huge.csv"), ("kmtool: Cannot open file " + Path("huge.csv")
                             + ": it is larger than 256 MB, more than any document can be\n")
                                .toUtf8()},
@@ -535,44 +549,70 @@ TEST_F(KmtoolTest, ImportStopsAtTheFirstRowTooMany)
     EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
 }
 
-// A re-lock makes two syncs: the work file's, then the folder's after the
+// A write makes two syncs: the work file's, then the folder's after the
 // rename. A failed first one is a failed write; a failed second one leaves
-// the file replaced but not known to be on the disk, which kmtool says.
+// the file replaced but not known to be on the disk, which every writing
+// command says in the same words.
 TEST_F(KmtoolTest, AFailedFolderSyncIsAWarningNotSuccessInSilence)
 {
+    QTemporaryDir elsewhere; // the CSV and the settings, away from the folder under test
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString csv = elsewhere.filePath("in.csv");
+    WriteBytes(csv, CsvOf(2));
+    const QString doc = Path("synced.kmd");
+    struct Command {
+        QStringList args;
+        QByteArray input;
+        QByteArray password; // the document's afterwards
+        QByteArray accounts; // its accounts afterwards
+    };
+    const Command commands[] = {
+        {{"passwd", doc}, "secret\nfresh pass\nfresh pass\n", "fresh pass\n", "bank\nCar\nBar\n"},
+        {{"add", doc, "new", "--generate"}, "secret\n", "secret\n", "bank\nCar\nBar\nnew\n"},
+        {{"edit", doc, "Car", "--user", "me"}, "secret\n", "secret\n", "bank\nCar\nBar\n"},
+        {{"rm", doc, "Car", "--yes"}, "secret\n", "secret\n", "bank\nBar\n"},
+        {{"import", csv, doc, "--force"}, "fresh pass\nfresh pass\n", "fresh pass\n", "acct1\nacct2\n"},
+    };
     struct Case {
         int failingSync;
         int code;
-        bool relocked;
+        bool written;
         const char* err; // %1 the document
     };
     const Case cases[] = {
-        {1, 3, false, "kmtool: Cannot create file %1\n"},
+        {1, 3, false, "kmtool: Cannot create file %1: Input/output error\n"},
         {2, 0, true,
          "kmtool: warning: %1 was saved, but the system did not confirm that it is safely on the disk: a crash or "
          "power cut now could still undo the save.\n"},
         {3, 0, true, ""}, // there is no third
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.failingSync);
-        const QString doc = Path("synced.kmd");
-        QFile::remove(doc);
-        ASSERT_TRUE(QFile::copy(three, doc));
-        const QByteArray before = ReadBytes(doc);
-        QProcess strace;
-        const Outcome run = RunProcess(strace, QStringLiteral("strace"),
-                                       {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                        QStringLiteral("inject=fsync:error=EIO:when=%1").arg(c.failingSync),
-                                        QStringLiteral(KMTOOL_PATH), "passwd", doc},
-                                       "secret\nfresh pass\nfresh pass\n");
-        EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, QString::fromLatin1(c.err).arg(doc).toUtf8());
-        if (c.relocked) {
-            EXPECT_EQ(Kmtool({"list", doc}, "fresh pass\n").out, "bank\nCar\nBar\n");
-        } else {
-            EXPECT_EQ(ReadBytes(doc), before);
+    for (const Command& command : commands) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(command.args.first().toStdString() + " " + std::to_string(c.failingSync));
+            QFile::remove(doc);
+            ASSERT_TRUE(QFile::copy(three, doc));
+            ASSERT_TRUE(QFile::setPermissions(doc, QFile::ReadOwner | QFile::WriteOwner));
+            const QByteArray before = ReadBytes(doc);
+            QProcess strace;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", elsewhere.path());
+            strace.setProcessEnvironment(env);
+            const Outcome run =
+                RunProcess(strace, QStringLiteral("strace"),
+                           QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                       QStringLiteral("inject=fsync:error=EIO:when=%1").arg(c.failingSync),
+                                       QStringLiteral(KMTOOL_PATH)}
+                               + command.args,
+                           command.input);
+            EXPECT_EQ(run.code, c.code);
+            EXPECT_EQ(run.err, QString::fromLatin1(c.err).arg(doc).toUtf8());
+            if (c.written) {
+                EXPECT_EQ(Kmtool({"list", doc}, command.password).out, command.accounts);
+            } else {
+                EXPECT_EQ(ReadBytes(doc), before);
+            }
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"synced.kmd"});
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"synced.kmd"});
     }
 }
 
@@ -584,7 +624,7 @@ TEST_F(KmtoolTest, OnlyRegularFilesAreRead)
         for (const char* command : {"list", "passwd"}) {
             const Outcome r = Kmtool({command, path}, "abcd\nwxyz\nwxyz\n");
             EXPECT_EQ(r.code, 3) << command << " " << path.toStdString();
-            EXPECT_EQ(r.err, ("kmtool: Cannot open file " + path + "\n").toUtf8());
+            EXPECT_EQ(r.err, ("kmtool: Cannot open file " + path + ": not a regular file\n").toUtf8());
         }
     }
 }
@@ -661,6 +701,66 @@ TEST_F(KmtoolTest, GenerateCountLengthAndClasses)
     EXPECT_EQ(digits.out.size(), 9);
     for (char c : digits.out.trimmed())
         EXPECT_TRUE(c >= '0' && c <= '9');
+}
+
+// The message carries the system's reason, as the user needs it to mend the fault.
+TEST_F(KmtoolTest, MessagesCarryTheSystemsReason)
+{
+    const QString readOnly = Path("ro.kmd"), closed = Path("closed/doc.kmd"), locked = Path("locked.kmd");
+    ASSERT_TRUE(QFile::copy(three, readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    ASSERT_TRUE(QDir().mkpath(Path("closed")));
+    ASSERT_TRUE(QFile::copy(three, closed));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    const auto openFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(Path("closed"), openFolder);
+    ASSERT_TRUE(QFile::copy(three, locked));
+    QFile::setPermissions(locked, {});
+    QFile::setPermissions(dir.path(), openFolder | QFile::WriteOwner);
+    struct Case {
+        const char* label;
+        bool asNobody; // as root; any other user meets the refusal as it is
+        QStringList args;
+        QByteArray input;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {"read-only document",
+         false,
+         {"passwd", readOnly},
+         "secret\nabcd\nabcd\n",
+         "kmtool: Cannot create file " + readOnly.toUtf8() + ": the file is read-only"},
+        {"read-only, add",
+         false,
+         {"add", readOnly, "x", "-g"},
+         "secret\n",
+         "kmtool: Cannot create file " + readOnly.toUtf8() + ": the file is read-only"},
+        {"folder closed to the writer",
+         true,
+         {"add", closed, "x", "-g"},
+         "secret\n",
+         "kmtool: Cannot create file " + closed.toUtf8() + ": Permission denied"},
+        {"file closed to the reader",
+         true,
+         {"list", locked},
+         "secret\n",
+         "kmtool: Cannot open file " + locked.toUtf8() + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess p;
+        QStringList args = c.args;
+        QString program = KMTOOL_PATH;
+        // Root passes every permission: the refusals are then met as another user.
+        if (c.asNobody && ::geteuid() == 0) {
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args;
+            program = "setpriv";
+        }
+        const Outcome r = RunProcess(p, program, args, c.input);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, c.err + "\n");
+    }
+    QFile::setPermissions(Path("closed"), openFolder | QFile::WriteOwner);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
          {doc, dir.filePath("none.kmd")},
          "secret\n",
          3,
-         ("kmtool: Cannot open file " + dir.filePath("none.kmd")).toUtf8()},
+         ("kmtool: Cannot open file " + dir.filePath("none.kmd") + ": No such file or directory").toUtf8()},
         {"past the limit",
          {full, other},
          "secret\ntheir own\n",
@@ -143,7 +143,7 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
         {"one file", {doc}, "", 2, "kmtool: merge takes FILE and OTHER"},
         {"the same file", {doc, dir.path() + "/./pw.kmd"}, "", 2, "kmtool: FILE and OTHER are the same file"},
         {"bad preference", {doc, copy, "--prefer", "mine"}, "", 2, "kmtool: --prefer takes this or other"},
-        {"preference missing", {doc, copy, "--prefer"}, "", 2, "kmtool: --prefer takes this or other"},
+        {"preference missing", {doc, copy, "--prefer"}, "", 2, "kmtool: --prefer needs a value"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -250,7 +250,7 @@ if [[ -n "$upgrade_build" ]]; then
   # The upgraded program printed with nothing of the install but itself.
   started=$(tr '\0' '\n' <"/proc/$pid/cmdline" | head -n1)
   [[ "$started" == "$keymarsh" ]] || fail "the keeper that printed is $started"
-  from_prefix=$(grep -o "file=$installed_prefix/[^ ]*" "$work/ld.$pid" | sort -u)
+  from_prefix=$(grep -o "file=$installed_prefix/[^ ]*" "$work/ld.$pid" | sort -u || true)
   [[ -z "$from_prefix" ]] || fail "the keeper loaded from the install: $from_prefix"
   quit_by_file_menu "$main"
   echo "print after kmupgrade: the upgraded keeper printed two pages with their heads on its own scheduler's queue"

@@ -30,15 +30,15 @@ deb=${debs[0]}
 
 # The layout under /usr: the install tree's without the upgrade tool, which
 # would replace files the package manager owns. Every file owned by root,
-# programs 0755, data 0644.
+# programs (and kmtool's clipboard helper) 0755, data 0644.
 dpkg-deb -c "$deb" >"$work/contents"
 diff <(awk '$1 !~ /^d/ {print $6}' "$work/contents" | sed 's|^\./usr/||' | LC_ALL=C sort) \
   <(grep -v '^bin/kmupgrade$' "$here/layout.txt" | grep -v '^share/man/man1/kmupgrade\.1\.gz$') \
   || fail "the package's files differ from layout.txt (< packaged, > expected)"
 awk '$2 != "root/root" {print; bad=1} END {exit bad}' "$work/contents" || fail "files not owned by root"
 awk '$1 ~ /^d/ {next}
-     $6 ~ /\/usr\/bin\// && $1 != "-rwxr-xr-x" {print; bad=1}
-     $6 !~ /\/usr\/bin\// && $1 != "-rw-r--r--" {print; bad=1} END {exit bad}' "$work/contents" \
+     $6 ~ /\/usr\/bin\/|\/kmtool-clip$/ && $1 != "-rwxr-xr-x" {print; bad=1}
+     $6 !~ /\/usr\/bin\/|\/kmtool-clip$/ && $1 != "-rw-r--r--" {print; bad=1} END {exit bad}' "$work/contents" \
   || fail "file modes above"
 
 # No maintainer scripts: the caches are refreshed by the triggers of the
@@ -75,7 +75,7 @@ grep -Eq '(^|, )qt6-wayland(,|$)' <<<"$(field Recommends)" || fail "Recommends l
 # functions: hardening-check also counts a program whose every call was
 # proven safe as unprotected).
 dpkg -x "$deb" "$work/root"
-for program in "$work"/root/usr/bin/*; do
+for program in "$work"/root/usr/bin/* "$work"/root/usr/lib/keymarsh/kmtool-clip; do
   missing=$(ldd "$program" | grep 'not found' || true)
   [[ -z "$missing" ]] || fail "$(basename "$program"): $missing"
   hardening=$(hardening-check "$program" || true)

@@ -1,0 +1,196 @@
+#include "CliSupport.h"
+
+#include "Kmtool.h"
+#include "Options.h"
+
+#include "TextCompare.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace KmtoolExit;
+
+void Out(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int Fail(int code, const QString& message)
+{
+    std::cerr << "kmtool: " << message.toStdString() << '\n';
+    return code;
+}
+
+int UsageError(const QString& command, const QString& message)
+{
+    std::cerr << "kmtool: " << message.toStdString() << '\n' << TryHelp(command).toStdString() << '\n';
+    return Usage;
+}
+
+int FlushOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return Done;
+    const int error = errno ? errno : EIO;
+    return Fail(FileProblem,
+                QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
+QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
+
+Password AskPassword(PasswordInput& input, const QString& prompt)
+{
+    const std::optional<QString> text = input.Ask(prompt);
+    if (!text)
+        return {{}, Fail(Usage, QStringLiteral("no password given"))};
+    const std::optional<QByteArray> bytes = FromScreenText(*text);
+    if (!bytes)
+        return {{}, Fail(Usage, QStringLiteral("the password holds a character that a document cannot store"))};
+    return {*bytes, Done};
+}
+
+Password AskNewPassword(PasswordInput& input)
+{
+    Password first = AskPassword(input, QStringLiteral("New password: "));
+    if (first.error)
+        return first;
+    Password second = AskPassword(input, QStringLiteral("Verify new password: "));
+    if (second.error)
+        return second;
+    if (first.bytes.size() < 4)
+        return {{}, Fail(Usage, QStringLiteral("You must enter at least four characters."))};
+    if (first.bytes != second.bytes)
+        return {{}, Fail(Usage, QStringLiteral("the two new passwords differ"))};
+    return first;
+}
+
+namespace {
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why a file cannot be read, asked of the system again.
+QString ReadReason(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return SystemText(errno);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return SystemText(errno);
+    ::close(fd);
+    return {};
+}
+
+// The writer leaves a file alone whose write bits are all off, whoever asks.
+bool IsReadOnly(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+           && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+} // namespace
+
+int CodecFailure(const DocumentCodec::Result& r, const QString& path)
+{
+    // The writer's last failing call leaves its reason in errno.
+    const int writeError = errno;
+    if (r.status == DocumentCodec::Status::WrongPassword)
+        return Fail(WrongPassword, QStringLiteral("wrong password"));
+    QString reason;
+    if (!path.isEmpty() && r.status == DocumentCodec::Status::ReadFailure
+        && r.message == DocumentCodec::CannotOpenText(path))
+        reason = ReadReason(path);
+    else if (!path.isEmpty() && r.status == DocumentCodec::Status::WriteFailure
+             && r.message == QStringLiteral("Cannot create file %1").arg(path))
+        reason = IsReadOnly(path) ? QStringLiteral("the file is read-only")
+                 : writeError     ? SystemText(writeError)
+                                  : QString();
+    return Fail(FileProblem, reason.isEmpty() ? r.message : r.message + QStringLiteral(": ") + reason);
+}
+
+int CannotOpen(const QString& path)
+{
+    const QString reason = ReadReason(path);
+    const QString message = DocumentCodec::CannotOpenText(path);
+    return Fail(FileProblem, reason.isEmpty() ? message : message + QStringLiteral(": ") + reason);
+}
+
+int Written(const DocumentCodec::Result& w, const QString& path)
+{
+    if (!w.ok())
+        return CodecFailure(w, path);
+    // Written but not known to be on the disk: still done, and said so.
+    if (!w.warning.isEmpty())
+        std::cerr << "kmtool: warning: " << w.warning.toStdString() << '\n';
+    return Done;
+}
+
+ChangeGuard::ChangeGuard(const QString& path) : known_(DocumentFileOps().Snapshot(path)) {}
+
+int ChangeGuard::Check() const
+{
+    if (!DocumentFileOps().ChangedSince(known_))
+        return Done;
+    return Fail(
+        FileProblem,
+        QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+}
+
+Opened OpenDocument(const QString& path, PasswordInput& input)
+{
+    const Password pw = AskPassword(input, QStringLiteral("Password for %1: ").arg(path));
+    if (pw.error)
+        return {{}, {}, {}, pw.error};
+    // Taken before the read: a change in between makes the write refuse, never pass.
+    ChangeGuard guard(path);
+    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, pw.bytes);
+    if (!r.ok())
+        return {{}, {}, {}, CodecFailure(r, path)};
+    return {std::move(r.document), pw.bytes, std::move(guard), Done};
+}
+
+Opened OpenDocument(const QString& path)
+{
+    PasswordInput input;
+    return OpenDocument(path, input);
+}
+
+int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document)
+{
+    if (const int changed = opened.guard.Check())
+        return changed;
+    errno = 0;
+    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password), path);
+}
+
+int FindNamed(const AccountDocument& document, const QString& name)
+{
+    const std::optional<QByteArray> wanted = FromScreenText(name);
+    return wanted ? document.FindAccount(*wanted) : -1;
+}
+
+int NoSuchAccount(const QString& name) { return Fail(NotFound, QStringLiteral("no account matches '%1'").arg(name)); }
+
+std::optional<AccountField> FieldNamed(const QString& name)
+{
+    static const AccountField fields[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                                          AccountField::Url, AccountField::Description};
+    const qsizetype i = FieldNames().indexOf(name);
+    if (i < 0)
+        return std::nullopt;
+    return fields[i];
+}

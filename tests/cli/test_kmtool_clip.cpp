@@ -1,0 +1,155 @@
+// clip on a real X server, read back with xclip as another program would.
+
+#include "DocumentFixtures.h"
+#include "KmtoolProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KmtoolClip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        ASSERT_TRUE(xvfb.waitForStarted(10000));
+        QByteArray number;
+        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+            number += xvfb.readAllStandardOutput();
+        ASSERT_FALSE(number.trimmed().isEmpty());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        // xclip converts the text by the locale.
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        AccountDocument d;
+        d.AddEntry({"bank", "alice", "S3cr3t!\xe9", "https://bank.example", "current"});
+        WriteDocument(doc, d, "abcd");
+    }
+    void TearDown() override
+    {
+        xvfb.terminate();
+        xvfb.waitForFinished(10000);
+    }
+    Outcome Run(const QString& program, const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        return RunProcess(p, program, args, input);
+    }
+    // What the clipboard holds as target, or the failure's empty output.
+    QByteArray Clipboard(const char* target = "UTF8_STRING")
+    {
+        return Run("xclip", {"-selection", "clipboard", "-o", "-t", target}).out;
+    }
+    void Copy(const QByteArray& text)
+    {
+        // xclip stays in the background serving it, as a desktop program would.
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start("xclip", {"-selection", "clipboard", "-i"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        p.write(text);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_TRUE(WaitFor(text));
+    }
+    bool WaitFor(const QByteArray& text, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (Clipboard() != text) {
+            if (t.elapsed() > ms)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+    void WriteSettings(const QByteArray& options)
+    {
+        ASSERT_TRUE(QDir().mkpath(config.filePath("Orlenbrook")));
+        WriteBytes(config.filePath("Orlenbrook/Keymarsh 2000.conf"), "[Options]\n" + options);
+    }
+
+    QProcess xvfb;
+    QProcessEnvironment env;
+    QTemporaryDir dir, config;
+    QString doc = dir.filePath("doc.kmd");
+};
+
+TEST_F(KmtoolClip, MarkedSecretAndPutBackAfterTheTime)
+{
+    Copy("what was there");
+    QElapsedTimer t;
+    t.start();
+    const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "BANK", "--seconds", "2"}, "abcd\n");
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(r.out, "");
+    // kmtool does not wait for the time; the helper does.
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(Clipboard(), "S3cr3t!\xc3\xa9");
+    const QList<QByteArray> targets = Clipboard("TARGETS").split('\n');
+    EXPECT_TRUE(targets.contains("x-kde-passwordManagerHint")) << Clipboard("TARGETS").constData();
+    EXPECT_EQ(Clipboard("x-kde-passwordManagerHint"), "secret");
+    ASSERT_TRUE(WaitFor("what was there", 6000));
+    EXPECT_GE(t.elapsed(), 2000);
+    // Put back, the old text is served on, without the mark.
+    QThread::msleep(300);
+    EXPECT_EQ(Clipboard(), "what was there");
+    EXPECT_FALSE(Clipboard("TARGETS").contains("x-kde-passwordManagerHint"));
+}
+
+TEST_F(KmtoolClip, AnotherProgramsCopyIsNeverTouched)
+{
+    const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-s1", "--field=user"}, "abcd\n");
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(Clipboard(), "alice");
+    Copy("copied meanwhile");
+    QThread::msleep(1800);
+    EXPECT_EQ(Clipboard(), "copied meanwhile");
+}
+
+TEST_F(KmtoolClip, NothingBeforeLeavesItEmptyAndTheDefaultIsTheHidingTime)
+{
+    WriteSettings("Auto%20Hide=1\n");
+    const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-f", "url"}, "abcd\n");
+    ASSERT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(Clipboard(), "https://bank.example");
+    EXPECT_TRUE(WaitFor("", 4000));
+}
+
+TEST_F(KmtoolClip, Refusals)
+{
+    const QByteArray before = "kept";
+    Copy(before);
+    const std::tuple<QStringList, int, QByteArray> cases[] = {
+        {{"clip", doc, "boat"}, 4, "kmtool: no account matches 'boat'\n"},
+        {{"clip", doc, "bank", "--seconds", "0"},
+         2,
+         "kmtool: --seconds takes a number from 1 up\nTry 'kmtool clip --help'.\n"},
+        {{"clip", doc, "bank", "--field", "pass"},
+         2,
+         "kmtool: --field takes account, user, password, url or description\nTry 'kmtool clip --help'.\n"},
+        {{"clip", doc, "bank"}, 1, "kmtool: wrong password\n"},
+    };
+    for (const auto& [args, code, err] : cases) {
+        const Outcome r = Run(KMTOOL_PATH, args, code == 1 ? "abce\n" : "abcd\n");
+        EXPECT_EQ(r.code, code);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(Clipboard(), before);
+    }
+    env.remove("DISPLAY");
+    const Outcome none = Run(KMTOOL_PATH, {"clip", doc, "bank"}, "abcd\n");
+    EXPECT_EQ(none.code, 3);
+    EXPECT_EQ(none.err, "kmtool: no clipboard: DISPLAY is not set (clip needs X11, or XWayland on Wayland)\n");
+}
+
+} // namespace
