@@ -1,9 +1,11 @@
 // Codec, sorting, lookup and generator timings. Run: build/bench/bench_core
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
+#include "DocumentFileOps.h"
 #include "DocumentSorting.h"
 #include "PasswordGenerator.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -71,6 +73,30 @@ void BM_Encode(benchmark::State& state)
         benchmark::DoNotOptimize(DocumentCodec::EncodeDocument(doc, "bench password"));
     state.SetBytesProcessed(state.iterations() * FileSize(n));
 }
+
+// The change guard's hash of a whole file, against Qt's own digests.
+void BM_HashGuard(benchmark::State& state)
+{
+    QFile f(WrittenFile(int(state.range(0))));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sha256(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_HashQt(benchmark::State& state, QCryptographicHash::Algorithm algorithm)
+{
+    QFile f(WrittenFile(int(state.range(0))));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCryptographicHash::hash(bytes, algorithm));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_HashGuard)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HashQt, sha256, QCryptographicHash::Sha256)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HashQt, blake2b_256, QCryptographicHash::Blake2b_256)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state)
 {

@@ -462,12 +462,16 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
     return r;
 }
 
-Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password)
+Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
+                         QByteArray* written)
 {
-    const EncodeResult encoded = EncodeDocument(document, password);
+    EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
         return encoded;
-    return WriteBytes(path, encoded.bytes);
+    Result r = WriteBytes(path, encoded.bytes);
+    if (r.ok() && written)
+        *written = std::move(encoded.bytes);
+    return r;
 }
 
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword)
@@ -500,11 +504,14 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
     return r;
 }
 
-ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword)
+ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword,
+                            const std::function<void(const QByteArray&)>& readBytes)
 {
     ReadBytes file = ReadFile(path);
     if (!file.result.ok())
         return FailureAs<ReadResult>(file.result.status, file.result.message);
+    if (readBytes)
+        readBytes(file.bytes);
     return DecodeDocument(std::move(file.bytes), enteredPassword);
 }
 

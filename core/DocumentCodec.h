@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The .kmd file format: every logical line padded with filler digits,
 // joined with CR LF and enciphered by adding the key bytes.
 namespace DocumentCodec {
@@ -47,9 +49,14 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
 // Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
 // so read back differently. Replaces the file atomically; a new file is
 // readable by its owner only.
-Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password);
+// written, when given, receives the bytes now in the file.
+Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
+                         QByteArray* written = nullptr);
 
-ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword);
+// readBytes, when given, is shown the file's bytes as read, before they are
+// deciphered (so the caller needs no second read of the file).
+ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword,
+                            const std::function<void(const QByteArray&)>& readBytes = {});
 
 // Re-locks a file under a new password in two steps, so the caller can check
 // the new password between them. Every line but the stored password is kept.

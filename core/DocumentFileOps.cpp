@@ -2,15 +2,27 @@
 
 #include "SafeFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
-                                                     const QByteArray& password)
+#include <openssl/evp.h>
+
+QByteArray Sha256(const QByteArray& bytes)
 {
-    return DocumentCodec::WriteDocumentFile(path, document, password);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        qFatal("SHA-256 is not available");
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
+FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, Sha256(bytes)}; }
+
+DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
+                                                     const QByteArray& password, QByteArray* written)
+{
+    return DocumentCodec::WriteDocumentFile(path, document, password, written);
 }
 
 namespace {
@@ -29,13 +41,10 @@ DocumentCodec::Result Written(const QString& path, bool ok, SafeFile::Durability
 
 } // namespace
 
-DocumentCodec::Result DocumentFileOps::CopyFile(const QString& from, const QString& to)
+DocumentCodec::Result DocumentFileOps::CopyFile(const QString&, const QByteArray& fromBytes, const QString& to)
 {
-    const SafeFile::ReadOutcome written = SafeFile::ReadRegularFile(from);
     SafeFile::Durability durability = SafeFile::Durability::Confirmed;
-    return Written(
-        to, written.ok() && SafeFile::ReplaceFile(to, written.bytes, SafeFile::Replace::OwnerOnlyCopy, &durability),
-        durability);
+    return Written(to, SafeFile::ReplaceFile(to, fromBytes, SafeFile::Replace::OwnerOnlyCopy, &durability), durability);
 }
 
 DocumentCodec::Result DocumentFileOps::Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword)
@@ -60,9 +69,7 @@ FileSnapshot DocumentFileOps::Snapshot(const QString& path)
     const SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
     if (!file.ok())
         return snapshot;
-    snapshot.exists = true;
-    snapshot.sha256 = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
-    return snapshot;
+    return FileSnapshot::Of(path, file.bytes);
 }
 
 bool DocumentFileOps::ChangedSince(const FileSnapshot& known)

@@ -10,19 +10,27 @@ struct FileSnapshot {
     QString path; // empty: no file known
     bool exists = false;
     QByteArray sha256;
+
+    // The snapshot of a file this program has just read or written whole.
+    static FileSnapshot Of(const QString& path, const QByteArray& bytes);
 };
+
+// The SHA-256 of bytes, by libcrypto, which uses the processor's SHA
+// instructions where it has them.
+QByteArray Sha256(const QByteArray& bytes);
 
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.
 class DocumentFileOps {
 public:
     virtual ~DocumentFileOps() = default;
+    // written, when given, receives the bytes now in the file.
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
-                                                const QByteArray& password);
-    // The backup copy: the same bytes as the file at from, readable by its
-    // owner only, in a new regular file at to (a link there is replaced, not
-    // followed).
-    virtual DocumentCodec::Result CopyFile(const QString& from, const QString& to);
+                                                const QByteArray& password, QByteArray* written = nullptr);
+    // The backup copy of the file at from, whose bytes are fromBytes (as just
+    // written there): readable by its owner only, in a new regular file at to
+    // (a link there is replaced, not followed).
+    virtual DocumentCodec::Result CopyFile(const QString& from, const QByteArray& fromBytes, const QString& to);
     // A re-lock's writing step, after its checks passed.
     virtual DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword);
     // Writes bytes back to path as the file was before a re-lock.

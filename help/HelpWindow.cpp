@@ -51,6 +51,7 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
 
     contents_ = new QListWidget;
     contents_->setObjectName(QStringLiteral("Contents"));
+    contents_->setAccessibleName(QStringLiteral("Guide pages"));
     for (const QString& page : Guide::Pages()) {
         auto* item = new QListWidgetItem(Guide::PageTitle(page), contents_);
         item->setData(Qt::UserRole, page);
@@ -70,6 +71,7 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
     browser_ = new QTextBrowser;
     browser_->setObjectName(QStringLiteral("Browser"));
     browser_->setOpenExternalLinks(true);
+    browser_->setAccessibleName(QStringLiteral("Guide page"));
     browser_->document()->setDocumentMargin(12);
 
     findBar_ = new QWidget;
@@ -78,6 +80,7 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
     findText_->setObjectName(QStringLiteral("FindText"));
     findText_->setPlaceholderText(QStringLiteral("Find in page"));
     findText_->setClearButtonEnabled(true);
+    findText_->setAccessibleName(QStringLiteral("Find in page"));
     findStatus_ = new QLabel(findBar_);
     findStatus_->setObjectName(QStringLiteral("FindStatus"));
     auto* previous = new QToolButton(findBar_);
@@ -86,6 +89,7 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
     next->setText(QStringLiteral("&Next"));
     auto* close = new QToolButton(findBar_);
     close->setText(QStringLiteral("Close"));
+    close->setAccessibleName(QStringLiteral("Close find bar"));
     auto* findLayout = new QHBoxLayout(findBar_);
     findLayout->setContentsMargins(4, 2, 4, 2);
     findLayout->addWidget(new QLabel(QStringLiteral("Find:"), findBar_));

@@ -13,6 +13,7 @@ build_packages=(
   g++
   libgl-dev
   libqt6svg6
+  libssl-dev
   ninja-build
   qt6-base-dev
   xdg-utils

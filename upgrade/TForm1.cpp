@@ -38,11 +38,14 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     Edit1 = new QLineEdit(InstallNames::StartFolder(QCoreApplication::applicationDirPath()), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(16, 24, 361, 21);
+    Label1->setBuddy(Edit1);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(UpgradeTexts::BrowseButton);
     SpeedButton1->setGeometry(384, 24, 25, 25);
+    SpeedButton1->setAccessibleName(QStringLiteral("Browse"));
+    SpeedButton1->setAccessibleDescription(UpgradeTexts::OpenTitle);
     SpeedButton1->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
 
     Label3 = new QLabel(UpgradeTexts::ReadmeLabel, this);

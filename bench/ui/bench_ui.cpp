@@ -1,9 +1,12 @@
-// Finding and showing accounts on a document of 10,000 accounts read from a
-// file: one keystroke of incremental search (with the lookup it fires), the
-// View All window opened and painted, and one header sort of its grid.
+// Saving, opening, finding and showing accounts on a document of 10,000
+// accounts read from a file: the save step beside a plain C write of the same
+// bytes, the Password Check's open to the painted window, one keystroke of
+// incremental search (with the lookup it fires), the View All window opened
+// and painted, and one header sort of its grid.
 #include "AccountLookup.h"
 #include "BrowserLauncher.h"
 #include "DocumentCodec.h"
+#include "DocumentCommands.h"
 #include "HelpLauncher.h"
 #include "IncrementalSearchBox.h"
 #include "MainFormView.h"
@@ -16,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +28,10 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,9 +66,25 @@ AccountDocument MakeDocument()
     return doc;
 }
 
+constexpr const char* kPassword = "bench-password";
+
+// Answers the Password Check with the document's password, as a user would.
+class BenchPrompts : public QtPrompts {
+public:
+    int exec(QDialog& dialog) override
+    {
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"))) {
+            edit->setText(QString::fromLatin1(kPassword));
+            QMetaObject::invokeMethod(&dialog, "CloseQ");
+            return dialog.result();
+        }
+        return QtPrompts::exec(dialog);
+    }
+};
+
 struct World {
     QTemporaryDir dir;
-    QtPrompts prompts;
+    BenchPrompts prompts;
     NoHelp help;
     NoBrowser browser;
     std::unique_ptr<SettingsStore> store;
@@ -68,16 +93,19 @@ struct World {
     World()
     {
         const QString path = dir.filePath("bench.kmd");
-        const auto written = DocumentCodec::WriteDocumentFile(path, MakeDocument(), "bench-password");
+        const auto written = DocumentCodec::WriteDocumentFile(path, MakeDocument(), kPassword);
         if (!written.ok())
             std::fprintf(stderr, "cannot write: %s\n", qPrintable(written.message));
-        auto read = DocumentCodec::ReadDocumentFile(path, "bench-password");
+        auto read = DocumentCodec::ReadDocumentFile(path, kPassword);
         if (!read.ok() || read.document.EntryCount() != kAccounts)
             std::fprintf(stderr, "cannot read back the document\n");
         store = std::make_unique<SettingsStore>(MakeNativeSettingsBackend(dir.filePath("bench.conf")));
         form = std::make_unique<TMainForm>(prompts, *store, help, browser);
         form->Document() = read.document;
         form->Document().FileName = path;
+        form->Document().DocumentPassword = kPassword;
+        form->CurrentSettings().BackupFolder = dir.filePath("backups");
+        QDir().mkpath(form->CurrentSettings().BackupFolder);
         form->Lookup().RefreshLookup();
         Ui(*form).Timer1->stop();
         form->show();
@@ -91,6 +119,94 @@ World& TheWorld()
     static World* world = new World; // lives to the end of the run
     return *world;
 }
+
+// The floor of a durable save: the same bytes written with plain C calls to a
+// new file, flushed, renamed over the old one and the folder flushed; with a
+// backup (range 1), the same again in the backup folder.
+bool FloorWrite(const QString& folder, const char* name, const QByteArray& bytes)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray work = dir + "/." + name + ".work", target = dir + "/" + name;
+    const int fd = ::open(work.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok && ::rename(work.constData(), target.constData()) == 0;
+    const int d = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && d >= 0 && ::fsync(d) == 0;
+    if (d >= 0)
+        ::close(d);
+    return ok;
+}
+
+void BM_SaveFloor(benchmark::State& state)
+{
+    World& w = TheWorld();
+    const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Document(), kPassword).bytes;
+    for (auto _ : state) {
+        if (!FloorWrite(w.dir.path(), "floor.kmd", bytes)
+            || (state.range(0) && !FloorWrite(w.form->CurrentSettings().BackupFolder, "floor.kmd", bytes)))
+            state.SkipWithError("cannot write");
+    }
+}
+BENCHMARK(BM_SaveFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor with the document's encoding in front of it.
+void BM_SaveFloorEncoded(benchmark::State& state)
+{
+    World& w = TheWorld();
+    for (auto _ : state) {
+        const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Document(), kPassword).bytes;
+        if (!FloorWrite(w.dir.path(), "floor.kmd", bytes)
+            || (state.range(0) && !FloorWrite(w.form->CurrentSettings().BackupFolder, "floor.kmd", bytes)))
+            state.SkipWithError("cannot write");
+    }
+}
+BENCHMARK(BM_SaveFloorEncoded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Save command's one step, from the change check to the backup; range 1
+// with the backup.
+void BM_Save(benchmark::State& state)
+{
+    World& w = TheWorld();
+    w.form->CurrentSettings().BackupFiles =
+        state.range(0) ? Settings::BackupChoice::Always : Settings::BackupChoice::Never;
+    for (auto _ : state)
+        if (w.form->Documents().SaveWithPassword(kPassword, false) != SaveOutcome::Saved)
+            state.SkipWithError("not saved");
+}
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Password Check's read of the file to the main window painted with it.
+void BM_Open(benchmark::State& state)
+{
+    World& w = TheWorld();
+    const QString path = w.form->Document().FileName;
+    for (auto _ : state) {
+        if (!w.form->Documents().RunPasswordCheck(path))
+            state.SkipWithError("not opened");
+        w.form->repaint();
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A keystroke to the window painted with its outcome.
+void BM_SearchKeystrokePainted(benchmark::State& state)
+{
+    World& w = TheWorld();
+    IncrementalSearchBox* box = Ui(*w.form).Account;
+    for (auto _ : state) {
+        QTest::keyClick(box, Qt::Key_Z);
+        QApplication::processEvents(); // the paints it asked for
+        state.PauseTiming();
+        if (!box->currentText().startsWith(QLatin1String("zulu")))
+            state.SkipWithError("no completion");
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchKeystrokePainted)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystroke(benchmark::State& state)
 {
@@ -110,14 +226,18 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_ViewAllOpen(benchmark::State& state)
 {
     World& w = TheWorld();
+    double heap = 0; // the heap the open window holds, in MB
     for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
         TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
         form.SetUpViewAll();
         form.show();                           // fills the grid
         benchmark::DoNotOptimize(form.grab()); // and paints it once
+        heap = (double(mallinfo2().uordblks) - double(before)) / 1e6;
         if (form.SortGrid1->RowCount() != kAccounts)
             state.SkipWithError("grid not filled");
     }
+    state.counters["heap_MB"] = heap;
 }
 BENCHMARK(BM_ViewAllOpen)->Unit(benchmark::kMillisecond);
 

@@ -31,17 +31,12 @@ printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/Documents/Ba
   > "$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
 
 die() { echo "make-screenshots: $*" >&2; exit 1; }
-window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n1; }
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$here/../../tests/e2e/waits.sh"
 # Gives window $1 the keyboard, lets it draw, and keeps its picture as $2.png.
 snap() {
   xdotool windowfocus --sync "$1"
+  # Time is the point here: the text cursor, which each key shows, has
+  # blinked off by then, so each picture comes out without it.
   sleep 0.6
   import -window "$1" "$shots/$2.png"
   echo "shots/$2.png"
@@ -62,51 +57,51 @@ printf 'my secret words\nmy secret words\n' | "$kmtool" import "$work/sample.csv
 # A notification area, without which the safe tray refuses to open its dialog.
 trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
 tray_pid=$!
-window panel >/dev/null || die "trayer did not start"
+wait_for_window panel >/dev/null || die "trayer did not start"
 
 cd "$work/Documents"
 "$keymarsh" "@$doc" >"$work/keymarsh.log" 2>&1 &
 pid=$!
 
-check=$(window 'Password Check') || die "no Password Check"
+check=$(wait_for_window 'Password Check') || die "no Password Check"
 xdotool windowfocus --sync "$check"
 xdotool type --delay 20 'my secret words'
 snap "$check" password-check
 xdotool key Return
-gone 'Password Check' || die "the document did not open"
-main=$(window 'Keymarsh 2000') || die "no main window"
+wait_window_gone 'Password Check' || die "the document did not open"
+main=$(wait_for_window 'Keymarsh 2000') || die "no main window"
 
 xdotool windowfocus --sync "$main"
 xdotool type --delay 60 'Ma'
 snap "$main" main-window
 
 xdotool key ctrl+e
-editor=$(window 'Account Editor') || die "no Account Editor"
+editor=$(wait_for_window 'Account Editor') || die "no Account Editor"
 snap "$editor" account-editor
 xdotool key alt+c
-gone 'Account Editor' || die "the Account Editor stays"
+wait_window_gone 'Account Editor' || die "the Account Editor stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+v
-grid=$(window "$doc") || die "no View All"
+grid=$(wait_for_window "$doc") || die "no View All"
 snap "$grid" view-all
 xdotool key Escape
-gone "$doc" || die "View All stays"
+wait_window_gone "$doc" || die "View All stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+o p
-options=$(window 'Options') || die "no Options"
+options=$(wait_for_window 'Options') || die "no Options"
 snap "$options" options-generator
 xdotool key ctrl+Tab
 snap "$options" options-masking
 xdotool key ctrl+Tab
 snap "$options" options-backup
 xdotool key alt+o
-gone 'Options' || die "Options stays"
+wait_window_gone 'Options' || die "Options stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+g
-change=$(window 'Change Password') || die "no Change Password"
+change=$(wait_for_window 'Change Password') || die "no Change Password"
 xdotool windowfocus --sync "$change"
 xdotool type --delay 15 'my secret words'
 xdotool key Tab
@@ -115,36 +110,36 @@ xdotool key Tab
 xdotool type --delay 15 'new words'
 snap "$change" change-password
 xdotool key Escape
-gone 'Change Password' || die "Change Password stays"
+wait_window_gone 'Change Password' || die "Change Password stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+f e
-setup=$(window 'Page Setup') || die "no Page Setup"
+setup=$(wait_for_window 'Page Setup') || die "no Page Setup"
 snap "$setup" page-setup
 xdotool key Escape
-gone 'Page Setup' || die "Page Setup stays"
+wait_window_hidden 'Page Setup' || die "Page Setup stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+h a
-about=$(window 'About') || die "no About"
+about=$(wait_for_window 'About') || die "no About"
 snap "$about" about
 xdotool key Escape
-gone 'About' || die "About stays"
+wait_window_gone 'About' || die "About stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+t
-tray=$(window 'Safe Tray') || die "no Safe Tray"
+tray=$(wait_for_window 'Safe Tray') || die "no Safe Tray"
 # It stands at 303, 250 as designed, and would run off this short screen.
 xdotool windowmove --sync "$tray" 303 200
 xdotool windowfocus --sync "$tray"
 xdotool type --delay 15 'tray words'
 snap "$tray" safe-tray
 xdotool key Escape
-gone 'Safe Tray' || die "Safe Tray stays"
+wait_window_gone 'Safe Tray' || die "Safe Tray stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
-wizard=$(window 'Create Database Entry Number 1') || die "no wizard"
+wizard=$(wait_for_window 'Create Database Entry Number 1') || die "no wizard"
 xdotool windowfocus --sync "$wizard"
 xdotool type --delay 15 'Work'
 xdotool key Tab
@@ -157,11 +152,11 @@ xdotool key Tab
 xdotool type --delay 15 'Office login'
 snap "$wizard" new-document
 xdotool key alt+f
-gone 'Create Database Entry Number 1' || die "the wizard stays"
+wait_window_gone 'Create Database Entry Number 1' || die "the wizard stays"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
-lock=$(window 'Set Password') || die "no Set Password"
+lock=$(wait_for_window 'Set Password') || die "no Set Password"
 xdotool windowfocus --sync "$lock"
 xdotool type --delay 15 'work words'
 xdotool key Tab

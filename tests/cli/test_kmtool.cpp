@@ -544,9 +544,20 @@ TEST_F(KmtoolTest, ImportStopsAtTheFirstRowTooMany)
     const Measured r = KmtoolMeasured({"import", Path("million.csv"), Path("new.kmd")}, "abcd\nabcd\n");
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, "kmtool: " + Path("million.csv").toUtf8() + ", row 102: a document holds at most 100 accounts\n");
-    EXPECT_LT(r.maxRssKb, 60 * 1024);
     EXPECT_LT(r.ms, 5000);
     EXPECT_FALSE(QFileInfo::exists(Path("new.kmd")));
+
+    // Against the same refusal of a file just one row too long, in the same
+    // build (a sanitizer's own memory differs): the million rows may cost
+    // their file's bytes, read whole, and not much more.
+    QByteArray shortCsv = "Account,User Name,Password,URL,Description\r\n";
+    for (int i = 1; i <= 101; ++i)
+        shortCsv += "a" + QByteArray::number(i) + ",,,,\r\n";
+    WriteBytes(Path("short.csv"), shortCsv);
+    const Measured shortRun = KmtoolMeasured({"import", Path("short.csv"), Path("new.kmd")}, "abcd\nabcd\n");
+    EXPECT_EQ(shortRun.err,
+              "kmtool: " + Path("short.csv").toUtf8() + ", row 102: a document holds at most 100 accounts\n");
+    EXPECT_LT(r.maxRssKb - shortRun.maxRssKb, 40 * 1024) << r.maxRssKb << " kB against " << shortRun.maxRssKb;
 }
 
 // A write makes two syncs: the work file's, then the folder's after the

@@ -128,3 +128,37 @@ TEST(ChangedSince, TheBytesDecide)
 }
 
 } // namespace
+
+namespace {
+
+// The guard's hash is SHA-256 itself, whatever computes it.
+TEST(Sha256, IsTheStandardDigest)
+{
+    const struct {
+        QByteArray input;
+        const char* hex;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {QByteArray(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sha256(c.input).toHex(), QByteArray(c.hex));
+}
+
+// The snapshot of bytes just read or written is the snapshot a fresh read gives.
+TEST(FileSnapshot, OfTheBytesEqualsAFreshRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.kmd");
+    const QByteArray bytes = "some document bytes\r\n";
+    WriteFile(path, bytes);
+    DocumentFileOps ops;
+    const FileSnapshot fresh = ops.Snapshot(path), given = FileSnapshot::Of(path, bytes);
+    EXPECT_EQ(given.path, fresh.path);
+    EXPECT_EQ(given.exists, fresh.exists);
+    EXPECT_EQ(given.sha256, fresh.sha256);
+    EXPECT_FALSE(ops.ChangedSince(given));
+}
+
+} // namespace

@@ -23,11 +23,7 @@ pid=$!
 main=$(unlock 'open sesame')
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
-for _ in $(seq 50); do
-  [[ -f "$backups/backup_of_doc.kmd" ]] && break
-  sleep 0.1
-done
-[[ -f "$backups/backup_of_doc.kmd" ]] || fail "no backup in $backups: $(find "$work" -name 'backup_of_*')"
+wait_for_file "$backups/backup_of_doc.kmd" || fail "no backup in $backups: $(find "$work" -name 'backup_of_*')"
 quit_by_file_menu "$main"
 
 cmp "$doc" "$backups/backup_of_doc.kmd" || fail "backup differs from the document"

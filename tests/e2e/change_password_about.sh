@@ -15,21 +15,14 @@ doc=$work/docs/change.kmd
 start_on_document "$doc" 'old secret' 5
 main=$(unlock 'old secret')
 
+# Prints the id of a mapped window titled $1 other than window $2.
+_another() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vxm1 "$2"; }
 # Waits for a window titled $1 other than window $2 and prints its id.
-another() {
-  for _ in $(seq 100); do
-    for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
-      [[ "$id" != "$2" ]] && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
+another() { wait_until 10 "a second window '$1'" _another "$1" "$2" >/dev/null && _another "$1" "$2"; }
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+g
-change=$(window 'Change Password') || fail "Ctrl+G opened no Change Password"
-sleep 0.3
+change=$(wait_for_window 'Change Password') || fail "Ctrl+G opened no Change Password"
 xdotool windowfocus --sync "$change"
 xdotool type --delay 15 'old secret'
 xdotool key Tab
@@ -38,29 +31,23 @@ xdotool key Tab
 xdotool type --delay 15 'new secret'
 shot change_password
 xdotool key Return
-question=$(window 'Confirm') || fail "no backup question"
-sleep 0.3
+question=$(wait_for_window 'Confirm') || fail "no backup question"
 shot backup_question
 xdotool windowfocus --sync "$question"
 xdotool key Escape # "No"
 done_box=$(another 'Confirm' "$question") || fail "no confirmation of the change"
-sleep 0.3
 shot changed
 xdotool windowfocus --sync "$done_box"
 xdotool key Return
-gone 'Change Password' || fail "Change Password stays open"
+wait_window_gone 'Change Password' || fail "Change Password stays open"
 
 "$fixture" check "$doc" 'new secret' 5 || fail "the file does not open with the new password"
 if "$fixture" check "$doc" 'old secret' 5 2>/dev/null; then
   fail "the file still opens with the old password"
 fi
 
-xdotool windowfocus --sync "$main"
-xdotool key alt+h
-sleep 0.3
-xdotool key a
-about=$(window 'About') || fail "Help > About opened no About box"
-sleep 0.5
+menu_item "$main" alt+h a
+about=$(wait_for_window 'About') || fail "Help > About opened no About box"
 shot about
 width=$(xwininfo -id "$about" | awk '/Width:/ {print $2}')
 height=$(xwininfo -id "$about" | awk '/Height:/ {print $2}')
@@ -75,7 +62,7 @@ else
 fi
 xdotool windowfocus --sync "$about"
 xdotool key Escape
-gone 'About' || fail "Escape left the About box open"
+wait_window_gone 'About' || fail "Escape left the About box open"
 
 quit_by_file_menu "$main"
 echo "e2e: password changed, the file checks out; About box $width x $height"

@@ -22,34 +22,28 @@ theirs=$(sha256sum < "$doc")
 
 # Nothing unsaved: the keeper reloads the changed file, and asks for the
 # password that opens it now.
-reload=$(window 'Reload') || fail "the changed file was not reloaded"
-sleep 0.3
+reload=$(wait_for_window 'Reload') || fail "the changed file was not reloaded"
 shot reload
 xdotool windowfocus --sync "$reload"
 xdotool key Escape
-gone 'Reload' || fail "the password box stayed"
+wait_window_gone 'Reload' || fail "the password box stayed"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
-question=$(window 'Confirm') || fail "Ctrl+S asked nothing about the changed file"
-sleep 0.3
+question=$(wait_for_window 'Confirm') || fail "Ctrl+S asked nothing about the changed file"
 shot question
 xdotool windowfocus --sync "$question"
 xdotool key Escape
-gone 'Confirm' || fail "the question stayed"
-sleep 0.3
+wait_window_gone 'Confirm' || fail "the question stayed"
 shot after_no
 
 [[ $(sha256sum < "$doc") == "$theirs" ]] || fail "the changed file was replaced"
 printf 'new secret\n' | "$kmtool" list "$doc" > "$work/list" || fail "the file no longer opens with its new password"
 [[ $(wc -l < "$work/list") -eq 5 ]] || fail "the file lost accounts"
 
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+menu_item "$main" alt+f x
 # The document is still modified: the close asks to save; No ends the program.
-ask=$(window 'Confirm') || fail "closing did not ask to save the unsaved document"
+ask=$(wait_for_window 'Confirm') || fail "closing did not ask to save the unsaved document"
 xdotool windowfocus --sync "$ask"
 xdotool key alt+n
 await_end "Keymarsh did not quit"

@@ -22,10 +22,11 @@ tray_pid=
 trap 'cleanup; kill $tray_pid 2>/dev/null || true' EXIT
 trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
 tray_pid=$!
-panel=$(timeout 20 xdotool search --sync --name '^panel$' | head -n1) || fail "trayer did not start"
+panel=$(wait_for_window panel) || fail "trayer did not start"
 
-# A hiding time of 2: the fields mask one tick after each lookup.
-printf '[Options]\nAuto%%20Hide=2\n' > "$conf"
+# A hiding time of 3: the fields mask two ticks after each lookup, so our
+# copy lives at least one tick, long enough to be seen from outside.
+printf '[Options]\nAuto%%20Hide=3\n' > "$conf"
 doc=$work/docs/forgets.kmd
 start_on_document "$doc" "open sesame" 12
 main=$(unlock 'open sesame')
@@ -34,10 +35,10 @@ password=$'pass007\u00e9'
 copy_password() {
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+c
-  await_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
+  wait_for_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
 }
 # Waits until the clipboard is blank, failing with $1.
-await_blank() { await_clipboard ' ' || fail "$1: the clipboard holds '$(clipboard)', not a blank"; }
+await_blank() { wait_for_clipboard ' ' || fail "$1: the clipboard holds '$(clipboard)', not a blank"; }
 
 # The countdown's end blanks our copy.
 xdotool windowfocus --sync "$main"
@@ -52,6 +53,7 @@ xdotool key BackSpace
 xdotool type --delay 30 '7'
 copy_password theirs
 echo -n "theirs" | xclip -selection clipboard
+# Nothing shows the countdown's end from outside: wait past it.
 sleep 2.5
 [[ "$(clipboard)" == theirs ]] || fail "another program's copy became '$(clipboard)' at the countdown's end"
 
@@ -61,39 +63,31 @@ xdotool windowfocus --sync "$main"
 xdotool key ctrl+h
 copy_password tray
 xdotool key ctrl+t
-dialog=$(window 'Safe Tray') || fail "Ctrl+T opened no tray dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Safe Tray') || fail "Ctrl+T opened no tray dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 'Tray Pw'
 xdotool key Return
-gone 'Safe Tray' || fail "the tray dialog stays"
+wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
 await_blank "hidden in the safe tray"
 
 # Back, and File > Close.
 line=$(xwininfo -id "$panel" -tree | grep -m1 '("Keymarsh"') || fail "no icon in the notification area"
 [[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon unread: $line"
 xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
-sleep 0.2
 xdotool click 3
-sleep 0.5
+wait_for_menu >/dev/null || fail "no menu on the icon"
 xdotool key u
-dialog=$(window 'Unhide...') || fail "no Unhide dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Unhide...') || fail "no Unhide dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 'Tray Pw'
 xdotool key Return
-main=$(window 'Keymarsh 2000') || fail "the window did not come back"
-sleep 0.5
+main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back"
 copy_password close
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key c
-question=$(window Confirm) || fail "no question on File > Close"
-sleep 0.3
+menu_item "$main" alt+f c
+question=$(wait_for_window Confirm) || fail "no question on File > Close"
 xdotool windowfocus --sync "$question"
 xdotool key y
-gone Confirm || fail "the Close question stays"
+wait_window_gone Confirm || fail "the Close question stays"
 await_blank "after File > Close"
 shot closed
 

@@ -26,30 +26,25 @@ password=$'pass007\u00e9'
 xdotool windowfocus --sync "$main"
 xdotool type --delay 30 'account 007'
 xdotool key ctrl+e
-editor=$(window 'Account Editor') || fail "Ctrl+E opened no editor"
-sleep 0.3
+editor=$(wait_for_window 'Account Editor') || fail "Ctrl+E opened no editor"
 xdotool windowfocus --sync "$editor"
 xdotool key Tab End
 xdotool type --delay 30 'x'
 shot editor
 xdotool key alt+c
-gone 'Account Editor' || fail "the editor stays open"
+wait_window_gone 'Account Editor' || fail "the editor stays open"
 
 # Asks to save, is cancelled, and leaves the blank behind; prints nothing.
 cancelled_close() {
-  xdotool windowfocus --sync "$main"
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key x
+  menu_item "$main" alt+f x
   local question
-  question=$(window 'Confirm') || fail "$1: no question on closing"
-  sleep 0.3
+  question=$(wait_for_window 'Confirm') || fail "$1: no question on closing"
   shot "question_$1"
   xdotool windowfocus --sync "$question"
   xdotool key Escape
-  gone 'Confirm' || fail "$1: the question stays"
+  wait_window_gone 'Confirm' || fail "$1: the question stays"
   kill -0 "$pid" 2>/dev/null || fail "$1: Keymarsh ended on Cancel"
-  await_clipboard ' ' || fail "$1: after the close the clipboard holds '$(clipboard)', not one blank"
+  wait_for_clipboard ' ' || fail "$1: after the close the clipboard holds '$(clipboard)', not one blank"
   if xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx 'x-kde-passwordManagerHint'; then
     fail "$1: the blank carries the password hint"
   fi
@@ -58,33 +53,31 @@ cancelled_close() {
 copy_password() {
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+c
-  await_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
+  wait_for_clipboard "$password" || fail "$1: Ctrl+C gave '$(clipboard)', not the password"
 }
 
-# Masked: the lookup's countdown masks the fields a second later.
+# Masked: the lookup's countdown masks the fields a second later and at its
+# end blanks our copy (which may live only a moment); a copy made while
+# masked is the password in full.
 xdotool windowfocus --sync "$main"
 xdotool type --delay 30 'account 007'
-copy_password masked
-sleep 2.5
+xdotool key ctrl+c
+wait_for_clipboard ' ' || fail "the countdown did not end: the clipboard holds '$(clipboard)'"
 shot masked
+copy_password masked
 cancelled_close masked
 
 # Shown: Ctrl+H shows them again, and the ended countdown leaves them shown.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+h
-sleep 0.3
 shot shown
 copy_password shown
 cancelled_close shown
 
 # The close that goes through: the password is not left behind.
 copy_password last
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-question=$(window 'Confirm') || fail "no question on the last close"
-sleep 0.3
+menu_item "$main" alt+f x
+question=$(wait_for_window 'Confirm') || fail "no question on the last close"
 xdotool windowfocus --sync "$question"
 xdotool key n
 await_end "Keymarsh did not end on No"

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: runs the script again under an Xvfb of
 # its own, gives it a work folder that is removed at the end (with the
-# program it started), a settings folder inside it, and fail/shot helpers.
+# program it started), a settings folder inside it, fail/shot helpers and
+# the waits of waits.sh.
 # The script sets SHOT_PREFIX before sourcing to name its screenshots, and
 # `pid` to the program it starts.
 
@@ -22,50 +23,33 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# KM_E2E_SHOTS=folder keeps screenshots.
-shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && import -window root "$KM_E2E_SHOTS/${SHOT_PREFIX:-}$1.png" || true; }
+source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
+
+# KM_E2E_SHOTS=folder keeps screenshots; a picture waits a moment for the
+# window to draw, which only the picture needs.
+shot() {
+  [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
+  sleep 0.3
+  import -window root "$KM_E2E_SHOTS/${SHOT_PREFIX:-}$1.png" || true
+}
 fail() {
   echo "FAIL: $*" >&2
   shot failure
   exit 1
 }
 
-# Waits for a window whose whole title is $1 and prints its id.
-window() { timeout 20 xdotool search --sync --name "^$1\$" | head -n1; }
-# Waits until no window has the title $1.
-gone() {
-  for _ in $(seq 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Types password $1 into the Password Check, waits until it has gone and
 # prints the main window's id.
 unlock() {
   local check main
-  check=$(window 'Password Check') || fail "no Password Check"
-  sleep 0.3
+  check=$(wait_for_window 'Password Check') || fail "no Password Check"
   shot password_check
   xdotool windowfocus --sync "$check"
   xdotool type --delay 20 "$1"
   xdotool key Return
-  main=$(window 'Keymarsh 2000') || fail "no main window"
-  gone 'Password Check' || fail "Password Check still open"
-  sleep 0.3
+  wait_window_gone 'Password Check' || fail "Password Check still open"
+  main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
   echo "$main"
-}
-
-# The clipboard's text as another program reads it.
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-# Waits until the clipboard holds $1.
-await_clipboard() {
-  for _ in $(seq 50); do
-    [[ "$(clipboard)" == "$1" ]] && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # Writes a document of $3 accounts under password $2 to $1 and starts Keymarsh
@@ -78,20 +62,24 @@ start_on_document() {
 
 # Waits for the program $pid to end; fails with $1 when it does not.
 await_end() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait_gone "$pid" || fail "$1"
   wait "$pid" || fail "Keymarsh exited with $?"
   pid=
+}
+
+# Opens the menu of window $1 with key $2 (alt+f) and picks its item by key $3.
+menu_item() {
+  xdotool windowfocus --sync "$1"
+  xdotool key "$2"
+  wait_for_menu >/dev/null || fail "$2 opened no menu"
+  xdotool key "$3"
 }
 
 # Quits through the File menu of main window $1 and waits for the program $pid.
 quit_by_file_menu() {
   xdotool windowfocus --sync "$1"
   xdotool key alt+f
-  sleep 0.3
+  wait_for_menu >/dev/null || fail "Alt+F opened no File menu"
   shot file_menu
   xdotool key x
   await_end "Keymarsh did not quit"

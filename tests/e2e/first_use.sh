@@ -18,12 +18,10 @@ cd "$work/docs"
 "$keymarsh" > "$work/keymarsh.log" 2>&1 &
 pid=$!
 
-main=$(window 'Keymarsh 2000') || fail "no main window"
-sleep 0.5
+main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
-wizard=$(window 'Create Database Entry Number 1') || fail "Ctrl+N opened no wizard"
-sleep 0.3
+wizard=$(wait_for_window 'Create Database Entry Number 1') || fail "Ctrl+N opened no wizard"
 xdotool windowfocus --sync "$wizard"
 n=1
 for account in Mail Bank Car; do
@@ -34,25 +32,22 @@ for account in Mail Bank Car; do
   xdotool type --delay 15 "pw-$account"
   xdotool key alt+n # "Create &next entry"
   n=$((n + 1))
-  window "Create Database Entry Number $n" >/dev/null || fail "entry $account not taken"
+  wait_for_window "Create Database Entry Number $n" >/dev/null || fail "entry $account not taken"
 done
 shot wizard
 xdotool key alt+f # "&Finish"
-gone 'Create Database Entry Number [0-9]*' || fail "the wizard stays open"
-sleep 0.3
+wait_window_gone 'Create Database Entry Number [0-9]*' || fail "the wizard stays open"
 shot created
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
-lock=$(window 'Set Password') || fail "Ctrl+S opened no Set Password"
-sleep 0.3
+lock=$(wait_for_window 'Set Password') || fail "Ctrl+S opened no Set Password"
 xdotool windowfocus --sync "$lock"
 xdotool type --delay 15 'first lock'
 xdotool key Tab
 xdotool type --delay 15 'first lock'
 xdotool key alt+s # "&Save now"
-save=$(window 'Save Database File') || fail "no save dialog"
-sleep 0.5
+save=$(wait_for_window 'Save Database File') || fail "no save dialog"
 xdotool windowfocus --sync "$save"
 xdotool type --delay 15 "$work/docs/first"
 shot save_dialog
@@ -62,15 +57,14 @@ confirm=
 for _ in 1 2 3; do
   xdotool windowfocus --sync "$save" 2>/dev/null || true
   xdotool key Return
-  confirm=$(timeout 8 xdotool search --sync --name '^Confirmation$' | head -n1) && break
+  confirm=$(wait_for_window Confirmation 8) && break
   xdotool search --name '^Save Database File$' >/dev/null 2>&1 || break
 done
-[[ -n "$confirm" ]] || confirm=$(window 'Confirmation') || fail "no confirmation"
-sleep 0.3
+[[ -n "$confirm" ]] || confirm=$(wait_for_window 'Confirmation') || fail "no confirmation"
 shot confirmation
 xdotool windowfocus --sync "$confirm"
 xdotool key Return
-gone 'Confirmation' || fail "the confirmation stays"
+wait_window_gone 'Confirmation' || fail "the confirmation stays"
 
 doc=$work/docs/first.kmd
 [[ -f "$doc" ]] || fail "no $doc"

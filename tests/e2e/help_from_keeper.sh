@@ -17,24 +17,25 @@ prefix=$work/prefix
 expect_help() {
   local title=$1 help wid
   shift
-  wid=$(window "Keymarsh 2000 Help - $title") || fail "no help window on $title"
+  wid=$(wait_for_window "Keymarsh 2000 Help - $title") || fail "no help window on $title"
   help=$(xdotool getwindowpid "$wid")
   [[ $(readlink "/proc/$help/exe") == "$prefix/bin/KeymarshHelp" ]] || fail "started $(readlink "/proc/$help/exe")"
   [[ $(readlink "/proc/$help/cwd") == "$prefix/bin" ]] || fail "help runs in $(readlink "/proc/$help/cwd")"
   local argv=()
   mapfile -d '' argv <"/proc/$help/cmdline"
   [[ "${argv[*]:1}" == "$*" && ${#argv[@]} -eq $(($# + 1)) ]] || fail "help arguments: $(printf '[%s] ' "${argv[@]}")"
-  sleep 0.5
   shot "help_$title"
   kill "$help"
-  gone "Keymarsh 2000 Help - $title" || fail "the help window stays"
+  wait_window_gone "Keymarsh 2000 Help - $title" || fail "the help window stays"
 }
 
 cd "$work/docs"
 "$prefix/bin/Keymarsh" >"$work/keymarsh.log" 2>&1 &
 pid=$!
-main=$(window 'Keymarsh 2000') || fail "no main window"
-sleep 0.5
+main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
+# The program's icon is set once the window has drawn.
+_has_icon() { grep -q 'Icon (32 x 32)' <<<"$(xprop -id "$main" _NET_WM_ICON)"; }
+wait_until 10 "the main window's icon" _has_icon || true
 icon=$(xprop -id "$main" _NET_WM_ICON)
 grep -q 'Icon (32 x 32)' <<<"$icon" || fail "the main window has no icon: $icon"
 
@@ -42,16 +43,14 @@ xdotool windowfocus --sync "$main"
 xdotool key F1
 expect_help Contents ""
 
-xdotool windowfocus --sync "$main"
-xdotool key alt+o p
-options=$(window 'Options') || fail "no Options dialog"
-sleep 0.3
+menu_item "$main" alt+o p
+options=$(wait_for_window 'Options') || fail "no Options dialog"
 xdotool windowfocus --sync "$options"
 xdotool key alt+h
 expect_help Options "@Preferences"
 xdotool windowfocus --sync "$options"
 xdotool key alt+o
-gone 'Options' || fail "the Options dialog stays"
+wait_window_gone 'Options' || fail "the Options dialog stays"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true

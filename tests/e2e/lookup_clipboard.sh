@@ -21,12 +21,11 @@ echo -n "before" | xclip -selection clipboard
 xdotool windowfocus --sync "$main"
 # "account 007" completes to the account of that name.
 xdotool type --delay 30 'account 007'
-sleep 0.3
 shot lookup_shown
 xdotool key ctrl+c
 # The fixture's passwords end in e-acute (byte 0xE9), which reaches the clipboard as UTF-8.
 expected=$'pass007\u00e9'
-await_clipboard "$expected" || fail "clipboard holds '$(clipboard)', not the password"
+wait_for_clipboard "$expected" || fail "clipboard holds '$(clipboard)', not the password"
 targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
 grep -qx 'x-kde-passwordManagerHint' <<<"$targets" || fail "no password-manager hint on the clipboard"
 [[ "$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)" == secret ]] || fail "hint is not 'secret'"
@@ -35,10 +34,9 @@ grep -qx 'x-kde-passwordManagerHint' <<<"$targets" || fail "no password-manager 
 echo -n "between" | xclip -selection clipboard
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+h
-sleep 0.2
 shot lookup_masked
 xdotool key ctrl+c
-await_clipboard "$expected" || fail "masked copy gave '$(clipboard)'"
+wait_for_clipboard "$expected" || fail "masked copy gave '$(clipboard)'"
 
 # Quit through the File menu.
 quit_by_file_menu "$main"

@@ -32,7 +32,7 @@ tray_pid=
 trap 'cleanup; kill $tray_pid 2>/dev/null || true' EXIT
 trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
 tray_pid=$!
-timeout 20 xdotool search --sync --name '^panel$' >/dev/null || fail "trayer did not start"
+panel=$(wait_for_window panel) || fail "trayer did not start"
 
 # The fixture's passwords: "pass" + three digits + e-acute.
 passwords() { local i; for i in $(seq "$1" "$2"); do printf 'pass%03d\u00e9\n' "$i"; done; }
@@ -57,12 +57,11 @@ open_document() {
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+o
   local dialog
-  dialog=$(window Open) || fail "Ctrl+O opened no file dialog"
-  sleep 0.5
+  dialog=$(wait_for_window Open) || fail "Ctrl+O opened no file dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool type --delay 10 "$1"
   xdotool key Return
-  gone Open || fail "the file dialog stays"
+  wait_window_gone Open || fail "the file dialog stays"
   main=$(unlock 'open sesame')
 }
 
@@ -70,31 +69,29 @@ open_document() {
 show_all() {
   xdotool windowfocus --sync "$main"
   xdotool type --delay 30 "account $1"
-  sleep 0.3
   xdotool key ctrl+v
   local grid
-  grid=$(window "$2") || fail "Ctrl+V opened no View All"
-  sleep 0.5
+  grid=$(wait_for_window "$2") || fail "Ctrl+V opened no View All"
   shot "view_all_$1"
-  # Only the grid shows the last account's password.
+  # Only the grid shows the last account's password. The grid asks the
+  # document for its texts when it paints and keeps none, so the count is
+  # for the log; the scan's sight is proven on the shown password below.
   if [[ -n "${3:-}" ]]; then
     local in_grid
     in_grid=$(utf16_copies grid "$3")
     echo "View All open: password $3 has $in_grid UTF-16 copies"
-    ((in_grid > 0)) || fail "the scan does not see the grid's passwords"
   fi
   xdotool windowfocus --sync "$grid"
   xdotool key Escape
-  gone "$2" || fail "View All stays"
+  wait_window_gone "$2" || fail "View All stays"
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+z
   local zoom
-  zoom=$(window Description) || fail "Ctrl+Z opened no zoom"
-  sleep 0.3
+  zoom=$(wait_for_window Description) || fail "Ctrl+Z opened no zoom"
   shot "zoom_$1"
   xdotool windowfocus --sync "$zoom"
   xdotool key Escape
-  gone Description || fail "the zoom stays"
+  wait_window_gone Description || fail "the zoom stays"
   xdotool windowfocus --sync "$main"
   shot "shown_$1"
 }
@@ -113,16 +110,12 @@ echo "shown: pass007 has $shown UTF-16 copies"
 ((shown > 0)) || fail "the scan does not see the password on display"
 
 # File > Close.
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key c
-question=$(window Confirm) || fail "no question on File > Close"
-sleep 0.3
+menu_item "$main" alt+f c
+question=$(wait_for_window Confirm) || fail "no question on File > Close"
 xdotool windowfocus --sync "$question"
 xdotool key y
-gone Confirm || fail "the Close question stays"
-sleep 0.5
+wait_window_gone Confirm || fail "the Close question stays"
+wait_handled "$main" || fail "File > Close did not end"
 shot closed
 no_copies "after File > Close" 1 12
 echo "the zoomed description after File > Close:"
@@ -132,44 +125,43 @@ python3 "$scan" "$pid" 'note 007'
 open_document "$first"
 show_all 007 "$first"
 open_document "$second"
-sleep 0.5
+wait_handled "$main" || fail "the second document did not open"
 no_copies "after Open of a second document" 4 12
 
 # Hidden in the safe tray: the shown texts are gone while the document stays.
 show_all 002 "$second"
 xdotool key ctrl+t
-dialog=$(window 'Safe Tray') || fail "Ctrl+T opened no tray dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Safe Tray') || fail "Ctrl+T opened no tray dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 'Tray Pw'
 xdotool key Return
-gone 'Safe Tray' || fail "the tray dialog stays"
-sleep 1
+wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
+# The icon's line in the notification area: "0x... "Keymarsh": (...)  WxH+x+y  +X+Y".
+_icon_line() { grep -m1 '("Keymarsh"' <<<"$(xwininfo -id "$panel" -tree)"; }
+wait_until 10 "the icon in the notification area" _icon_line >/dev/null || fail "no icon in the notification area"
+line=$(_icon_line)
+[[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon unread: $line"
+xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+# A left click on the icon does nothing; once the program has had it, the hiding is done.
+wait_handled "$(awk '{print $1}' <<<"$line")" xdotool click 1 || fail "the icon took no click"
 hidden=$(utf16_copies hidden 2)
 echo "hidden in the safe tray:"
 python3 "$scan" "$pid" $(passwords 1 3)
 ((hidden == 0)) || fail "hidden in the safe tray, $hidden UTF-16 copies of the shown password stay"
 
 # Back: the fields show the same account again.
-panel=$(xdotool search --name '^panel$' | head -n1)
-line=$(xwininfo -id "$panel" -tree | grep -m1 '("Keymarsh"') || fail "no icon in the notification area"
-[[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon unread: $line"
-xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
-sleep 0.2
 xdotool click 3
-sleep 0.5
+wait_for_menu >/dev/null || fail "no menu on the icon"
 xdotool key u
-dialog=$(window 'Unhide...') || fail "no Unhide dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Unhide...') || fail "no Unhide dialog"
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 'Tray Pw'
 xdotool key Return
-main=$(window 'Keymarsh 2000') || fail "the window did not come back"
-sleep 0.5
+main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back"
 shot back
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+c
-await_clipboard $'pass002\u00e9' || fail "back from the tray, the fields show '$(clipboard)', not account 002"
+wait_for_clipboard $'pass002\u00e9' || fail "back from the tray, the fields show '$(clipboard)', not account 002"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true

@@ -10,17 +10,38 @@ import re
 import sys
 
 
+def machine_memory():
+    with open("/proc/meminfo") as meminfo:
+        for line in meminfo:
+            if line.startswith("MemTotal:"):
+                return int(line.split()[1]) * 1024
+    return 1 << 62
+
+
 def regions(pid):
-    with open(f"/proc/{pid}/maps") as maps:
-        for line in maps:
+    """The readable mappings with pages in memory. A mapping larger than the
+    machine's memory is a reservation, not storage (a sanitizer's shadow runs
+    to terabytes, with a few pages of its own bookkeeping), and is not read;
+    nor is one with no page in memory."""
+    largest = machine_memory()
+    with open(f"/proc/{pid}/smaps") as smaps:
+        current = None
+        for line in smaps:
             fields = line.split()
-            start, end = (int(x, 16) for x in fields[0].split("-"))
-            perms = fields[1]
-            name = fields[5] if len(fields) > 5 else "[anon]"
-            # Only what the program can read; the kernel's own pages refuse.
-            if perms[0] != "r" or name in ("[vvar]", "[vvar_vclock]", "[vsyscall]"):
-                continue
-            yield start, end, name
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+$", fields[0]):
+                start, end = (int(x, 16) for x in fields[0].split("-"))
+                perms = fields[1]
+                name = fields[5] if len(fields) > 5 else "[anon]"
+                # Only what the program can read; the kernel's own pages refuse.
+                readable = perms[0] == "r" and name not in ("[vvar]", "[vvar_vclock]", "[vsyscall]")
+                current = (start, end, name) if readable and end - start <= largest else None
+            elif fields[0] == "Rss:" and current is not None:
+                if int(fields[1]) > 0:
+                    yield current
+                current = None
+
+
+CHUNK = 16 << 20
 
 
 def main():
@@ -35,17 +56,23 @@ def main():
     counts = {s: {k: 0 for k in f} for s, f in forms}
     found = []
     with open(f"/proc/{pid}/mem", "rb", buffering=0) as mem:
+        overlap = max((len(n) for _, f in forms for n in f.values()), default=1) - 1
         for start, end, name in regions(pid):
-            try:
-                mem.seek(start)
-                data = mem.read(end - start)
-            except OSError:
-                continue
-            for s, f in forms:
-                for kind, needle in f.items():
-                    for m in re.finditer(re.escape(needle), data):
-                        counts[s][kind] += 1
-                        found.append(f"  {s} {kind} at {start + m.start():#x} in {name}")
+            # In pieces, each read a little past its end so that a copy across
+            # two pieces is seen, and counted in the piece where it begins.
+            for at in range(start, end, CHUNK):
+                size = min(CHUNK, end - at)
+                try:
+                    mem.seek(at)
+                    data = mem.read(min(size + overlap, end - at))
+                except OSError:
+                    continue
+                for s, f in forms:
+                    for kind, needle in f.items():
+                        for m in re.finditer(re.escape(needle), data):
+                            if m.start() < size:
+                                counts[s][kind] += 1
+                                found.append(f"  {s} {kind} at {at + m.start():#x} in {name}")
     for s, _ in forms:
         c = counts[s]
         print(f"{s} utf16 {c['utf16']} latin1 {c['latin1']} utf8 {c['utf8']}")

@@ -25,7 +25,7 @@ printf 'Account,User Name,Password,URL,Description\nMail,me,secret,https://mail.
 printf 'open me\nopen me\n' | kmtool import "$work/in.csv" "$doc" 2>/dev/null || fail "document not written"
 
 gio open "$doc" >"$work/gio.log" 2>&1 || fail "gio open: $(cat "$work/gio.log")"
-check=$(window 'Password Check') || fail "no Password Check after gio open"
+check=$(wait_for_window 'Password Check') || fail "no Password Check after gio open"
 pid=$(xdotool getwindowpid "$check")
 # The keeper keeps its secrets out of core dumps, which gives its /proc entry to
 # root: only root may read its exe link. Its first argument names the program.
@@ -42,27 +42,26 @@ shot opened
 
 # Quits through the File menu of main window $1 and waits for $pid to end.
 quit() {
-  xdotool windowfocus --sync "$1"
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key x
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not quit"
+  menu_item "$1" alt+f x
+  wait_gone "$pid" || fail "Keymarsh did not quit"
   pid=
 }
 quit "$main"
 
 gio launch "$prefix/share/applications/org.orlenbrook.Keymarsh.desktop" >"$work/gio.log" 2>&1 \
   || fail "gio launch: $(cat "$work/gio.log")"
-main=$(window 'Keymarsh 2000') || fail "no main window from the menu entry"
+main=$(wait_for_window 'Keymarsh 2000') || fail "no main window from the menu entry"
 pid=$(xdotool getwindowpid "$main")
 mapfile -d '' argv <"/proc/$pid/cmdline"
 [[ ${#argv[@]} -eq 2 && "${argv[1]}" == "@" ]] || fail "menu start arguments: $(printf '[%s] ' "${argv[@]}")"
-sleep 0.5
+# Its start-up has run once the File menu opens: a Password Check would be up by then.
+xdotool windowfocus --sync "$main"
+xdotool key alt+f
+menu=$(wait_for_menu) || true
 xdotool search --name '^Password Check$' >/dev/null 2>&1 && fail "a Password Check without a file"
+[[ -n "$menu" ]] || fail "Alt+F opened no File menu"
 shot menu_start
-quit "$main"
+xdotool key x
+wait_gone "$pid" || fail "Keymarsh did not quit"
+pid=
 echo "open from file manager: ok"

@@ -23,11 +23,7 @@ shot main_window
 grep -Eq '^Max core file size +0 +0 ' "/proc/$pid/limits" || fail "core dumps are not off"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
-for _ in $(seq 50); do
-  [[ -f "$work/backups/backup_of_e2e.kmd" ]] && break
-  sleep 0.1
-done
-[[ -f "$work/backups/backup_of_e2e.kmd" ]] || fail "no backup after Ctrl+S"
+wait_for_file "$work/backups/backup_of_e2e.kmd" || fail "no backup after Ctrl+S"
 
 quit_by_file_menu "$main"
 

@@ -97,12 +97,10 @@ FileDevice Yes
 END
 "$cupsd" -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
 scheduler_pid=$!
-scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-for _ in $(seq 100); do
-  scheduler_up && break
-  kill -0 "$scheduler_pid" 2>/dev/null || break
-  sleep 0.1
-done
+scheduler_up() { grep -qx 'scheduler is running' <<<"$(lpstat -r 2>/dev/null)"; }
+# Up, or ended without coming up.
+up_or_ended() { scheduler_up || ! kill -0 "$scheduler_pid" 2>/dev/null; }
+wait_until 10 "the scheduler" up_or_ended || true
 scheduler_up || fail "cupsd did not start: $(cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null)"
 # lpadmin warns that page descriptions (drivers) are on their way out.
 "$lpadmin" -p "$queue" -v "file://$out/jobs" -E -P "$ppd" 2>"$cups/log/lpadmin" ||
@@ -119,31 +117,20 @@ last_job() {
   lpstat -W completed -o "$queue" 2>/dev/null | awk '{print $1}' | sed "s/^$queue-//" | sort -n | tail -n1 | grep . ||
     echo 0
 }
+job_after() { (($(last_job) > $1)); }
 # Waits for a job newer than $1 to complete and prints its id.
-await_job() {
-  local id
-  for _ in $(seq 200); do
-    id=$(last_job)
-    if ((id > $1)); then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
+await_job() { wait_until 40 "a job after $1 to complete" job_after "$1" && last_job; }
 # Ctrl+P in main window $1, the print dialog accepted; the job's id in $job.
 print_document() {
   local before dialog
   before=$(last_job)
   xdotool windowfocus --sync "$1"
   xdotool key ctrl+p
-  dialog=$(window 'Print') || fail "Ctrl+P showed no print dialog"
-  sleep 0.5
+  dialog=$(wait_for_window 'Print') || fail "Ctrl+P showed no print dialog"
   shot "dialog_$2"
   xdotool windowfocus --sync "$dialog"
   xdotool key Return
-  gone 'Print' || fail "the print dialog stays open"
+  wait_window_gone 'Print' || fail "the print dialog stays open"
   job=$(await_job "$before") || fail "no job of $queue completed: $(lpstat -o "$queue" 2>&1)"
   # The file device writes each job over the one before.
   mv "$out/jobs" "$out/job_$job.ps" || fail "job $job wrote nothing to $out/jobs"
@@ -165,10 +152,7 @@ check_job() {
   # The job's attributes reach the disk a moment after it completed, and on a
   # busy machine the control file can be there before its last attributes.
   control=$spool/c$(printf '%05d' "$id")
-  for _ in $(seq 100); do
-    [[ -f "$control" ]] && grep -qaF "Print $doc" "$control" && break
-    sleep 0.2
-  done
+  wait_until 20 "job $id's title on disk" grep -qaF "Print $doc" "$control" 2>/dev/null || true
   grep -qaF "Print $doc" "$control" || fail "job $id is not titled 'Print $doc'"
   document=$spool/d$(printf '%05d' "$id")-001
   [[ -f "$document" ]] || fail "the scheduler kept no document for job $id"
@@ -214,21 +198,15 @@ upgrade_installed_keeper() {
   # The package is read from the folder kmupgrade runs in; it offers its own folder to upgrade.
   (cd "$package" && exec "$prefix/bin/kmupgrade") >"$work/kmupgrade.log" 2>&1 &
   tool=$!
-  form=$(window 'Upgrade to Keymarsh 2000 V 4\.4') || fail "kmupgrade showed no window"
-  sleep 0.3
+  form=$(wait_for_window 'Upgrade to Keymarsh 2000 V 4\.4') || fail "kmupgrade showed no window"
   shot upgrade
   xdotool windowfocus --sync "$form"
   xdotool key alt+u
-  box=$(window 'Confirm') || fail "kmupgrade showed no box after Upgrade Now"
-  sleep 0.3
+  box=$(wait_for_window 'Confirm') || fail "kmupgrade showed no box after Upgrade Now"
   shot upgraded
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  for _ in $(seq 100); do
-    kill -0 "$tool" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$tool" 2>/dev/null && fail "kmupgrade did not end"
+  wait_gone "$tool" || fail "kmupgrade did not end"
   wait "$tool" || fail "kmupgrade ended with $?: $(cat "$work/kmupgrade.log")"
   cmp -s "$package/file1.dat" "$prefix/bin/Keymarsh" || fail "kmupgrade did not replace $prefix/bin/Keymarsh"
   [[ -f "$prefix/bin/Keymarsh.ex_" ]] || fail "kmupgrade kept no Keymarsh.ex_"
@@ -258,24 +236,14 @@ if [[ -n "$upgrade_build" ]]; then
 fi
 
 # Page Setup: clear the "Password" box (the third row, at y 112), then OK.
-xdotool windowfocus --sync "$main"
-xdotool key alt+f
-sleep 0.3
-xdotool key e
+menu_item "$main" alt+f e
 # The standing dialog keeps its window while hidden: only a visible one counts.
-setup=$(timeout 20 xdotool search --sync --onlyvisible --name '^Page Setup$' | head -n1) ||
-  fail "File > Page Setup showed no dialog"
-sleep 0.3
+setup=$(wait_for_window 'Page Setup') || fail "File > Page Setup showed no dialog"
 shot page_setup
 xdotool mousemove --window "$setup" 12 120 click 1
-sleep 0.2
 shot page_setup_cleared
 xdotool mousemove --window "$setup" 60 268 click 1
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 && fail "OK did not close Page Setup"
+wait_window_hidden 'Page Setup' || fail "OK did not close Page Setup"
 
 print_document "$main" without
 check_job "$job" without
@@ -291,10 +259,7 @@ before=$(newest_job)
 [[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
 bus_pid=$!
-for _ in $(seq 50); do
-  [[ -s "$work/bus" ]] && break
-  sleep 0.1
-done
+wait_until 5 "the session bus" test -s "$work/bus" || true
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS
@@ -310,14 +275,12 @@ texts=$(/usr/bin/python3 "$(dirname "$0")/read_alert.py" 'Keymarsh 2000') ||
 [[ "$texts" == 'There is no default printer currently selected.' ]] || fail "the box reads '$texts'"
 box=$(xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -vx "$main" | head -n1) ||
   fail "the box has no window"
-sleep 0.3
 shot no_printer
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 30); do
-  xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -qvx "$main" || break
-  sleep 0.1
-done
+_box_shown() { xdotool search --onlyvisible --name '^Keymarsh 2000$' 2>/dev/null | grep -qvx "$main"; }
+_box_gone() { ! _box_shown; }
+wait_until 3 "the box to close" _box_gone || true
 xdotool search --name '^Print$' >/dev/null 2>&1 && fail "a print dialog opened without a printer"
 quit_by_file_menu "$main"
 [[ "$(newest_job)" == "$before" ]] || fail "a job was printed without a queue"

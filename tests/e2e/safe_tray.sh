@@ -32,10 +32,13 @@ tray_pid=
 host_pid=
 trap 'cleanup; kill $tray_pid $host_pid 2>/dev/null || true' EXIT
 
-# Fails unless no window of the program is visible.
+# Fails unless the main window goes out of sight and the program runs on;
+# with $2, first waits until the dialog captioned $2 has handled all before.
 hidden() {
-  sleep 0.5
-  ! xdotool search --onlyvisible --name '^Keymarsh 2000$' >/dev/null 2>&1 || fail "$1: the main window is still visible"
+  if [[ -n "${2:-}" ]]; then
+    wait_handled "$(wait_for_window "$2")" || fail "$1: no '$2' dialog"
+  fi
+  wait_window_hidden 'Keymarsh 2000' || fail "$1: the main window is still visible"
   kill -0 "$pid" 2>/dev/null || fail "$1: Keymarsh ended"
 }
 # Looks the account up and copies its password: the document is the one opened.
@@ -43,15 +46,13 @@ same_document() {
   echo -n "before" | xclip -selection clipboard
   xdotool windowfocus --sync "$1"
   xdotool type --delay 30 'account 007'
-  sleep 0.3
   xdotool key ctrl+c
-  await_clipboard $'pass007\u00e9' || fail "$2: the password copied is '$(clipboard)'"
+  wait_for_clipboard $'pass007\u00e9' || fail "$2: the password copied is '$(clipboard)'"
 }
 # Types $2 into the dialog captioned $1 and presses Return.
 answer() {
   local dialog
-  dialog=$(window "$1") || fail "no '$1' dialog"
-  sleep 0.3
+  dialog=$(wait_for_window "$1") || fail "no '$1' dialog"
   xdotool windowfocus --sync "$dialog"
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
@@ -60,29 +61,24 @@ answer() {
 # A plain box captioned $1 is shown; Return closes it.
 box() {
   local b
-  b=$(window "$1") || fail "no '$1' box"
-  sleep 0.3
+  b=$(wait_for_window "$1") || fail "no '$1' box"
   shot "box_${2}"
   xdotool windowfocus --sync "$b"
   xdotool key Return
-  gone "$1" || fail "the '$1' box stays"
+  wait_window_gone "$1" || fail "the '$1' box stays"
 }
 
 case "$desktop" in
   tray)
     trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
     tray_pid=$!
-    panel=$(timeout 20 xdotool search --sync --name '^panel$' | head -n1) || fail "trayer did not start"
+    panel=$(wait_for_window panel) || fail "trayer did not start"
     ;;
   sni)
     items=$work/items
     "$sni_host" watch "$items" &
     host_pid=$!
-    for _ in $(seq 50); do
-      grep -qx ready "$items" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -qx ready "$items" || fail "sni_host did not start"
+    wait_until 5 "sni_host to be ready" grep -qx ready "$items" 2>/dev/null || fail "sni_host did not start"
     ;;
   plain) ;;
   *) fail "unknown desktop $desktop" ;;
@@ -97,13 +93,12 @@ main=$(unlock 'open sesame')
 if [[ "$desktop" == plain ]]; then
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+t
-  warning=$(window Warning) || fail "Ctrl+T without a notification area: no refusal"
-  sleep 0.3
+  warning=$(wait_for_window Warning) || fail "Ctrl+T without a notification area: no refusal"
   shot refused
   xdotool search --name '^Safe Tray$' >/dev/null 2>&1 && fail "the tray dialog opened all the same"
   xdotool windowfocus --sync "$warning"
   xdotool key Return
-  gone Warning || fail "the refusal stays"
+  wait_window_gone Warning || fail "the refusal stays"
   xdotool search --onlyvisible --name '^Keymarsh 2000$' >/dev/null || fail "the window did not stay"
   same_document "$main" "after the refusal"
   quit_by_file_menu "$main"
@@ -111,15 +106,13 @@ if [[ "$desktop" == plain ]]; then
   exit 0
 fi
 
+# The program's icon's line in trayer's window tree.
+icon_line() { grep -m1 '("Keymarsh"' <<<"$(xwininfo -id "$panel" -tree)"; }
 # Prints "X Y" of the middle of the program's icon in trayer's panel.
 icon_middle() {
   local line
-  for _ in $(seq 50); do
-    line=$(xwininfo -id "$panel" -tree | grep -m1 '("Keymarsh"' || true)
-    [[ -n "$line" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$line" ]] || fail "no icon in the notification area"
+  wait_until 5 "the icon in the notification area" icon_line >/dev/null || fail "no icon in the notification area"
+  line=$(icon_line)
   # "0x... "Keymarsh": ("Keymarsh" "Keymarsh")  22x22+0+0  +1257+1001"
   [[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon geometry unread: $line"
   local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
@@ -129,36 +122,35 @@ icon_middle() {
 # Sets item to the icon's service on the StatusNotifierItem desktop once it
 # has registered (again: the icon registers at each hiding).
 registrations=0
+registered() { (($(grep -cvx ready "$items" || true) > registrations)); }
 await_item() {
-  local count
-  for _ in $(seq 50); do
-    count=$(grep -cvx ready "$items" || true)
-    ((count > registrations)) && break
-    sleep 0.1
-  done
-  ((count > registrations)) || fail "the icon did not register with the desktop"
-  registrations=$count
+  wait_until 5 "the icon to register" registered || fail "the icon did not register with the desktop"
+  registrations=$(grep -cvx ready "$items")
   item=$(grep -vx ready "$items" | tail -n1)
 }
-# A left click on the icon, then the menu item by its key $1 (u, o, c).
+# Fails when a window of the program shows after the left click.
+no_window_shown() {
+  xdotool search --onlyvisible --name '^(Keymarsh 2000|Unhide\.\.\.|Open File\.\.\.|Confirm)$' >/dev/null 2>&1 \
+    && fail "a left click on the icon showed a window"
+  return 0
+}
+# A left click on the icon, then the menu item by its key $1 (u, o, c). What
+# the program does after the click comes before it has handled the right
+# click (tray) or the next call of the desktop (sni).
 pick() {
   if [[ "$desktop" == tray ]]; then
     read -r ix iy < <(icon_middle)
     xdotool mousemove "$ix" "$iy"
-    sleep 0.2
     xdotool click 1
-  else
-    "$sni_host" activate "$item" || fail "no left click on the icon"
-  fi
-  sleep 0.5
-  xdotool search --onlyvisible --name '^(Keymarsh 2000|Unhide\.\.\.|Open File\.\.\.|Confirm)$' >/dev/null 2>&1 \
-    && fail "a left click on the icon showed a window"
-  if [[ "$desktop" == tray ]]; then
     xdotool click 3
-    sleep 0.5
+    wait_for_menu >/dev/null || fail "no menu on the icon"
+    no_window_shown
     shot "menu_$1"
     xdotool key "$1"
   else
+    "$sni_host" activate "$item" || fail "no left click on the icon"
+    "$sni_host" menu "$item" >/dev/null || fail "the icon offers no menu"
+    no_window_shown
     local label
     case "$1" in
       u) label=_Unhide... ;;
@@ -172,13 +164,12 @@ pick() {
 # In: a three-letter password is refused, four or more are taken.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+t
-window 'Safe Tray' >/dev/null || fail "Ctrl+T opened no tray dialog"
-sleep 0.3
+wait_for_window 'Safe Tray' >/dev/null || fail "Ctrl+T opened no tray dialog"
 shot set_mode
 answer 'Safe Tray' 'abc'
 box 'Invalid Password' too_short
 answer 'Safe Tray' 'Tray Pw'
-gone 'Safe Tray' || fail "the tray dialog stays"
+wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
 hidden "after Ctrl+T"
 shot hidden
 if [[ "$desktop" == sni ]]; then
@@ -193,13 +184,11 @@ fi
 pick u
 answer 'Unhide...' 'tray pw'
 box 'Invalid password' wrong
-hidden "after a wrong password"
+hidden "after a wrong password" 'Unhide...'
 shot unhide_mode
 answer 'Unhide...' 'Tray Pw'
-gone 'Unhide...' || fail "the unhide dialog stays"
-main=$(window 'Keymarsh 2000') || fail "the window did not come back"
-xdotool search --onlyvisible --name '^Keymarsh 2000$' >/dev/null || fail "the window came back invisible"
-sleep 0.3
+wait_window_gone 'Unhide...' || fail "the unhide dialog stays"
+main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back"
 shot back
 same_document "$main" "back from the tray"
 # The icon has gone with the tray password.
@@ -216,48 +205,45 @@ if [[ "$desktop" == tray ]]; then
   xdotool windowfocus --sync "$main"
   xdotool key ctrl+t
   answer 'Safe Tray' 'gone tray'
-  gone 'Safe Tray' || fail "the tray dialog stays"
+  wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
   hidden "before the tray went away"
   kill "$tray_pid"
   wait "$tray_pid" 2>/dev/null || true
-  window 'Unhide...' >/dev/null || fail "the tray went away and no Unhide dialog came"
-  sleep 0.3
+  wait_for_window 'Unhide...' >/dev/null || fail "the tray went away and no Unhide dialog came"
   shot tray_gone
   answer 'Unhide...' 'Gone tray'
   box 'Invalid password' tray_gone_wrong
-  hidden "after a wrong password with the tray gone"
+  hidden "after a wrong password with the tray gone" 'Unhide...'
   answer 'Unhide...' 'gone tray'
-  gone 'Unhide...' || fail "the unhide dialog stays with the tray gone"
-  main=$(window 'Keymarsh 2000') || fail "the window did not come back with the tray gone"
+  wait_window_gone 'Unhide...' || fail "the unhide dialog stays with the tray gone"
+  main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back with the tray gone"
   same_document "$main" "back with the tray gone"
   trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
   tray_pid=$!
-  panel=$(timeout 20 xdotool search --sync --name '^panel$' | head -n1) || fail "trayer did not start again"
+  panel=$(wait_for_window panel) || fail "trayer did not start again"
 fi
 
 # In again with a new password; "&Open file" cancelled stays hidden.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+t
 answer 'Safe Tray' 'second'
-gone 'Safe Tray' || fail "the tray dialog stays"
+wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
 hidden "the second time"
 if [[ "$desktop" == sni ]]; then
   await_item
 fi
 pick o
-dialog=$(window 'Open File...') || fail "no Open File dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Open File...') || fail "no Open File dialog"
 shot open_file_mode
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
-gone 'Open File...' || fail "the Open File dialog stays"
+wait_window_gone 'Open File...' || fail "the Open File dialog stays"
 hidden "after Open file was cancelled"
 xdotool search --name '^Open$' >/dev/null 2>&1 && fail "Open ran after a cancel"
 
 # "&Close" ends the program without the tray password.
 pick c
-question=$(window Confirm) || fail "no question on Close"
-sleep 0.3
+question=$(wait_for_window Confirm) || fail "no question on Close"
 shot disable
 xdotool windowfocus --sync "$question"
 xdotool key y

@@ -79,16 +79,6 @@ done
 rest() { # port method path [body]
   curl -sf -X "$2" -H "X-API-Key: $key" ${4:+-d "$4"} "http://127.0.0.1:$1$3"
 }
-# Until the command $2... succeeds, at most $1 tenths of a second.
-await() {
-  local tries=$1
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 connected() { rest "$gui_a" GET /rest/system/connections | grep -q '"connected": *true'; }
 idle() { # port other-device
   rest "$1" GET "/rest/db/status?folder=km" | grep -q '"state": *"idle"' &&
@@ -98,13 +88,13 @@ in_sync() { idle "$gui_a" "$id_b" && idle "$gui_b" "$id_a"; }
 pause() { rest "$gui_a" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null &&
   rest "$gui_b" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null; }
 
-await 300 connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
+wait_until 30 "the two instances to connect" connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
 
 doc_a=$work/a/docs/pw.kmd
 doc_b=$work/b/docs/pw.kmd
 "$fixture" write "$doc_a" "open sesame" 3 || fail "fixture not written"
-await 200 test -f "$doc_b" || fail "the document did not reach B"
-await 200 in_sync || fail "A and B did not settle"
+wait_until 20 "the document on B" test -f "$doc_b" || fail "the document did not reach B"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle"
 
 # A work file a killed save left behind stays on its machine (.stignore).
 printf 'half a save' > "$work/a/docs/.pw.kmd.kmsave-Ab12Cd"
@@ -130,18 +120,17 @@ pause false
 window_of() { timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name "^$2\$" | head -n1; }
 
 copy_on() { compgen -G "$work/$1/docs/pw.sync-conflict-*.kmd" >/dev/null; }
-await 300 copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
-await 300 copy_on b || fail "no conflict copy on B: $(ls -a "$work/b/docs")"
+wait_until 30 "a conflict copy on A" copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
+wait_until 30 "a conflict copy on B" copy_on b || fail "no conflict copy on B: $(ls -a "$work/b/docs")"
 copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
 [[ $copy =~ ^pw\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}\.kmd$ ]] || fail "unexpected copy name $copy"
-await 200 in_sync || fail "A and B did not settle after the resume"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the resume"
 # B's later edit won; A's edit is in the copy.
 printf 'open sesame\n' | "$kmtool" show "$doc_a" "Only B" >/dev/null || fail "B's version did not win on A"
 
 # B's keeper, with nothing unsaved, reloads and asks about the copy too: No.
 ask_b=$(window_of "$pidb" Confirm) ||
   fail "the keeper on B did not ask about the copy"
-sleep 0.3
 shot b_asks
 xdotool windowfocus --sync "$ask_b"
 xdotool key alt+n
@@ -150,31 +139,28 @@ xdotool key alt+n
 "$keymarsh" "@$doc_a" > "$work/keymarsh_a.log" 2>&1 &
 pid=$!
 check=$(window_of "$pid" 'Password Check') || fail "no Password Check on A"
-sleep 0.3
 xdotool windowfocus --sync "$check"
 xdotool type --delay 20 'open sesame'
 xdotool key Return
+wait_window_gone 'Password Check' || fail "Password Check still open on A"
 ask=$(window_of "$pid" Confirm) || fail "A did not ask about the copy"
-sleep 0.3
 shot a_asks
 xdotool windowfocus --sync "$ask"
 xdotool key alt+y
 dialog=$(window_of "$pid" 'Merge Conflict \(1 of 1\)') ||
   fail "no conflict dialog"
-sleep 0.3
 shot conflict
 xdotool windowfocus --sync "$dialog"
 xdotool key alt+b
+wait_window_gone 'Merge Conflict .*' || fail "the conflict dialog stayed"
 main_a=$(window_of "$pid" 'Keymarsh 2000')
-sleep 0.3
 xdotool windowfocus --sync "$main_a"
 xdotool key ctrl+s
 move=$(window_of "$pid" Confirm) || fail "A did not offer to move the copy"
-sleep 0.3
 shot move
 xdotool windowfocus --sync "$move"
 xdotool key alt+y
-await 50 test -f "$work/backups/$copy" || fail "the copy is not in the Backup Folder"
+wait_until 5 "the copy in the Backup Folder" test -f "$work/backups/$copy" || fail "the copy is not in the Backup Folder"
 [[ ! -e "$work/a/docs/$copy" ]] || fail "the copy stayed on A"
 
 merged='Account 001
@@ -188,17 +174,18 @@ Account 001 (2)'
 
 # The merge reaches B, and the copy leaves it.
 same() { [[ $(sha256sum < "$doc_a") == $(sha256sum < "$doc_b") ]]; }
-await 300 same || fail "the merged document did not reach B"
-await 300 test ! -e "$work/b/docs/$copy" || fail "the copy stayed on B"
-await 200 in_sync || fail "A and B did not settle after the merge"
+wait_until 30 "the merge on B" same || fail "the merged document did not reach B"
+wait_until 30 "the copy to leave B" test ! -e "$work/b/docs/$copy" || fail "the copy stayed on B"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the merge"
 
-# B's keeper reloaded it: its save asks nothing about another program's
-# change and writes the merged accounts back.
+# B's keeper reloaded it (once the folder was quiet for a moment): its save
+# asks nothing about another program's change and writes the merged accounts
+# back.
 sleep 1
-xdotool windowfocus --sync "$main_b"
-xdotool key ctrl+s
-sleep 1
+wait_handled "$main_b"
+wait_handled "$main_b" xdotool windowfocus --sync "$main_b" key ctrl+s
 shot b_saved
+# A question would come within the save's handling; two seconds are plenty.
 if timeout 2 xdotool search --all --sync --onlyvisible --pid "$pidb" --name '^Confirm$' >/dev/null 2>&1; then
   fail "B's keeper had not reloaded the merged document"
 fi

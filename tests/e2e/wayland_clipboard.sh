@@ -12,7 +12,7 @@ set -euo pipefail
 if [[ $(id -u) -eq 0 ]]; then
   copy=$(mktemp -d)
   trap 'rm -rf "$copy"' EXIT
-  cp "$1" "$2" "$3" "$0" "$copy/"
+  cp "$1" "$2" "$3" "$0" "$(dirname "$0")/waits.sh" "$copy/"
   chown -R 65534:65534 "$copy"
   chmod 755 "$copy"
   shots=${KM_E2E_SHOTS:+$copy/shots}
@@ -29,6 +29,7 @@ fi
 keymarsh=$1
 help=$2
 fixture=$3
+source "$(dirname "$0")/waits.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -37,7 +38,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-shot() { [[ -n "${KM_E2E_SHOTS:-}" ]] && mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_$1.png" || true; }
+# A picture waits a moment for the window to draw, which only the picture needs.
+shot() {
+  [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
+  sleep 0.3
+  mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_$1.png" || true
+}
 fail() {
   echo "FAIL: $*" >&2
   shot failure
@@ -56,12 +62,11 @@ pids+=("$DBUS_SESSION_BUS_PID")
 printf 'output HEADLESS-1 resolution 1280x1024\n' >"$work/sway.conf"
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+sway_up() {
   socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n1)
-  [[ -n "$socket" ]] && compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" >/dev/null && break
-  sleep 0.1
-done
-[[ -n "$socket" ]] || fail "sway did not start: $(cat "$work/sway.log")"
+  [[ -n "$socket" ]] && compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" >/dev/null
+}
+wait_until 10 "sway's sockets" sway_up || fail "sway did not start: $(cat "$work/sway.log")"
 export SWAYSOCK=$socket
 WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" | head -n1)" .lock)
 export WAYLAND_DISPLAY
@@ -77,15 +82,22 @@ def walk(n):
         walk(c)
 walk(json.load(sys.stdin))'
 }
+# The line of the window whose whole title matches the pattern $1.
+window_line() { grep -E -m1 "^[^|]*\|[^|]*\|$1\$" <<<"$(windows)"; }
 # Waits for a window whose whole title matches the pattern $1 and prints its line.
-await_window() {
-  for _ in $(seq 100); do
-    line=$(windows | grep -E "^[^|]*\|[^|]*\|$1\$" | head -n1 || true)
-    [[ -n "$line" ]] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  return 1
+await_window() { wait_until 10 "a window '$1'" window_line "$1" >/dev/null && window_line "$1"; }
+# The title of the window with the keyboard focus.
+focused() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused") and n.get("pid"):
+        print(n.get("name"))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))'
 }
+focused_is() { [[ "$(focused)" == "$1" ]]; }
 # wtype loses the first key of a call unless it waits between keys.
 keys() { wtype -s 150 "$@"; }
 
@@ -97,27 +109,22 @@ pids+=("$pid")
 check=$(await_window 'Password Check') || fail "no Password Check: $(windows)"
 # Native, not through XWayland, and named by the desktop entry's id.
 [[ "$check" == 'org.orlenbrook.Keymarsh|xdg_shell|Password Check' ]] || fail "Password Check window: $check"
-sleep 0.5
+wait_until 10 "the Password Check to have the keyboard" focused_is 'Password Check' || fail "the Password Check has no focus"
 keys 'open sesame'
 keys -k Return
-for _ in $(seq 50); do
-  windows | grep -q '|Password Check$' || break
-  sleep 0.1
-done
-windows | grep -q '|Password Check$' && fail "the password was not taken"
+wait_until 5 "the Password Check to go" eval '! window_line "Password Check" >/dev/null' ||
+  fail "the password was not taken"
 main=$(await_window 'Keymarsh 2000') || fail "no main window: $(windows)"
 [[ "$main" == 'org.orlenbrook.Keymarsh|xdg_shell|Keymarsh 2000' ]] || fail "main window: $main"
 
+wait_until 10 "the main window to have the keyboard" focused_is 'Keymarsh 2000' || fail "the main window has no focus"
 keys 'account 002'
-sleep 0.3
 shot lookup
 keys -M ctrl -k c -m ctrl
 # The fixture's passwords end in e-acute (byte 0xE9), which reaches the clipboard as UTF-8.
 expected=$'pass002\u00e9'
-for _ in $(seq 50); do
-  [[ "$(wl-paste -n 2>/dev/null || true)" == "$expected" ]] && break
-  sleep 0.1
-done
+pasted_is() { [[ "$(wl-paste -n 2>/dev/null || true)" == "$1" ]]; }
+wait_until 5 "the Wayland clipboard to hold the password" pasted_is "$expected" || true
 got=$(wl-paste -n 2>/dev/null || true)
 [[ "$got" == "$expected" ]] || fail "the Wayland clipboard holds '$got'"
 types=$(wl-paste --list-types)
@@ -126,11 +133,7 @@ grep -qx 'x-kde-passwordManagerHint' <<<"$types" || fail "no password-manager hi
 
 # The compositor's close request ends it like the close box (nothing to save).
 swaymsg '[app_id="org.orlenbrook.Keymarsh"] kill' >/dev/null
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Keymarsh did not close"
+wait_gone "$pid" || fail "Keymarsh did not close"
 wait "$pid" || fail "Keymarsh exited with $?"
 
 # The help window carries its own entry's id.

@@ -64,6 +64,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setGeometry(8, 8, 89, 89);
     Image1->setPixmap(AboutPicture(devicePixelRatioF()));
+    Image1->setAccessibleName(QStringLiteral("Keymarsh 2000 picture"));
     Label7 =
         Text(this, "Label7", QStringLiteral("Version " KEYMARSH_VERSION_SHORT), CourierFont("Courier New", 13), 8, 116);
     Bevel2 = Bevel(this, "Bevel2", QFrame::VLine, QRect(104, 8, 3, 169));

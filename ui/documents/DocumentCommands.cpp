@@ -22,8 +22,10 @@ DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings
 
 // ---- opening ----
 
-void DocumentCommands::InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password)
+void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSnapshot& file,
+                                       const QByteArray& password)
 {
+    const QString& path = file.path;
     QList<AccountEntry> entries;
     entries.reserve(read.EntryCount());
     for (int i = 0; i < read.EntryCount(); ++i)
@@ -35,14 +37,14 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const QStrin
     document_.DocumentLoaded = true;
     link_.ShowStatus(path);
     link_.RefreshLookup();
-    known_ = files_.Snapshot(path);
+    known_ = file;
     if (Events.Opened)
         Events.Opened(path);
 }
 
-void DocumentCommands::Reload(const AccountDocument& read, const QByteArray& password)
+void DocumentCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
 {
-    InstallDocument(read, document_.FileName, password);
+    InstallDocument(read, file, password);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
@@ -50,7 +52,7 @@ bool DocumentCommands::RunPasswordCheck(const QString& path)
     TCheckForm check(prompts_, path, window_);
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
-    InstallDocument(*check.ReadDocument(), path, check.EnteredPassword());
+    InstallDocument(*check.ReadDocument(), check.ReadFile(), check.EnteredPassword());
     return true;
 }
 
@@ -94,7 +96,11 @@ void DocumentCommands::SetReopenEntry(const QString& path)
 
 void DocumentCommands::WriteLastSavedFile(const QString& path)
 {
-    const SettingsStore::Outcome outcome = store_.WriteLastSavedFile(path);
+    // Saving the same file again leaves the settings as they are: writing
+    // them costs a lock and two flushes to the disk.
+    QString stored;
+    const bool same = store_.OpenLastSavedFile(stored) && stored == path;
+    const SettingsStore::Outcome outcome = same ? SettingsStore::Outcome{} : store_.WriteLastSavedFile(path);
     if (!outcome.ok())
         prompts_.generalError(outcome.message);
     SetReopenEntry(path);
@@ -119,14 +125,14 @@ SaveOutcome DocumentCommands::RunSetPassword()
     return form.LastOutcome();
 }
 
-DocumentCodec::Result DocumentCommands::WriteBackup(const QString& target)
+DocumentCodec::Result DocumentCommands::WriteBackup(const QString& target, const QByteArray& bytes)
 {
     const QString path = BackupPathFor(settings_.BackupFolder, target);
     // Only the folder this program chose for the user is made; a folder the
     // user named must already be there.
     if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
         files_.MakeFolder(settings_.BackupFolder);
-    return files_.CopyFile(target, path);
+    return files_.CopyFile(target, bytes, path);
 }
 
 void DocumentCommands::ShowWarnings(const QStringList& warnings)
@@ -217,7 +223,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         link_.ShowStatus(QStringLiteral("Save aborted"));
         return SaveOutcome::Aborted;
     }
-    const DocumentCodec::Result written = files_.WriteDocument(target, document_, password);
+    QByteArray bytes;
+    const DocumentCodec::Result written = files_.WriteDocument(target, document_, password, &bytes);
     if (!written.ok()) {
         prompts_.generalError(written.message);
         return SaveOutcome::Failed;
@@ -225,12 +232,12 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     QStringList warnings;
     if (!written.warning.isEmpty())
         warnings << written.warning;
-    known_ = files_.Snapshot(target);
+    known_ = FileSnapshot::Of(target, bytes);
     WriteLastSavedFile(target);
 
     if (AskForBackup()) {
         const QString backup = BackupPathFor(settings_.BackupFolder, target);
-        const DocumentCodec::Result copied = WriteBackup(target);
+        const DocumentCodec::Result copied = WriteBackup(target, bytes);
         if (!copied.ok()) {
             prompts_.generalError(QStringLiteral("Cannot create file %1").arg(backup));
             ShowWarnings(warnings);

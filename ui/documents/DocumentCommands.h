@@ -72,8 +72,8 @@ public:
         std::function<bool(const QString& path)> MergeOutside;
     };
     FileEvents Events;
-    // Puts read in place of the open document, as its file holds it now.
-    void Reload(const AccountDocument& read, const QByteArray& password);
+    // Puts read in place of the open document, as read from file.
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
 
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
@@ -82,8 +82,8 @@ public:
     FileDialogOptions OpenDialog1;
 
 private:
-    void InstallDocument(const AccountDocument& read, const QString& path, const QByteArray& password);
-    DocumentCodec::Result WriteBackup(const QString& target);
+    void InstallDocument(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
+    DocumentCodec::Result WriteBackup(const QString& target, const QByteArray& bytes);
     // A warning box for each write the disk did not confirm.
     void ShowWarnings(const QStringList& warnings);
     // False when target is the open document's file, another program changed

@@ -37,6 +37,9 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
     Label3 = label("Label3", QStringLiteral("Verify"), GroupBox1, 8, 52);
     Edit3 = NewPasswordBox(GroupBox1, "Edit3");
     Edit3->setGeometry(64, 48, 176, 21);
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
 
     auto button = [this](const char* name, const QString& text, int x) {
         auto* b = Named(new QPushButton(text, this), name);

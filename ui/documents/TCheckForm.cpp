@@ -27,6 +27,8 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
+    Label1->setBuddy(Edit1);
+    Edit1->setAccessibleName(QStringLiteral("Document password"));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -62,10 +64,13 @@ void TCheckForm::CloseQ()
 {
     // The validator lets only storable characters in.
     const QByteArray entered = FromScreenText(Edit1->text()).value_or(QByteArray());
-    DocumentCodec::ReadResult result = DocumentCodec::ReadDocumentFile(path_, entered);
+    FileSnapshot file;
+    DocumentCodec::ReadResult result = DocumentCodec::ReadDocumentFile(
+        path_, entered, [&](const QByteArray& bytes) { file = FileSnapshot::Of(path_, bytes); });
     switch (result.status) {
     case DocumentCodec::Status::Ok:
         document_ = std::move(result.document);
+        file_ = std::move(file);
         entered_ = entered;
         accept();
         return;

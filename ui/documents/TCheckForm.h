@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "DocumentFileOps.h"
 
 #include <QDialog>
 
@@ -21,6 +22,8 @@ public:
     // The document read, once "OK" succeeded; the caller installs it.
     const std::optional<AccountDocument>& ReadDocument() const { return document_; }
     QByteArray EnteredPassword() const { return entered_; }
+    // The file as it was read, for the change guard.
+    const FileSnapshot& ReadFile() const { return file_; }
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -38,5 +41,6 @@ private:
     Prompts& prompts_;
     QString path_;
     std::optional<AccountDocument> document_;
+    FileSnapshot file_;
     QByteArray entered_;
 };

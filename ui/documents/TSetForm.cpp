@@ -40,6 +40,8 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     };
     Edit1 = edit("Edit1", 32);
     Edit2 = edit("Edit2", 60);
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
 
     Button1 = new QPushButton(QStringLiteral("&Save now"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -67,7 +67,8 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(2);
-    auto addRow = [fields](QWidget* label, QWidget* box) {
+    auto addRow = [fields](QLabel* label, QWidget* box) {
+        label->setBuddy(box);
         fields->addWidget(label);
         fields->addWidget(box);
         fields->addSpacing(6);
@@ -109,6 +110,7 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     buttons->addWidget(Button7);
     auto* lengthRow = new QHBoxLayout;
     lengthRow->addWidget(Named(new QLabel(QStringLiteral("Maximum")), "Label7"));
+    SpinEdit1->setAccessibleName(QStringLiteral("Maximum length"));
     lengthRow->addWidget(SpinEdit1);
     buttons->addLayout(lengthRow);
     buttons->addWidget(Button8);
@@ -125,6 +127,8 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Account->setMinimumWidth(280);
+    Account->setAccessibleName(Label1->text());
+    Account->lineEdit()->setAccessibleName(Label1->text());
 
     // Disabled boxes drop out of the tab chain, so the box of the mode at hand comes first.
     setTabOrder(Account, Enter_acc);

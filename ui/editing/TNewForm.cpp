@@ -52,7 +52,9 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);
     auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
-        boxes->addWidget(Named(new QLabel(QString::fromLatin1(caption)), name));
+        auto* label = Named(new QLabel(QString::fromLatin1(caption)), name);
+        label->setBuddy(box);
+        boxes->addWidget(label);
         boxes->addWidget(box);
         boxes->addSpacing(6);
     };
@@ -69,6 +71,7 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     Button5 = Button("Button5", "&Generate pwd", "generate password");
     SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
     SpinEdit1->setToolTip(QStringLiteral("enter maximum length"));
+    SpinEdit1->setAccessibleName(QStringLiteral("Maximum length"));
     Button6 = Button("Button6", "&Preferences", "click here for preferences");
     Button4 = Button("Button4", "&Help", "help index");
 

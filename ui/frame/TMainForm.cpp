@@ -43,7 +43,10 @@ public:
     void ShowStatus(const QString& text) override { link_.ShowStatus(text); }
     void RefreshLookup() override { link_.RefreshLookup(); }
     bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
-    void Reload(const AccountDocument& read, const QByteArray& password) override { documents_.Reload(read, password); }
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) override
+    {
+        documents_.Reload(read, file, password);
+    }
 
 private:
     MainWindowLink link_;

@@ -244,6 +244,20 @@ void TMainForm::BuildClientArea()
     ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help, &TMainForm::ExecuteHelp);
     ToolButton15 =
         AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray, &TMainForm::TrayIcon);
+    // A screen reader says the command as the menus name it; the hint stays the description.
+    for (auto [button, name] : {std::pair{ToolButton2, "New"},
+                                {ToolButton3, "Open"},
+                                {ToolButton4, "Save"},
+                                {ToolButton1, "Create Backup"},
+                                {ToolButton5, "Print"},
+                                {ToolButton7, "Open Account Editor"},
+                                {ToolButton8, "Hide (mask) account"},
+                                {ToolButton10, "Change Document Password"},
+                                {ToolButton11, "Sort"},
+                                {ToolButton13, "Options"},
+                                {ToolButton14, "Help Index"},
+                                {ToolButton15, "Hide Application in Safe Tray"}})
+        button->setAccessibleName(QString::fromLatin1(name));
 
     auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, parent);
@@ -300,6 +314,21 @@ void TMainForm::BuildClientArea()
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
     SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), ToolIcon::Zoom,
                                QRect(264, 184, 25, 25), &TMainForm::Zoom);
+
+    // The labels name their boxes; the icon buttons say what they do.
+    Label2->setBuddy(Account);
+    Account->setAccessibleName(QStringLiteral("Search account"));
+    Account->setAccessibleDescription(Label6->text());
+    Account->lineEdit()->setAccessibleName(QStringLiteral("Search account"));
+    Label3->setBuddy(edit2);
+    Label4->setBuddy(edit3);
+    Label5->setBuddy(Edit4);
+    Label1->setBuddy(Edit5);
+    for (auto [button, name] : {std::pair{SpeedButton1, "View all accounts"},
+                                {SpeedButton4, "Copy password"},
+                                {SpeedButton3, "Visit web site"},
+                                {SpeedButton2, "Zoom description"}})
+        button->setAccessibleName(QString::fromLatin1(name));
 
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

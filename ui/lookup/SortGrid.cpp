@@ -1,6 +1,7 @@
 #include "SortGrid.h"
 
 #include "SecureWipe.h"
+#include "TDynForm.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -19,6 +20,7 @@ public:
     struct Row {
         QStringList cells;
         int tag = SortGrid::NoTag;
+        bool sourced = false; // the texts come from source, by the tag
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -30,9 +32,38 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
             return {};
-        return rows[index.row()].cells.value(index.column());
+        // A hidden password is announced as hidden; other cells read as shown.
+        if (role == Qt::AccessibleTextRole
+            && rows[index.row()].cells.value(index.column()) == QLatin1String(TDynForm::InvisiblePassword))
+            return QStringLiteral("hidden");
+        if (role != Qt::DisplayRole)
+            return {};
+        return CellText(index.row(), index.column());
+    }
+
+    QString CellText(int row, int column) const
+    {
+        const Row& r = rows[row];
+        if (r.sourced)
+            return column >= 0 && column < headers.size() ? source(r.tag, column) : QString();
+        return r.cells.value(column);
+    }
+    // The row keeps its own copies from now on.
+    void Materialise(Row& row)
+    {
+        if (!row.sourced)
+            return;
+        row.cells.clear();
+        for (int c = 0; c < headers.size(); ++c)
+            row.cells.append(source(row.tag, c));
+        row.sourced = false;
+    }
+    void MaterialiseAll()
+    {
+        for (Row& row : rows)
+            Materialise(row);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -41,11 +72,12 @@ public:
         return headers.value(section);
     }
 
-    void Reset(const QStringList& newHeaders, QList<Row> newRows)
+    void Reset(const QStringList& newHeaders, QList<Row> newRows, SortGrid::CellSource newSource = {})
     {
         beginResetModel();
         headers = newHeaders;
         rows = std::move(newRows);
+        source = std::move(newSource);
         endResetModel();
     }
 
@@ -87,6 +119,8 @@ public:
     }
     void InsertColumnAt(int at)
     {
+        // The source knows the columns as they were.
+        MaterialiseAll();
         beginInsertColumns({}, at, at);
         headers.insert(at, QString());
         for (Row& row : rows)
@@ -95,6 +129,7 @@ public:
     }
     void RemoveColumnAt(int at)
     {
+        MaterialiseAll();
         beginRemoveColumns({}, at, at);
         headers.remove(at);
         for (Row& row : rows) {
@@ -105,6 +140,7 @@ public:
     }
     void SetCell(int row, int column, const QString& text)
     {
+        Materialise(rows[row]);
         if (!rows[row].cells[column].isSharedWith(text))
             WipeInPlace(rows[row].cells[column]);
         rows[row].cells[column] = text;
@@ -119,11 +155,13 @@ public:
         for (Row& row : rows)
             ForgetShown(row.cells);
         rows.clear();
+        source = {};
         endResetModel();
     }
 
     QStringList headers;
     QList<Row> rows;
+    SortGrid::CellSource source;
 };
 
 namespace {
@@ -256,6 +294,29 @@ void SortGrid::SetContent(const QStringList& headers, const QList<QStringList>& 
     quiet_ = false;
 }
 
+void SortGrid::SetSourcedContent(const QStringList& headers, int rows, CellSource source)
+{
+    QList<SortGridModel::Row> content(rows);
+    for (int i = 0; i < rows; ++i) {
+        content[i].tag = i;
+        content[i].sourced = true;
+    }
+    quiet_ = true;
+    model_->Reset(headers, std::move(content), std::move(source));
+    if (model_->rowCount() > 0)
+        setCurrentIndex(model_->index(0, 0));
+    quiet_ = false;
+}
+
+bool SortGrid::RowIsSourced(int row) const { return row >= 0 && row < RowCount() && model_->rows[row].sourced; }
+
+void SortGrid::SourceChanged()
+{
+    if (RowCount() > 0 && ColumnCount() > 0)
+        emit model_->dataChanged(model_->index(0, 0), model_->index(RowCount() - 1, ColumnCount() - 1),
+                                 {Qt::DisplayRole});
+}
+
 void SortGrid::ForgetContent() { model_->Forget(); }
 
 int SortGrid::RowCount() const { return model_->rowCount(); }
@@ -267,8 +328,8 @@ QString SortGrid::Cell(int row, int column) const
     if (row < 0 || row >= RowCount())
         return {};
     // A buffer of its own: the grid overwrites its cells when it goes.
-    const QString cell = model_->rows[row].cells.value(column);
-    return QString(cell.constData(), cell.size());
+    const QString cell = model_->CellText(row, column);
+    return model_->rows[row].sourced ? cell : QString(cell.constData(), cell.size());
 }
 
 void SortGrid::SetCell(int row, int column, const QString& text)
@@ -299,14 +360,27 @@ void SortGrid::SetCurrentRow(int row)
         setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
 }
 
+// Reads a cell with reads; a copy made for it by the source is wiped after
+// (a text the source still holds elsewhere is its own to keep).
+bool SortGrid::ReadCell(int row, int column, bool (*reads)(const QString&, double*), double* value) const
+{
+    const QString cell = model_->CellText(row, column);
+    const bool ok = reads(cell, value);
+    if (model_->rows[row].sourced && cell.isDetached())
+        WipeInPlace(cell);
+    return ok;
+}
+
 SortGrid::ColumnKind SortGrid::KindOfColumn(int column) const
 {
-    const QList<SortGridModel::Row>& rows = model_->rows;
-    if (rows.isEmpty())
+    const int count = RowCount();
+    if (count == 0)
         return ColumnKind::Text;
     auto all = [&](bool (*reads)(const QString&, double*)) {
-        return std::all_of(rows.begin(), rows.end(),
-                           [&](const SortGridModel::Row& row) { return reads(row.cells.value(column), nullptr); });
+        for (int i = 0; i < count; ++i)
+            if (!ReadCell(i, column, reads, nullptr))
+                return false;
+        return true;
     };
     if (all(&ReadsAsNumber))
         return ColumnKind::Number;
@@ -322,7 +396,6 @@ void SortGrid::SortByColumn(int column, bool ascending)
     const int count = RowCount();
     if (count < 2 || column < 0 || column >= ColumnCount())
         return;
-    const QList<SortGridModel::Row>& rows = model_->rows;
     QList<int> order(count);
     std::iota(order.begin(), order.end(), 0);
 
@@ -330,7 +403,7 @@ void SortGrid::SortByColumn(int column, bool ascending)
     QList<double> values(count);
     auto readAll = [&](bool (*reads)(const QString&, double*)) {
         for (int i = 0; i < count; ++i)
-            if (!reads(rows[i].cells.value(column), &values[i]))
+            if (!ReadCell(i, column, reads, &values[i]))
                 return false;
         return true;
     };
@@ -340,8 +413,12 @@ void SortGrid::SortByColumn(int column, bool ascending)
     } else {
         QStringList keys;
         keys.reserve(count);
-        for (const auto& row : rows)
-            keys.append(TextKey(row.cells.value(column)));
+        for (int i = 0; i < count; ++i) {
+            QString cell = model_->CellText(i, column);
+            keys.append(TextKey(cell));
+            if (model_->rows[i].sourced && cell.isDetached())
+                ForgetShown(cell);
+        }
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             // Character codes, not the locale: QString's operator< compares UTF-16 units.
             return ascending ? keys[a] < keys[b] : keys[b] < keys[a];

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class SortGridModel;
 
 // A read-only text grid whose rows the user sorts by clicking a column's
@@ -19,10 +21,22 @@ public:
     enum class ColumnKind { Number, DateTime, Time, Text };
     static constexpr int NoTag = -1;
 
+    // A cell's text by its row's tag and its column.
+    using CellSource = std::function<QString(int tag, int column)>;
+
     explicit SortGrid(QWidget* parent = nullptr);
 
     // Replaces the whole content: header texts give the column count.
     void SetContent(const QStringList& headers, const QList<QStringList>& rows, const QList<int>& tags);
+    // The same, with rows tagged 0 to rows - 1 whose texts are asked of
+    // source when shown or sorted, so the grid holds no copies of them. A row
+    // given a text of its own (SetCell, a column inserted or deleted) keeps
+    // its own copies from then on.
+    void SetSourcedContent(const QStringList& headers, int rows, CellSource source);
+    // Whether the row's texts still come from the source.
+    bool RowIsSourced(int row) const;
+    // The source gives other texts now: the grid shows them.
+    void SourceChanged();
     // Overwrites the cells' texts, then empties the grid of rows.
     void ForgetContent();
     int RowCount() const;
@@ -63,6 +77,7 @@ protected:
 
 private:
     void HeaderReleased(QMouseEvent* e);
+    bool ReadCell(int row, int column, bool (*reads)(const QString&, double*), double* value) const;
 
     SortGridModel* model_;
     bool quiet_ = false; // programmatic moves of the bar are no selection

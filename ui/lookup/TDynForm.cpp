@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kMargin = 13;
+constexpr int kPasswordColumn = 2;
 constexpr int kUrlColumn = 3;
 constexpr int kDescriptionColumn = 4;
 constexpr int kUrlColumnWidth = 200;
@@ -45,11 +46,13 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Description"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     SortGrid1 = new SortGrid(this);
     SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
+    SortGrid1->setAccessibleName(QStringLiteral("Accounts"));
     connect(SortGrid1, &SortGrid::cellSelected, this, &TDynForm::SelectCell);
 
     Label1 =
@@ -141,25 +144,29 @@ void TDynForm::FormShow()
     const QStringList headers = {kBlanks10 + QStringLiteral("Account"), kBlanks10 + QStringLiteral("User Name"),
                                  QString::fromLatin1(PasswordHeader), kBlanks10 + QStringLiteral("Web Site Address"),
                                  kBlanks10 + QStringLiteral("Description")};
-    const int count = document_.EntryCount();
-    QList<QStringList> rows;
-    QList<int> tags;
-    rows.reserve(count);
-    tags.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        rows.append({kBlanks2 + ToScreenText(document_.Accounts()[i]),
-                     kBlanks2 + ToScreenText(document_.UserNames()[i]),
-                     kBlanks2 + ToScreenText(document_.Passwords()[i]), kBlanks2 + ToScreenText(document_.Urls()[i]),
-                     kBlanks2 + ToScreenText(document_.Descriptions()[i])});
-        tags.append(i);
-    }
-    SortGrid1->SetContent(headers, rows, tags);
+    // The grid asks the document for the texts it shows, so a large
+    // document is not copied into it.
+    SortGrid1->SetSourcedContent(headers, document_.EntryCount(),
+                                 [this](int account, int column) { return CellText(account, column); });
     SortGrid1->setColumnWidth(kUrlColumn, kUrlColumnWidth);
     HidePassword1->setChecked(false);
     passwordsHidden_ = false;
     rowSelected_ = false;
     Label1->show();
     FormResize();
+}
+
+QString TDynForm::CellText(int account, int column) const
+{
+    if (account < 0 || account >= document_.EntryCount())
+        return {};
+    if (column == kPasswordColumn && passwordsHidden_)
+        return QString::fromLatin1(InvisiblePassword);
+    const QList<QByteArray>* fields[] = {&document_.Accounts(), &document_.UserNames(), &document_.Passwords(),
+                                         &document_.Urls(), &document_.Descriptions()};
+    if (column < 0 || column >= int(std::size(fields)))
+        return {};
+    return kBlanks2 + ToScreenText(fields[column]->at(account));
 }
 
 void TDynForm::FormResize()
@@ -184,14 +191,17 @@ void TDynForm::Hide()
             column = c;
     if (column < 0)
         return;
+    // Rows still shown from the document follow passwordsHidden_; rows that
+    // hold their own texts are set one by one.
     for (int row = 0; row < SortGrid1->RowCount(); ++row) {
         const int account = SortGrid1->RowTag(row);
-        if (account < 0 || account >= document_.EntryCount())
+        if (account < 0 || account >= document_.EntryCount() || SortGrid1->RowIsSourced(row))
             continue;
         SortGrid1->SetCell(row, column,
                            hide ? QString::fromLatin1(InvisiblePassword)
                                 : kBlanks2 + ToScreenText(document_.Passwords()[account]));
     }
+    SortGrid1->SourceChanged();
 }
 
 void TDynForm::Visit()

@@ -51,6 +51,8 @@ protected:
 
 private:
     enum class Role { None, Zoom, ViewAll };
+    // A grid cell's text for an account, as View All shows it.
+    QString CellText(int account, int column) const;
 
     const AccountDocument& document_;
     Prompts& prompts_;

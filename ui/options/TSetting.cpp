@@ -65,6 +65,7 @@ TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), setti
     timeRow->addWidget(Named(new QLabel(QStringLiteral("They will be hidden automatically in")), "Label1"));
     time = Named(new QSpinBox, "time");
     time->setRange(2, 60);
+    time->setAccessibleName(QStringLiteral("Hidden automatically in (seconds)"));
     timeRow->addWidget(time);
     timeRow->addWidget(Named(new QLabel(QStringLiteral("second(s)")), "Label4"));
     timeRow->addStretch();
@@ -77,11 +78,13 @@ TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), setti
     // is the folder list; its current folder is the one chosen.
     auto* backup = Named(new QWidget, "TabSheet2");
     auto* backupLayout = new QVBoxLayout(backup);
-    backupLayout->addWidget(Named(new QLabel(QStringLiteral("You can assign the backup folder")), "Label2"));
+    auto* backupLabel = Named(new QLabel(QStringLiteral("You can assign the backup folder")), "Label2");
+    backupLayout->addWidget(backupLabel);
     DriveComboBox1 = Named(new QComboBox, "DriveComboBox1");
     for (const QString& root : DriveRoots())
         DriveComboBox1->addItem(QDir::toNativeSeparators(root), root);
     backupLayout->addWidget(DriveComboBox1);
+    backupLabel->setBuddy(DriveComboBox1);
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
@@ -92,9 +95,11 @@ TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), setti
         DirectoryListBox1->hideColumn(column);
     DirectoryListBox1->setHeaderHidden(true);
     DirectoryListBox1->setMinimumHeight(170);
+    DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
     backupLayout->addWidget(DirectoryListBox1, 1);
     FolderPath = Named(new QLineEdit, "FolderPath");
     FolderPath->setReadOnly(true);
+    FolderPath->setAccessibleName(QStringLiteral("Backup folder"));
     backupLayout->addWidget(FolderPath);
     FolderMissing = Named(new QLabel(QStringLiteral("This folder does not exist any more.")), "FolderMissing");
     FolderMissing->hide();
@@ -109,6 +114,7 @@ TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), setti
     letters = Named(new QCheckBox(QStringLiteral("Letters (a,b,c...z)")), "letters");
     generatorLayout->addWidget(letters);
     caps = Named(new QGroupBox, "caps");
+    caps->setAccessibleName(QStringLiteral("Letter case"));
     auto* capsLayout = new QHBoxLayout(caps);
     capsItems_ = new QButtonGroup(this);
     const char* capsNames[] = {"All caps", "Small caps", "Mix"};

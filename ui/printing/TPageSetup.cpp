@@ -62,6 +62,7 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
         row.edit = Named(new QLineEdit(this), row.editName);
         row.edit->setGeometry(96, y, 121, 21);
         row.edit->setMaxLength(MaxTitleLength);
+        row.edit->setAccessibleName(QStringLiteral("Title of %1").arg(row.box->text()));
         const auto printed = row.printed;
         const auto title = row.title;
         QLineEdit* edit = row.edit;
@@ -78,6 +79,8 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
     // A typed name is the setting; it does not join the list of families.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setGeometry(8, 18, 145, 21);
+    ComboBox1->setAccessibleName(GroupBox1->title());
+    ComboBox1->lineEdit()->setAccessibleName(GroupBox1->title());
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this](const QString& text) { settings_.Font = text; });
 
     RadioGroup1 = Named(new QGroupBox(QStringLiteral("Font Size"), this), "RadioGroup1");

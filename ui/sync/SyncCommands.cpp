@@ -90,18 +90,19 @@ void SyncCommands::ReloadOutsideChange()
     if (!declined_.path.isEmpty() && !files_.ChangedSince(declined_))
         return;
     QByteArray password;
+    FileSnapshot file;
     const std::optional<AccountDocument> read = ReadVersion(
         path, QStringLiteral("Reload"),
         QStringLiteral("Another program changed %1, and this document's password does not open it any more. Its "
                        "password:")
             .arg(NameOf(path)),
-        QStringLiteral("The password does not open %1; the open copy stays as it was.").arg(path), &password);
+        QStringLiteral("The password does not open %1; the open copy stays as it was.").arg(path), &password, &file);
     if (!read) {
         declined_ = files_.Snapshot(path);
         return;
     }
     declined_ = {};
-    host_.Reload(*read, password);
+    host_.Reload(*read, file, password);
     host_.ShowStatus(QStringLiteral("Reloaded %1: another program changed it").arg(path));
 }
 
@@ -128,16 +129,18 @@ void SyncCommands::AskAboutCopies()
 
 std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, const QString& askCaption,
                                                          const QString& askPrompt, const QString& refused,
-                                                         QByteArray* password)
+                                                         QByteArray* password, FileSnapshot* file)
 {
     QByteArray used = document_.DocumentPassword;
-    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, used);
+    FileSnapshot read;
+    const auto keep = [&](const QByteArray& bytes) { read = FileSnapshot::Of(path, bytes); };
+    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, used, keep);
     if (r.status == DocumentCodec::Status::WrongPassword) {
         const std::optional<QString> typed = prompts_.input(askCaption, askPrompt, QString(), true);
         if (!typed)
             return std::nullopt;
         used = FromScreenText(*typed).value_or(QByteArray());
-        r = DocumentCodec::ReadDocumentFile(path, used);
+        r = DocumentCodec::ReadDocumentFile(path, used, keep);
         if (r.status == DocumentCodec::Status::WrongPassword) {
             prompts_.message(MessageKind::Error, refused, {PromptButton::OK});
             return std::nullopt;
@@ -150,6 +153,8 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
     }
     if (password)
         *password = used;
+    if (file)
+        *file = read;
     return std::move(r.document);
 }
 

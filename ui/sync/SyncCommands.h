@@ -24,8 +24,8 @@ public:
     // Whether path is the open document's file as this program last read or
     // wrote it.
     virtual bool FileIsAsKnown(const QString& path) = 0;
-    // Puts read in place of the open document, as its file holds it now.
-    virtual void Reload(const AccountDocument& read, const QByteArray& password) = 0;
+    // Puts read in place of the open document, as read from file.
+    virtual void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) = 0;
 };
 
 // A document in a folder a sync program keeps: its conflict copies are found
@@ -56,9 +56,11 @@ public:
 
 private:
     // The version at path, opened with the document's password or, when that
-    // fails, one the user gives; nullopt after saying why not.
+    // fails, one the user gives; nullopt after saying why not. password and
+    // file, when given, receive the password that opened it and the bytes read.
     std::optional<AccountDocument> ReadVersion(const QString& path, const QString& askCaption, const QString& askPrompt,
-                                               const QString& refused, QByteArray* password = nullptr);
+                                               const QString& refused, QByteArray* password = nullptr,
+                                               FileSnapshot* file = nullptr);
     void ReloadOutsideChange();
     void AskAboutCopies();
     void MoveIntoBackupFolder(const QString& copy);

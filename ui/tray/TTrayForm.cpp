@@ -62,6 +62,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
     Edit1->setValidator(new PasswordValidator(Edit1));
+    Edit1->setAccessibleName(QStringLiteral("Safe tray password"));
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

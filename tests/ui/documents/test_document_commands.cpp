@@ -19,7 +19,7 @@ struct RecordingFileOps : DocumentFileOps {
     QStringList unsynced; // of "write", "copy": done, but the disk did not confirm it
 
     DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
-                                        const QByteArray& password) override
+                                        const QByteArray& password, QByteArray* written) override
     {
         calls << "write " + path;
         if (refuse.contains("write")) {
@@ -28,12 +28,12 @@ struct RecordingFileOps : DocumentFileOps {
             r.message = "Cannot create file " + path;
             return r;
         }
-        DocumentCodec::Result r = DocumentFileOps::WriteDocument(path, document, password);
+        DocumentCodec::Result r = DocumentFileOps::WriteDocument(path, document, password, written);
         if (unsynced.contains("write"))
             r.warning = "unconfirmed " + path;
         return r;
     }
-    DocumentCodec::Result CopyFile(const QString& from, const QString& to) override
+    DocumentCodec::Result CopyFile(const QString& from, const QByteArray& fromBytes, const QString& to) override
     {
         calls << "copy " + from + " " + to;
         if (refuse.contains("copy")) {
@@ -41,7 +41,7 @@ struct RecordingFileOps : DocumentFileOps {
             r.status = DocumentCodec::Status::WriteFailure;
             return r;
         }
-        DocumentCodec::Result r = DocumentFileOps::CopyFile(from, to);
+        DocumentCodec::Result r = DocumentFileOps::CopyFile(from, fromBytes, to);
         if (unsynced.contains("copy"))
             r.warning = "unconfirmed " + to;
         return r;
@@ -198,6 +198,64 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
     // Nothing to lose: no question at all.
     doc.Modified = false;
     EXPECT_TRUE(DocumentCommands::MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
+    EXPECT_TRUE(prompts.take().empty());
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// A save keeps what it wrote instead of reading the file again: the backup
+// holds the document's bytes, and the change guard knows the file as a fresh
+// read would, also through a link.
+TEST_F(DocumentCommandsSeam, TheSaveKnowsAndCopiesTheBytesItWrote)
+{
+    QDir().mkpath(Path("backups"));
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a link" : "a plain file");
+        QString file = Path("doc.kmd");
+        if (throughLink) {
+            ASSERT_TRUE(QFile::link(Path("real.kmd"), Path("link.kmd")));
+            file = Path("link.kmd");
+            doc.FileName = file;
+        }
+        doc.Modified = true;
+        ASSERT_EQ(commands.SaveDocument(), SaveOutcome::Saved);
+        const QByteArray written = Contents(file);
+        ASSERT_TRUE(written.startsWith(DocumentCodec::EncipherText("s", DocumentCodec::DocumentKey("secret"))));
+        EXPECT_EQ(Contents(BackupPathFor(Path("backups"), file)), written);
+        EXPECT_TRUE(QFileInfo(BackupPathFor(Path("backups"), file)).isFile());
+        EXPECT_EQ(files.Snapshot(file).sha256, FileSnapshot::Of(file, written).sha256);
+        EXPECT_TRUE(commands.FileIsAsKnown(file));
+        // and a change behind its back is still seen
+        QByteArray changed = written;
+        changed[changed.size() - 3] = changed[changed.size() - 3] == 'a' ? 'b' : 'a';
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(changed);
+        f.close();
+        EXPECT_FALSE(commands.FileIsAsKnown(file));
+    }
+}
+
+// Saving the same file again leaves the settings alone, unless another
+// program made another file the last saved one in between.
+TEST_F(DocumentCommandsSeam, TheLastSavedFileIsWrittenWhenItIsNotAlreadyThere)
+{
+    QDir().mkpath(Path("backups"));
+    ASSERT_EQ(commands.SaveDocument(), SaveOutcome::Saved);
+    QString stored;
+    ASSERT_TRUE(store->OpenLastSavedFile(stored));
+    EXPECT_EQ(stored, Path("doc.kmd"));
+
+    std::unique_ptr<SettingsStore> other = StoreIn(dir.path());
+    ASSERT_TRUE(other->WriteLastSavedFile(Path("elsewhere.kmd")).ok());
+    doc.Modified = true;
+    ASSERT_EQ(commands.SaveDocument(), SaveOutcome::Saved);
+    ASSERT_TRUE(store->OpenLastSavedFile(stored));
+    EXPECT_EQ(stored, Path("doc.kmd"));
     EXPECT_TRUE(prompts.take().empty());
 }
 

@@ -288,7 +288,7 @@ TEST(MainForm, MinimisedStartStillAsksForTheCommandLineFile)
     });
     ASSERT_TRUE(rig.form->StartMinimised());
     rig.form->showMinimized();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->Document().FileName == path; }, 2000));
     EXPECT_TRUE(minimisedMeanwhile);
     EXPECT_TRUE(rig.form->isMinimized());
     EXPECT_EQ(rig.form->Document().FileName, path);
@@ -342,7 +342,7 @@ TEST(MainForm, ShowingTheWindowRunsFormShow)
     raw.setValue("Options/Auto Hide", "10");
     raw.sync();
     rig.form->show();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->CurrentSettings().AutoHide == 10; }, 2000));
     EXPECT_EQ(rig.form->CurrentSettings().AutoHide, 10);
     EXPECT_TRUE(Ui(*rig.form).N10->isChecked());
 }
@@ -600,19 +600,22 @@ TEST(MainForm, HelpIndexStartsHelpWithoutTopic)
     EXPECT_EQ(rig.help.topics, (QStringList{"", "", ""}));
 }
 
-TEST(MainForm, EveryLaterCommandRunsWithoutHarm)
+// Every command has its own tests by its family; what the frame adds is the
+// timer, whose tick on a window without a document does nothing.
+TEST(MainForm, TimerTickOnAnEmptyWindowDoesNothing)
 {
     MainFormRig rig;
-    // The lookup's commands (mask, sorts, copy, visit, View All, Zoom) have
-    // their own tests in test_lookup.cpp; New, the account editor and the
-    // Options openers theirs in test_new_form.cpp, test_edit_form.cpp and
-    // test_setting.cpp; Change, About and Home Page in test_change_password.cpp
-    // and test_about.cpp; the safe tray in test_safe_tray.cpp; Print and Page
-    // Setup theirs in printing/. What is left is the timer's tick on an empty
-    // window.
-    rig.form->Timer1Timer();
+    QApplication::clipboard()->setText("before");
+    const QString maskState = Ui(*rig.form).ToolButton8->text();
+    for (int i = 0; i < 20; ++i)
+        rig.form->Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+    EXPECT_FALSE(rig.form->Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).ToolButton8->text(), maskState);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    for (QLineEdit* e : {Ui(*rig.form).edit2, Ui(*rig.form).edit3, Ui(*rig.form).Edit4, Ui(*rig.form).Edit5})
+        EXPECT_EQ(e->text(), QString()) << e->objectName().toStdString();
 }
 
 TEST(MainForm, UnhandledFailureEndsInTheGeneralErrorBox)

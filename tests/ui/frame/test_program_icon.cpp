@@ -53,6 +53,19 @@ TEST(ProgramIcon, AboutPictureAtItsSize)
     }
 }
 
+namespace {
+
+struct PaintCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
 // The icon comes after the first picture, not before it (start-up time), and
 // then every window has it: the main window, dialogs made later, the task bar.
 TEST(ProgramIcon, EveryWindowGetsItOnceTheFirstIsDrawn)
@@ -71,9 +84,13 @@ TEST(ProgramIcon, EveryWindowGetsItOnceTheFirstIsDrawn)
     EXPECT_EQ(window.windowIcon().cacheKey(), key);
     QDialog dialog(&window);
     EXPECT_EQ(dialog.windowIcon().cacheKey(), key);
-    // Once only: a later icon of the program's choice stays.
+    // Once only: a later icon of the program's choice stays, also after the
+    // next picture and what it queued.
     QApplication::setWindowIcon(QIcon());
+    PaintCount paints;
+    window.installEventFilter(&paints);
     window.update();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(QApplication::windowIcon().isNull());
 }

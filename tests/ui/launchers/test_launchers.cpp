@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,18 +32,15 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 // A started program writes its log when it runs; wait for it a while.
 QByteArray WaitForLog(const QString& path)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = f.readAll();
-            if (bytes.endsWith("END\n"))
-                return bytes;
-        }
-        QTest::qWait(20);
-    }
-    return {};
+    QByteArray bytes;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            QFile f(path);
+            bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return bytes.endsWith("END\n");
+        },
+        5000);
+    return ended ? bytes : QByteArray();
 }
 
 // Sets an environment variable for one test.

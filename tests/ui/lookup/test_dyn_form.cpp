@@ -121,6 +121,24 @@ TEST(ViewAll, HideThenSortThenUnhideShowsEachRowsOwnPassword)
     EXPECT_EQ(v.Column(2), (QStringList{"  pw-bank", "", "  pw-mail", "  pw-shop"}));
 }
 
+// A row given its own text (the grid is editable) and the rows still shown
+// from the document hide, sort and show their passwords alike, in the grid's
+// texts and in what it paints.
+TEST(ViewAll, HideAndSortActAlikeOnEditedAndDocumentRows)
+{
+    ViewAll v(kThree);
+    v.grid().SetCell(0, 1, "  zed");
+    v.form->HidePassword1->trigger();
+    EXPECT_EQ(v.Column(2), (QStringList(3, "<invisible>")));
+    v.ClickHeader(1);
+    EXPECT_EQ(v.Column(1), (QStringList{"  Alice", "  carol", "  zed"}));
+    v.form->HidePassword1->trigger();
+    EXPECT_EQ(v.Column(2), (QStringList{"  pw-bank", "  pw-shop", "  pw-mail"}));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(v.grid().model()->data(v.grid().model()->index(r, c)).toString(), v.grid().Cell(r, c));
+}
+
 TEST(ViewAll, HideFollowsAMovedPasswordColumn)
 {
     ViewAll v(kThree);

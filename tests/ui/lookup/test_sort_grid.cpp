@@ -216,4 +216,45 @@ TEST(SortGrid, InsertedRowSortsWithTheOthersAndKeepsNoTag)
     EXPECT_EQ(g.grid.RowOfTag(0), 2);
 }
 
+// A grid over a source holds no texts of its own, yet shows, sorts and edits
+// as a grid of copies does; a row given a text keeps its own from then on.
+TEST(SortGrid, SourcedRowsShowSortAndEditAsCopiesDo)
+{
+    const QStringList names = {"pear", "Apple", "fig", "apple"};
+    const QStringList counts = {"10", "9", "100", "9"};
+    int asked = 0;
+    SortGrid grid;
+    grid.SetSourcedContent({"name", "count"}, int(names.size()), [&](int tag, int column) {
+        ++asked;
+        return column == 0 ? names.at(tag) : counts.at(tag);
+    });
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            out << grid.Cell(r, c);
+            EXPECT_EQ(grid.model()->data(grid.model()->index(r, c)).toString(), out.last());
+        }
+        return out;
+    };
+    EXPECT_EQ(asked, 0) << "nothing asked before it is shown";
+    EXPECT_EQ(column(0), names);
+    grid.SortByColumn(1, true); // numbers, stable
+    EXPECT_EQ(column(0), (QStringList{"Apple", "apple", "pear", "fig"}));
+    EXPECT_EQ(grid.RowTag(0), 1);
+    grid.SortByColumn(0, false); // text, capitals first, stable
+    EXPECT_EQ(column(0), (QStringList{"pear", "fig", "Apple", "apple"}));
+
+    grid.SetCell(1, 0, "date");
+    EXPECT_FALSE(grid.RowIsSourced(1));
+    EXPECT_TRUE(grid.RowIsSourced(0));
+    EXPECT_EQ(column(0), (QStringList{"pear", "date", "Apple", "apple"}));
+    EXPECT_EQ(grid.Cell(1, 1), "100"); // the rest of its row came along
+
+    grid.InsertColumn(0);
+    EXPECT_EQ(column(1), (QStringList{"pear", "date", "Apple", "apple"}));
+    EXPECT_EQ(column(2), (QStringList{"10", "100", "9", "9"}));
+    grid.ForgetContent();
+    EXPECT_EQ(grid.RowCount(), 0);
+}
+
 } // namespace
