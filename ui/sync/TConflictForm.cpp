@@ -52,6 +52,9 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
             auto* box = new QLineEdit(ToScreenText((side == 0 ? mine : other).*members[row]), this);
             box->setObjectName(QLatin1String(side == 0 ? "This" : "Other") + QLatin1String(names[row]));
             box->setReadOnly(true);
+            // Two boxes per caption: a screen reader says which side each is.
+            box->setAccessibleName(
+                QStringLiteral("%1, %2").arg(FieldCaption(fields[row]), side == 0 ? thisHead->text() : otherName));
             box->setCursorPosition(0);
             box->setMinimumWidth(220);
             if (fields[row] == AccountField::Password) {

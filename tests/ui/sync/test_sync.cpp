@@ -352,6 +352,8 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
     EXPECT_EQ(mine->echoMode(), QLineEdit::Password);
     EXPECT_EQ(theirs->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.findChild<QLineEdit*>("OtherUserName")->text(), "someone");
+    EXPECT_EQ(mine->accessibleName(), "Password, This document");
+    EXPECT_EQ(theirs->accessibleName(), "Password, mine.sync-conflict-20261224-091502-ABCD2EF.kmd");
     EXPECT_EQ(form.findChild<QLineEdit*>("OtherUserName")->echoMode(), QLineEdit::Normal);
     form.findChild<QCheckBox*>("ShowPasswords")->setChecked(true);
     EXPECT_EQ(mine->echoMode(), QLineEdit::Normal);
