@@ -74,7 +74,7 @@ visit() {
   shift 2
   xdotool windowfocus --sync "$main"
   xdotool key --delay 150 "$@"
-  id=$(window "$title") || fail "keys $* opened no '$title'"
+  id=$(wait_for_window "$title") || fail "keys $* opened no '$title'"
   sleep 0.4
   shot "$(echo "$title" | tr -c 'A-Za-z0-9\n' _)"
   walk "$title"
@@ -93,7 +93,7 @@ doc=$work/docs/three.kmd
 "$fixture" write "$doc" 'open sesame' 3 || fail "fixture not written"
 "$keymarsh" "@$doc" >"$work/keymarsh.log" 2>&1 &
 pid=$!
-window 'Password Check' >/dev/null || fail "no Password Check"
+wait_for_window 'Password Check' >/dev/null || fail "no Password Check"
 walk 'Password Check'
 main=$(unlock 'open sesame')
 
@@ -118,7 +118,7 @@ visit 'Safe Tray' Escape ctrl+t
 # Options, each of its pages.
 xdotool windowfocus --sync "$main"
 xdotool key --delay 150 alt+o p
-options=$(window 'Options') || fail "no Options"
+options=$(wait_for_window 'Options') || fail "no Options"
 sleep 0.3
 for page in 1 2 3; do
   walk 'Options'
@@ -133,7 +133,7 @@ closed 'Options' || fail "Escape leaves Options open"
 # View All: the grid, its passwords hidden from the context menu's Ctrl+H.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+v
-grid=$(window "$doc") || fail "Ctrl+V opened no View All"
+grid=$(wait_for_window "$doc") || fail "Ctrl+V opened no View All"
 sleep 0.4
 xdotool windowfocus --sync "$grid"
 xdotool key ctrl+h
@@ -149,11 +149,11 @@ wait "$pid" 2>/dev/null || true
 # A new document in a program started without one: the wizard, then Set Password.
 "$keymarsh" >"$work/keymarsh2.log" 2>&1 &
 pid=$!
-main=$(window 'Keymarsh 2000') || fail "no main window"
+main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
 sleep 0.5
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
-window 'Create Database Entry Number 1' >/dev/null || fail "no wizard"
+wait_for_window 'Create Database Entry Number 1' >/dev/null || fail "no wizard"
 sleep 0.3
 walk 'Create Database Entry Number 1'
 wizard=$(xdotool search --onlyvisible --name '^Create Database Entry Number 1$' | head -n1)
@@ -168,13 +168,13 @@ pid=
 
 "$help" >"$work/help.log" 2>&1 &
 other=$!
-window 'Keymarsh 2000 Help - .*' >/dev/null || fail "no help window"
+wait_for_window 'Keymarsh 2000 Help - .*' >/dev/null || fail "no help window"
 walk 'Keymarsh 2000 Help - .*'
 kill "$other"
 wait "$other" 2>/dev/null || true
 
 "$upgrade" >"$work/upgrade.log" 2>&1 &
 other=$!
-window 'Upgrade to Keymarsh 2000 V 4.4' >/dev/null || fail "no kmupgrade window"
+wait_for_window 'Upgrade to Keymarsh 2000 V 4.4' >/dev/null || fail "no kmupgrade window"
 walk 'Upgrade to Keymarsh 2000 V 4\.4'
 echo "walked $walked windows"

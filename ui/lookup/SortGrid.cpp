@@ -36,7 +36,7 @@ public:
             return {};
         // A hidden password is announced as hidden; other cells read as shown.
         if (role == Qt::AccessibleTextRole
-            && rows[index.row()].cells.value(index.column()) == QLatin1String(TDynForm::InvisiblePassword))
+            && CellText(index.row(), index.column()) == QLatin1String(TDynForm::InvisiblePassword))
             return QStringLiteral("hidden");
         if (role != Qt::DisplayRole)
             return {};
