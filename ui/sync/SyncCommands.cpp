@@ -93,8 +93,8 @@ void SyncCommands::ReloadOutsideChange()
     FileSnapshot file;
     const std::optional<AccountDocument> read = ReadVersion(
         path, QStringLiteral("Reload"),
-        QStringLiteral("Another program changed %1, and this document's password does not open it any more. Its "
-                       "password:")
+        QStringLiteral(
+            "Another program changed %1, and this document's password\ndoes not open it any more. Its password:")
             .arg(NameOf(path)),
         QStringLiteral("The password does not open %1; the open copy stays as it was.").arg(path), &password, &file);
     if (!read) {
@@ -164,7 +164,7 @@ bool SyncCommands::MergeVersion(const QString& path)
     const QString name = NameOf(path);
     const std::optional<AccountDocument> other =
         ReadVersion(path, QStringLiteral("Merge"),
-                    QStringLiteral("This document's password does not open %1. Its password:").arg(name),
+                    QStringLiteral("This document's password does not open %1.\nIts password:").arg(name),
                     QStringLiteral("The password does not open %1; nothing was merged.").arg(name));
     if (!other)
         return false;

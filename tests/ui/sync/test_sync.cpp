@@ -183,7 +183,7 @@ TEST_F(Sync, ACopyUnderAnotherPasswordIsAskedForAndADamagedOneRefused)
 {
     OpenQuietly();
     WriteDocument(copy, Doc({E("train")}), "theirs");
-    const Shown asked = Input("Merge", "This document's password does not open " + copyName + ". Its password:");
+    const Shown asked = Input("Merge", "This document's password does not open " + copyName + ".\nIts password:");
 
     rig.prompts.inputAnswers = {QString("theirs")};
     EXPECT_TRUE(rig.form->Sync().MergeVersion(copy));
@@ -263,9 +263,9 @@ TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
     EXPECT_TRUE(rig.prompts.take().empty());
 
     // Under another password, that one is asked for; refused, it is not asked again.
-    const Shown asked =
-        Input("Reload", "Another program changed mine.kmd, and this document's password does not open it any more. "
-                        "Its password:");
+    const Shown asked = Input(
+        "Reload",
+        "Another program changed mine.kmd, and this document's password\ndoes not open it any more. Its password:");
     WriteDocument(file, Doc({E("relocked")}), "new one");
     rig.prompts.inputAnswers = {std::nullopt};
     rig.form->Sync().CheckFolder();
