@@ -7,13 +7,14 @@
 #include "Options.h"
 #include "PasswordInput.h"
 
+#include "AccountCollation.h"
 #include "AccountDocument.h"
+#include "CodePage.h"
 #include "DocumentCodec.h"
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
 #include "SafeFile.h"
-#include "TextCompare.h"
 
 #include <QDateTime>
 #include <QFileInfo>

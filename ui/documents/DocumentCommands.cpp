@@ -1,9 +1,9 @@
-#include "DocumentCommands.h"
+#include "documents/DocumentCommands.h"
 
 #include "DocumentFileOps.h"
 #include "ProgramPlaces.h"
 #include "SecureWipe.h"
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +11,9 @@
 QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
-                                   Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), link_(std::move(link)),
-      window_(window), reopenCaption_(NoFile())
+                                   Prompts& prompts, DocumentFileOps& files, KeeperWindow& window)
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), window_(window),
+      reopenCaption_(NoFile())
 {
     OpenDialog1.title = QStringLiteral("Open");
     OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
@@ -35,8 +35,8 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSn
     document_.FileName = path;
     document_.Modified = false;
     document_.DocumentLoaded = true;
-    link_.ShowStatus(path);
-    link_.RefreshLookup();
+    window_.ShowStatus(path);
+    window_.RefreshLookup();
     known_ = file;
     if (Events.Opened)
         Events.Opened(path);
@@ -49,7 +49,7 @@ void DocumentCommands::Reload(const AccountDocument& read, const FileSnapshot& f
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
 {
-    TCheckForm check(prompts_, path, window_);
+    TCheckForm check(prompts_, path, window_.Widget());
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
     InstallDocument(*check.ReadDocument(), check.ReadFile(), check.EnteredPassword());
@@ -91,7 +91,7 @@ void DocumentCommands::Reopen()
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
     reopenCaption_ = path.isEmpty() ? NoFile() : path;
-    link_.ShowReopenEntry(path);
+    window_.ShowReopenEntry(path);
 }
 
 void DocumentCommands::WriteLastSavedFile(const QString& path)
@@ -113,7 +113,7 @@ TSetForm& DocumentCommands::SetForm()
     // Standing: made at its first use, kept to the end.
     if (!setForm_)
         setForm_ = new TSetForm(
-            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_.Widget());
     return *setForm_;
 }
 
@@ -212,7 +212,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
             document_.Modified = true;
-            link_.ShowStatus(QStringLiteral("Save aborted"));
+            window_.ShowStatus(QStringLiteral("Save aborted"));
             return SaveOutcome::Aborted;
         }
         target = *chosen;
@@ -220,7 +220,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
 
     if (!MayReplace(target)) {
         document_.Modified = true;
-        link_.ShowStatus(QStringLiteral("Save aborted"));
+        window_.ShowStatus(QStringLiteral("Save aborted"));
         return SaveOutcome::Aborted;
     }
     QByteArray bytes;
@@ -249,7 +249,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     }
 
     document_.Modified = false;
-    link_.ShowStatus(target);
+    window_.ShowStatus(target);
     document_.FileName = target;
     if (confirm)
         prompts_.plain(QStringLiteral("Confirmation"),
@@ -272,26 +272,12 @@ SaveOutcome DocumentCommands::SaveDocument()
     return SaveOutcome::Saved;
 }
 
-bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                                 const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)
-{
-    if (!document.Modified || document.EntryCount() == 0)
-        return true;
-    if (beforeAsking)
-        beforeAsking();
-    const PromptButton answer =
-        prompts.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Cancel)
-        return false;
-    return answer == PromptButton::No || save() == SaveOutcome::Saved;
-}
-
 bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 {
     std::function<void()> clear;
     if (clearStatus)
-        clear = [this] { link_.ShowStatus(QString()); };
-    return MaybeSave(
+        clear = [this] { window_.ShowStatus(QString()); };
+    return ::MaybeSave(
         document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
 
@@ -340,10 +326,9 @@ void DocumentCommands::Close()
     if (!MaybeSave(QStringLiteral("Save document before closing ?"), false))
         return;
     document_.ClearEntries();
-    link_.ClearLookup();
-    if (link_.DocumentClosed)
-        link_.DocumentClosed();
-    link_.ShowStatus(QString());
+    window_.ClearLookup();
+    window_.DocumentClosed();
+    window_.ShowStatus(QString());
     document_.Modified = false;
     Forget(document_.DocumentPassword);
     document_.FileName.clear();

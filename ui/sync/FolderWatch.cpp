@@ -1,4 +1,4 @@
-#include "FolderWatch.h"
+#include "sync/FolderWatch.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

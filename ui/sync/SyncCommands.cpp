@@ -1,12 +1,12 @@
-#include "SyncCommands.h"
+#include "sync/SyncCommands.h"
 
+#include "CodePage.h"
 #include "ConflictCopies.h"
 #include "DocumentCodec.h"
 #include "DocumentMerge.h"
-#include "FolderWatch.h"
 #include "ProgramPlaces.h"
-#include "TConflictForm.h"
-#include "TextCompare.h"
+#include "sync/FolderWatch.h"
+#include "sync/TConflictForm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
-#include "Prompts.h"
 #include "Settings.h"
+#include "common/Prompts.h"
 
 #include <QObject>
 #include <QSet>

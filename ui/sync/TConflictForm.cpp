@@ -1,6 +1,6 @@
-#include "TConflictForm.h"
+#include "sync/TConflictForm.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

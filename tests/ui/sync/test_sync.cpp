@@ -1,10 +1,13 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "Fixtures.h"
-#include "FolderWatch.h"
-#include "SyncCommands.h"
-#include "TConflictForm.h"
-#include "TMainForm.h"
+#include "MainFormView.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
+#include "options/OptionsCommands.h"
+#include "sync/FolderWatch.h"
+#include "sync/SyncCommands.h"
+#include "sync/TConflictForm.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -63,7 +66,7 @@ class Sync : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+        rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
         WriteDocument(file, Doc({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
     }
     void OpenQuietly()
@@ -76,7 +79,7 @@ protected:
         return "mine.kmd was changed on another machine at the same time, and the sync program kept that version as "
                + copyName + ". Merge its accounts into this document?";
     }
-    AccountDocument& Document() { return rig.form->Document(); }
+    AccountDocument& Document() { return rig.form->Documents().Document(); }
 
     MainFormRig rig;
     QString file = rig.Path("mine.kmd");
@@ -99,12 +102,12 @@ TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
     EXPECT_EQ(EntriesOf(Document()),
               (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
     EXPECT_TRUE(Document().Modified);
-    EXPECT_EQ(rig.form->StatusText(),
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
               "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
     EXPECT_EQ(ReadBytes(file), before); // nothing written before the save
 
     rig.prompts.answers = {PromptButton::Yes};
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_EQ(rig.prompts.take(),
               std::vector<Shown>{ScriptedPrompts::Message(
                   MessageKind::Confirm,
@@ -141,7 +144,7 @@ TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
 
     // The save offers to move only the merged copy; No leaves it.
     rig.prompts.answers = {PromptButton::No};
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_EQ(rig.prompts.take().size(), 1u);
     EXPECT_TRUE(QFile::exists(rig.Path(second)));
     EXPECT_TRUE(QFile::exists(copy));
@@ -175,7 +178,7 @@ TEST_F(Sync, EachChoiceOfTheConflictDialog)
         EXPECT_EQ(EntriesOf(Document()), c.result.value_or(original));
         EXPECT_EQ(Document().Modified, c.result.has_value());
         if (!c.result)
-            EXPECT_EQ(rig.form->StatusText(), "Nothing was merged from " + copyName);
+            EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Nothing was merged from " + copyName);
     }
 }
 
@@ -256,10 +259,10 @@ TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
     EXPECT_FALSE(Document().Modified);
-    EXPECT_EQ(rig.form->StatusText(), "Reloaded " + file + ": another program changed it");
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
     // Reloaded, the file is known again: the save asks nothing.
     Document().Modified = true;
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_TRUE(rig.prompts.take().empty());
 
     // Under another password, that one is asked for; refused, it is not asked again.
@@ -293,7 +296,7 @@ TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
 
     rig.prompts.answers = {PromptButton::Merge};
     rig.prompts.OnceDialog("TConflictForm", Press("KeepThis"));
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].buttons,
@@ -309,7 +312,7 @@ TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
     const QByteArray theirs = ReadBytes(file);
     rig.prompts.answers = {PromptButton::Merge};
     rig.prompts.OnceDialog("TConflictForm", Press("CancelButton"));
-    EXPECT_EQ(rig.form->SaveDocument(), SaveOutcome::Aborted);
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Aborted);
     rig.prompts.take();
     EXPECT_EQ(ReadBytes(file), theirs);
 }

@@ -1,7 +1,8 @@
-#include "IncrementalSearchBox.h"
+#include "common/IncrementalSearchBox.h"
 
-#include "FieldValidator.h"
-#include "TextCompare.h"
+#include "AccountCollation.h"
+#include "CodePage.h"
+#include "common/FieldValidator.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

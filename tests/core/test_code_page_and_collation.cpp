@@ -1,4 +1,5 @@
-#include "TextCompare.h"
+#include "AccountCollation.h"
+#include "CodePage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "FieldValidator.h"
+#include "common/FieldValidator.h"
 
 #include "FieldRules.h"
 

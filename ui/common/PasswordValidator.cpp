@@ -1,4 +1,4 @@
-#include "PasswordValidator.h"
+#include "common/PasswordValidator.h"
 
 #include "FieldRules.h"
 

@@ -1,13 +1,16 @@
-#include "HelpLauncher.h"
+#include "launchers/ProcessHelpLauncher.h"
 
 #include "ProgramPlaces.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
-QString HelpLauncher::Parameter(const QString& topic) { return topic.isEmpty() ? QString() : QLatin1Char('@') + topic; }
+QString ProcessHelpLauncher::Parameter(const QString& topic)
+{
+    return topic.isEmpty() ? QString() : QLatin1Char('@') + topic;
+}
 
-QString HelpLauncher::ProgramPath(const QString& folder)
+QString ProcessHelpLauncher::ProgramPath(const QString& folder)
 {
     return (folder.isEmpty() ? ProgramPlaces::ProgramFolder() : folder) + QLatin1Char('/') + QLatin1String(ProgramName);
 }

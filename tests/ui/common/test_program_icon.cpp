@@ -1,4 +1,4 @@
-#include "ProgramIcon.h"
+#include "common/ProgramIcon.h"
 
 #include <QApplication>
 #include <QDialog>

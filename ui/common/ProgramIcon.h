@@ -5,7 +5,7 @@
 class QWidget;
 
 // The program's own picture (packaging/icons/keymarsh.svg, kept as PNG files
-// in frame/pictures/program/): the window, the About box, the tray and the
+// in common/pictures/program/): the window, the About box, the tray and the
 // desktop show the same one. Read at its first use.
 QIcon ProgramIcon();
 

@@ -1,4 +1,4 @@
-#include "IncrementalSearchBox.h"
+#include "common/IncrementalSearchBox.h"
 
 #include <gtest/gtest.h>
 

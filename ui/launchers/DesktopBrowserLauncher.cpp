@@ -1,6 +1,4 @@
-#include "BrowserLauncher.h"
-
-#include "Prompts.h"
+#include "launchers/DesktopBrowserLauncher.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +7,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QString BrowserLauncher::SafeAddress(const QString& address)
+QString DesktopBrowserLauncher::SafeAddress(const QString& address)
 {
     // The address is handed over as one argument, unchecked, except that it
     // must never become a browser flag.
@@ -17,17 +15,6 @@ QString BrowserLauncher::SafeAddress(const QString& address)
     if (text.startsWith(QLatin1Char('-')))
         text = QStringLiteral("http://") + text;
     return text;
-}
-
-void OpenAddressOrReport(BrowserLauncher& browser, Prompts& prompts, const QString& address, const QString& notFound,
-                         const QString& notStarted)
-{
-    if (!browser.IsBrowserFound()) {
-        prompts.plain(QStringLiteral("ERROR"), notFound);
-        return;
-    }
-    if (!browser.OpenAddress(address))
-        prompts.plain(QStringLiteral("ERROR"), notStarted);
 }
 
 namespace {

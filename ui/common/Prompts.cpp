@@ -1,7 +1,7 @@
-#include "Prompts.h"
+#include "common/Prompts.h"
 
-#include "FieldValidator.h"
-#include "TextCompare.h"
+#include "CodePage.h"
+#include "common/FieldValidator.h"
 
 #include <QDialog>
 #include <QFileDialog>

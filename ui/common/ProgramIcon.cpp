@@ -1,6 +1,6 @@
-#include "ProgramIcon.h"
+#include "common/ProgramIcon.h"
 
-#include "WindowLook.h"
+#include "common/WindowLook.h"
 
 #include <QApplication>
 #include <QEvent>
