@@ -392,12 +392,19 @@ int RunKmtool(const QStringList& args)
 
     using Handler = int (*)(const ParsedArguments&);
     static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("list"), List},         {QStringLiteral("show"), Show},
-        {QStringLiteral("search"), Search},     {QStringLiteral("add"), Add},
-        {QStringLiteral("edit"), Edit},         {QStringLiteral("rm"), Remove},
-        {QStringLiteral("clip"), Clip},         {QStringLiteral("export"), Export},
-        {QStringLiteral("import"), Import},     {QStringLiteral("passwd"), Passwd},
-        {QStringLiteral("generate"), Generate}, {QStringLiteral("completion"), Completion},
+        {QStringLiteral("list"), List},
+        {QStringLiteral("show"), Show},
+        {QStringLiteral("search"), Search},
+        {QStringLiteral("add"), Add},
+        {QStringLiteral("edit"), Edit},
+        {QStringLiteral("rm"), Remove},
+        {QStringLiteral("clip"), Clip},
+        {QStringLiteral("export"), Export},
+        {QStringLiteral("import"), Import},
+        {QStringLiteral("passwd"), Passwd},
+        {QStringLiteral("merge"), Merge},
+        {QStringLiteral("generate"), Generate},
+        {QStringLiteral("completion"), Completion},
     };
     const int code = handlers.value(command)(parsed);
     return code == Done ? FlushOutput() : code;

@@ -55,6 +55,7 @@ test_packages=(
   shared-mime-info
   strace
   sway
+  syncthing
   trayer
   uidmap
   util-linux

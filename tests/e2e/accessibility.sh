@@ -7,12 +7,13 @@
 # dialog closed with Escape (the editor, whose search box takes Escape, with
 # Alt+C; the wizard by finishing it). View All's grid reports its rows, columns and
 # headers, and a hidden password reads "hidden", never the password.
-#   accessibility.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE
+#   accessibility.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE KMTOOL
 set -euo pipefail
 keymarsh=$1
 fixture=$2
 help=$3
 upgrade=$4
+kmtool=$5
 
 SHOT_PREFIX=accessibility_
 source "$(dirname "$0")/common.sh"
@@ -142,6 +143,24 @@ shot view_all
 walk "$doc" --grid "pass001$e_acute" "pass002$e_acute" "pass003$e_acute"
 xdotool key Escape
 closed "$doc" || fail "Escape leaves View All open"
+
+# A sync program's conflict copy appears beside the open document, one account
+# changed: after the question, the conflict dialog.
+copy=$work/three.sync-conflict-20261224-091502-ABCD2EF.kmd
+cp "$doc" "$copy"
+printf 'open sesame\nchanged\n' | "$kmtool" edit "$copy" "Account 001" --password >/dev/null || fail "no conflict copy"
+mv "$copy" "$work/docs/"
+question=$(wait_for_window Confirm) || fail "no question about the conflict copy"
+xdotool windowfocus --sync "$question"
+xdotool key alt+y
+wait_for_window 'Merge Conflict \(1 of 1\)' >/dev/null || fail "no conflict dialog"
+sleep 0.3
+shot merge_conflict
+walk 'Merge Conflict \(1 of 1\)'
+dialog=$(xdotool search --onlyvisible --name '^Merge Conflict \(1 of 1\)$' | head -n1)
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+closed 'Merge Conflict \(1 of 1\)' || fail "Escape leaves the conflict dialog open"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true

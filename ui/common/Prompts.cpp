@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 QString Prompts::Caption(MessageKind kind)
 {
@@ -46,8 +47,20 @@ QMessageBox::StandardButton ToStandard(PromptButton b)
     case PromptButton::Abort: return QMessageBox::Abort;
     case PromptButton::Retry: return QMessageBox::Retry;
     case PromptButton::Ignore: return QMessageBox::Ignore;
+    case PromptButton::Merge:
+    case PromptButton::Replace: break;
     }
-    return QMessageBox::Ok;
+    return QMessageBox::NoButton;
+}
+
+// The buttons without a standard one of their own.
+QPushButton* AddButton(QMessageBox& box, PromptButton b)
+{
+    switch (b) {
+    case PromptButton::Merge: return box.addButton(QStringLiteral("&Merge"), QMessageBox::AcceptRole);
+    case PromptButton::Replace: return box.addButton(QStringLiteral("&Replace"), QMessageBox::DestructiveRole);
+    default: return box.addButton(ToStandard(b));
+    }
 }
 
 QMessageBox::Icon ToIcon(MessageKind kind)
@@ -84,15 +97,14 @@ PromptButton QtPrompts::message(MessageKind kind, const QString& text, const QLi
     const QList<PromptButton> offered = buttons.isEmpty() ? QList{PromptButton::OK} : buttons;
     QMessageBox box(ToIcon(kind), Caption(kind), text);
     box.setObjectName(QStringLiteral("MessageDialog"));
+    QList<QPushButton*> added;
     for (PromptButton b : offered)
-        box.addButton(ToStandard(b));
-    box.setDefaultButton(ToStandard(offered.front()));
-    box.setEscapeButton(box.button(ToStandard(EscapeAnswer(offered))));
-    const int answer = box.exec();
-    for (PromptButton b : offered)
-        if (answer == ToStandard(b))
-            return b;
-    return EscapeAnswer(offered);
+        added << AddButton(box, b);
+    box.setDefaultButton(added.front());
+    box.setEscapeButton(added[offered.indexOf(EscapeAnswer(offered))]);
+    box.exec();
+    const qsizetype answer = added.indexOf(box.clickedButton());
+    return answer >= 0 ? offered[answer] : EscapeAnswer(offered);
 }
 
 void QtPrompts::plain(const QString& caption, const QString& text) { ShowOkBox(QMessageBox::NoIcon, caption, text); }

@@ -39,6 +39,13 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSn
     window_.ShowStatus(path);
     window_.RefreshLookup();
     known_ = file;
+    if (Events.Opened)
+        Events.Opened(path);
+}
+
+void DocumentCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
+{
+    InstallDocument(read, file, password);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
@@ -152,6 +159,18 @@ bool DocumentCommands::MayReplace(const QString& target)
 {
     if (known_.path.isEmpty() || !SameFile(target, known_.path) || !files_.ChangedSince(known_))
         return true;
+    if (Events.MergeOutside && QFileInfo::exists(target)) {
+        const QString question =
+            QStringLiteral("The file %1 was changed by another program since it was opened. Merge its accounts into "
+                           "this copy, or replace it with this copy?")
+                .arg(target);
+        switch (prompts_.message(MessageKind::Confirm, question,
+                                 {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
+        case PromptButton::Merge: return Events.MergeOutside(target);
+        case PromptButton::Replace: return true;
+        default: return false;
+        }
+    }
     const QString question =
         QFileInfo::exists(target)
             ? QCoreApplication::translate(
@@ -247,6 +266,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
                                         "Your file has been saved and locked.\r\nPlease remember the password because "
                                         "you will need it for opening."));
     ShowWarnings(warnings);
+    if (Events.Saved)
+        Events.Saved(target);
     return SaveOutcome::Saved;
 }
 
@@ -324,4 +345,6 @@ void DocumentCommands::Close()
     Forget(document_.DocumentPassword);
     document_.FileName.clear();
     known_ = {};
+    if (Events.Closed)
+        Events.Closed();
 }
