@@ -175,6 +175,10 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
         <source>Save document before closing ?</source>
         <translation>Dokument vor dem Schließen speichern?</translation>
     </message>
+    <message>
+        <source>The file %1 was changed by another program since it was opened. Merge its accounts into this copy, or replace it with this copy?</source>
+        <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Ihre Konten in diese Fassung übernehmen, oder sie durch diese Fassung ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>EditCommands</name>
@@ -305,6 +309,14 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
         <source>Information</source>
         <translation>Information</translation>
     </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
 </context>
 <context>
     <name>SafeTray</name>
@@ -342,6 +354,69 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     <message>
         <source>hidden</source>
         <translation>verborgen</translation>
+    </message>
+</context>
+<context>
+    <name>SyncCommands</name>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Another program changed %1, and this document&apos;s password
+does not open it any more. Its password:</source>
+        <translation>Ein anderes Programm hat %1 geändert, und das Passwort dieses Dokuments
+öffnet es nicht mehr. Sein Passwort:</translation>
+    </message>
+    <message>
+        <source>The password does not open %1; the open copy stays as it was.</source>
+        <translation>Das Passwort öffnet %1 nicht; die geöffnete Fassung bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Reloaded %1: another program changed it</source>
+        <translation>%1 neu geladen: ein anderes Programm hat es geändert</translation>
+    </message>
+    <message>
+        <source>%1 was changed on another machine at the same time, and the sync program kept that version as %2. Merge its accounts into this document?</source>
+        <translation>%1 wurde gleichzeitig auf einem anderen Rechner geändert, und das Synchronisierprogramm hat diese Fassung als %2 aufbewahrt. Ihre Konten in dieses Dokument übernehmen?</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 lässt sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Zusammenführen</translation>
+    </message>
+    <message>
+        <source>This document&apos;s password does not open %1.
+Its password:</source>
+        <translation>Das Passwort dieses Dokuments öffnet %1 nicht.
+Sein Passwort:</translation>
+    </message>
+    <message>
+        <source>The password does not open %1; nothing was merged.</source>
+        <translation>Das Passwort öffnet %1 nicht; es wurde nichts zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>Merging %1 would make %2 accounts, and a document holds at most %3: %4 too many. Nothing was merged.</source>
+        <translation>Mit %1 zusammengeführt wären es %2 Konten, ein Dokument fasst aber höchstens %3: %4 zu viele. Es wurde nichts zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>Nothing was merged from %1</source>
+        <translation>Aus %1 wurde nichts übernommen</translation>
+    </message>
+    <message>
+        <source>Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge</source>
+        <translation>%1 zusammengeführt: %2 hinzugefügt, %3 gleich, %4 im Konflikt; speichern Sie, um das Ergebnis zu behalten</translation>
+    </message>
+    <message>
+        <source>The accounts of %1 are saved in %2 now. Move %1 into the Backup Folder %3, so that it stops syncing?</source>
+        <translation>Die Konten von %1 sind jetzt in %2 gespeichert. %1 in den Sicherungsordner %3 verschieben, damit es nicht mehr synchronisiert wird?</translation>
+    </message>
+    <message>
+        <source>Cannot move %1 into %2</source>
+        <translation>%1 lässt sich nicht nach %2 verschieben</translation>
     </message>
 </context>
 <context>
@@ -439,6 +514,41 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     <message>
         <source>Please enter the password again.</source>
         <translation>Bitte geben Sie das Passwort noch einmal ein.</translation>
+    </message>
+</context>
+<context>
+    <name>TConflictForm</name>
+    <message>
+        <source>Merge Conflict (%1 of %2)</source>
+        <translation>Konflikt beim Zusammenführen (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; is in both versions, with other fields. Which one do you keep?</source>
+        <translation>Das Konto „%1“ steht in beiden Fassungen, mit anderen Feldern. Welche behalten Sie?</translation>
+    </message>
+    <message>
+        <source>This document</source>
+        <translation>Dieses Dokument</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>&amp;Show passwords</source>
+        <translation>Passwörter &amp;anzeigen</translation>
+    </message>
+    <message>
+        <source>Keep &amp;this</source>
+        <translation>&amp;Diese behalten</translation>
+    </message>
+    <message>
+        <source>Keep the &amp;other</source>
+        <translation>Die a&amp;ndere behalten</translation>
+    </message>
+    <message>
+        <source>Keep &amp;both</source>
+        <translation>&amp;Beide behalten</translation>
     </message>
 </context>
 <context>

@@ -57,8 +57,10 @@ QMessageBox::StandardButton ToStandard(PromptButton b)
 QPushButton* AddButton(QMessageBox& box, PromptButton b)
 {
     switch (b) {
-    case PromptButton::Merge: return box.addButton(QStringLiteral("&Merge"), QMessageBox::AcceptRole);
-    case PromptButton::Replace: return box.addButton(QStringLiteral("&Replace"), QMessageBox::DestructiveRole);
+    case PromptButton::Merge:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Merge"), QMessageBox::AcceptRole);
+    case PromptButton::Replace:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Replace"), QMessageBox::DestructiveRole);
     default: return box.addButton(ToStandard(b));
     }
 }

@@ -161,8 +161,10 @@ bool DocumentCommands::MayReplace(const QString& target)
         return true;
     if (Events.MergeOutside && QFileInfo::exists(target)) {
         const QString question =
-            QStringLiteral("The file %1 was changed by another program since it was opened. Merge its accounts into "
-                           "this copy, or replace it with this copy?")
+            QCoreApplication::translate(
+                "DocumentCommands",
+                "The file %1 was changed by another program since it was opened. Merge its accounts into "
+                "this copy, or replace it with this copy?")
                 .arg(target);
         switch (prompts_.message(MessageKind::Confirm, question,
                                  {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
