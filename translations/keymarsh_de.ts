@@ -1284,10 +1284,6 @@ Ihr letztes Konto wird nicht gespeichert</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
-    <message>
-        <source>Default</source>
-        <translation>Standard</translation>
-    </message>
 </context>
 <context>
     <name>TSetForm</name>

@@ -125,7 +125,7 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
 QStringList TPageSetup::FontChoices(const QStringList& families)
 {
     QStringList choices = families;
-    choices << tr("Default");
+    choices << QStringLiteral("Default"); // a stored value the print reads, not translated
     choices.removeDuplicates();
     const QCollator& order = AccountCollator();
     std::stable_sort(choices.begin(), choices.end(),
