@@ -76,7 +76,7 @@ visit() {
   xdotool windowfocus --sync "$main"
   xdotool key --delay 150 "$@"
   id=$(wait_for_window "$title") || fail "keys $* opened no '$title'"
-  sleep 0.4
+  wait_handled "$id" || fail "'$title' handles no input"
   shot "$(echo "$title" | tr -c 'A-Za-z0-9\n' _)"
   walk "$title"
   id=$(xdotool search --onlyvisible --name "^$title\$" | head -n1) || fail "'$title' is not shown"
@@ -102,10 +102,10 @@ main=$(unlock 'open sesame')
 xdotool windowfocus --sync "$main"
 xdotool type --delay 30 'Account 002'
 xdotool key Return
-sleep 0.3
+wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'
 xdotool key ctrl+h
-sleep 0.3
+wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'
 xdotool key ctrl+h
 
@@ -120,13 +120,13 @@ visit 'Safe Tray' Escape ctrl+t
 xdotool windowfocus --sync "$main"
 xdotool key --delay 150 alt+o p
 options=$(wait_for_window 'Options') || fail "no Options"
-sleep 0.3
+wait_handled "$options" || fail "Options handles no input"
 for page in 1 2 3; do
   walk 'Options'
   shot "options_$page"
   xdotool windowfocus --sync "$options"
   xdotool key ctrl+Tab
-  sleep 0.3
+  wait_handled "$options" || fail "Options handles no input"
 done
 xdotool key Escape
 closed 'Options' || fail "Escape leaves Options open"
@@ -135,10 +135,10 @@ closed 'Options' || fail "Escape leaves Options open"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+v
 grid=$(wait_for_window "$doc") || fail "Ctrl+V opened no View All"
-sleep 0.4
+wait_handled "$grid" || fail "View All handles no input"
 xdotool windowfocus --sync "$grid"
 xdotool key ctrl+h
-sleep 0.3
+wait_handled "$grid" || fail "View All handles no input"
 shot view_all
 walk "$doc" --grid "pass001$e_acute" "pass002$e_acute" "pass003$e_acute"
 xdotool key Escape
@@ -153,11 +153,10 @@ mv "$copy" "$work/docs/"
 question=$(wait_for_window Confirm) || fail "no question about the conflict copy"
 xdotool windowfocus --sync "$question"
 xdotool key alt+y
-wait_for_window 'Merge Conflict \(1 of 1\)' >/dev/null || fail "no conflict dialog"
-sleep 0.3
+dialog=$(wait_for_window 'Merge Conflict \(1 of 1\)') || fail "no conflict dialog"
+wait_handled "$dialog" || fail "the conflict dialog handles no input"
 shot merge_conflict
 walk 'Merge Conflict \(1 of 1\)'
-dialog=$(xdotool search --onlyvisible --name '^Merge Conflict \(1 of 1\)$' | head -n1)
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 closed 'Merge Conflict \(1 of 1\)' || fail "Escape leaves the conflict dialog open"
@@ -169,13 +168,12 @@ wait "$pid" 2>/dev/null || true
 "$keymarsh" >"$work/keymarsh2.log" 2>&1 &
 pid=$!
 main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
-sleep 0.5
+wait_handled "$main" || fail "the main window handles no input"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
-wait_for_window 'Create Database Entry Number 1' >/dev/null || fail "no wizard"
-sleep 0.3
+wizard=$(wait_for_window 'Create Database Entry Number 1') || fail "no wizard"
+wait_handled "$wizard" || fail "the wizard handles no input"
 walk 'Create Database Entry Number 1'
-wizard=$(xdotool search --onlyvisible --name '^Create Database Entry Number 1$' | head -n1)
 xdotool windowfocus --sync "$wizard"
 xdotool type --delay 15 'Mail'
 xdotool key alt+f
