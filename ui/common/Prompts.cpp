@@ -3,20 +3,22 @@
 #include "CodePage.h"
 #include "common/FieldValidator.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 QString Prompts::Caption(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Warning");
-    case MessageKind::Confirm: return QStringLiteral("Confirm");
-    case MessageKind::Error: return QStringLiteral("Error");
-    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Warning: return QCoreApplication::translate("Prompts", "Warning");
+    case MessageKind::Confirm: return QCoreApplication::translate("Prompts", "Confirm");
+    case MessageKind::Error: return QCoreApplication::translate("Prompts", "Error");
+    case MessageKind::Information: return QCoreApplication::translate("Prompts", "Information");
     }
     return {};
 }
@@ -45,8 +47,22 @@ QMessageBox::StandardButton ToStandard(PromptButton b)
     case PromptButton::Abort: return QMessageBox::Abort;
     case PromptButton::Retry: return QMessageBox::Retry;
     case PromptButton::Ignore: return QMessageBox::Ignore;
+    case PromptButton::Merge:
+    case PromptButton::Replace: break;
     }
-    return QMessageBox::Ok;
+    return QMessageBox::NoButton;
+}
+
+// The buttons without a standard one of their own.
+QPushButton* AddButton(QMessageBox& box, PromptButton b)
+{
+    switch (b) {
+    case PromptButton::Merge:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Merge"), QMessageBox::AcceptRole);
+    case PromptButton::Replace:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Replace"), QMessageBox::DestructiveRole);
+    default: return box.addButton(ToStandard(b));
+    }
 }
 
 QMessageBox::Icon ToIcon(MessageKind kind)
@@ -83,15 +99,14 @@ PromptButton QtPrompts::message(MessageKind kind, const QString& text, const QLi
     const QList<PromptButton> offered = buttons.isEmpty() ? QList{PromptButton::OK} : buttons;
     QMessageBox box(ToIcon(kind), Caption(kind), text);
     box.setObjectName(QStringLiteral("MessageDialog"));
+    QList<QPushButton*> added;
     for (PromptButton b : offered)
-        box.addButton(ToStandard(b));
-    box.setDefaultButton(ToStandard(offered.front()));
-    box.setEscapeButton(box.button(ToStandard(EscapeAnswer(offered))));
-    const int answer = box.exec();
-    for (PromptButton b : offered)
-        if (answer == ToStandard(b))
-            return b;
-    return EscapeAnswer(offered);
+        added << AddButton(box, b);
+    box.setDefaultButton(added.front());
+    box.setEscapeButton(added[offered.indexOf(EscapeAnswer(offered))]);
+    box.exec();
+    const qsizetype answer = added.indexOf(box.clickedButton());
+    return answer >= 0 ? offered[answer] : EscapeAnswer(offered);
 }
 
 void QtPrompts::plain(const QString& caption, const QString& text) { ShowOkBox(QMessageBox::NoIcon, caption, text); }

@@ -10,7 +10,8 @@ class QPrinter;
 class QWidget;
 
 // The buttons a message dialog may offer; the answer is the one pressed.
-enum class PromptButton { OK, Cancel, Yes, No, Abort, Retry, Ignore };
+// Merge and Replace answer a file another program changed meanwhile.
+enum class PromptButton { OK, Cancel, Yes, No, Abort, Retry, Ignore, Merge, Replace };
 
 // Message dialogs of a kind, captioned "Warning", "Confirm", "Error" or
 // "Information", with the kind's icon, centred on the screen.

@@ -57,6 +57,20 @@ public:
     // The document the commands work on.
     AccountDocument& Document() { return document_; }
 
+    // What a watch of the document's file needs to hear; each may be empty.
+    struct FileEvents {
+        // A document was read from path and is the open one now.
+        std::function<void(const QString& path)> Opened;
+        std::function<void(const QString& path)> Saved;
+        std::function<void()> Closed;
+        // Merges the version another program saved at path into the open
+        // document; true when it did, and the save goes on.
+        std::function<bool(const QString& path)> MergeOutside;
+    };
+    FileEvents Events;
+    // Puts read in place of the open document, as read from file.
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
+
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
 

@@ -12,6 +12,7 @@
 #include "lookup/AccountLookup.h"
 #include "options/OptionsCommands.h"
 #include "printing/PrintCommands.h"
+#include "sync/SyncCommands.h"
 #include "tray/SafeTray.h"
 
 #include <QApplication>
@@ -32,6 +33,23 @@ QString MenuText(const QString& caption)
     QString text = caption;
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// The sync commands' way to the window and the document commands.
+class DocumentSyncHost : public SyncHost {
+public:
+    DocumentSyncHost(KeeperWindow& window, DocumentCommands& documents) : window_(window), documents_(documents) {}
+    void ShowStatus(const QString& text) override { window_.ShowStatus(text); }
+    void RefreshLookup() override { window_.RefreshLookup(); }
+    bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) override
+    {
+        documents_.Reload(read, file, password);
+    }
+
+private:
+    KeeperWindow& window_;
+    DocumentCommands& documents_;
+};
 
 } // namespace
 
@@ -64,6 +82,12 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
+    syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_);
+    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
+    documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
+                          [this](const QString& path) { sync_->DocumentSaved(path); },
+                          [this] { sync_->DocumentClosed(); },
+                          [this](const QString& path) { return sync_->MergeOutside(path); }};
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, *documents_, *this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, *this);
     editing_ = std::make_unique<EditCommands>(document_, settings_, prompts_, *this);
@@ -222,7 +246,7 @@ bool TMainForm::FormClose()
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
     lookup_->BlankClipboard();
-    return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
+    return documents_->MaybeSave(tr("Save document before closing ?"), false);
 }
 
 void TMainForm::Exit() { close(); }
@@ -234,7 +258,7 @@ void TMainForm::RunCommand(const std::function<void()>& command)
     } catch (const std::exception& e) {
         prompts_.generalError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        prompts_.generalError(QStringLiteral("Unexpected failure"));
+        prompts_.generalError(tr("Unexpected failure"));
     }
 }
 
@@ -312,7 +336,7 @@ void TMainForm::ShowWindow()
 
 // ---- the design's handlers ----
 
-void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
+void TMainForm::open() { documents_->Open(tr("Open")); }
 void TMainForm::LastSavedFile() { documents_->Reopen(); }
 void TMainForm::Save() { documents_->SaveDocument(); }
 void TMainForm::SaveAs() { documents_->SaveAs(); }

@@ -22,6 +22,8 @@ class DocumentCommands;
 class EditCommands;
 class OptionsCommands;
 class SafeTray;
+class SyncCommands;
+class SyncHost;
 class PrintCommands;
 class BrowserLauncher;
 class HelpLauncher;
@@ -66,6 +68,8 @@ public:
     ChangePasswordCommand& ChangePassword() { return *change_; }
     AccountLookup& Lookup() { return *lookup_; }
     OptionsCommands& Options() { return *options_; }
+    // Conflict copies and outside changes of the open document's file.
+    SyncCommands& Sync() { return *sync_; }
     // The safe tray, made at its first use (its icon is paid for at the first
     // hiding, not at every start).
     SafeTray& Tray();
@@ -177,6 +181,8 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<SyncHost> syncHost_;
+    std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
     std::unique_ptr<EditCommands> editing_;

@@ -366,14 +366,14 @@ TEST_F(ChangePassword, AFileChangedElsewhereStillAsksAtTheNextSave)
     rig.prompts.take();
     const QByteArray theirs = ReadBytes(target);
 
-    rig.prompts.answers = {PromptButton::No};
+    rig.prompts.answers = {PromptButton::Cancel};
     EXPECT_EQ(Form().Documents().SaveDocument(), SaveOutcome::Aborted);
-    EXPECT_EQ(
-        rig.prompts.take(),
-        std::vector<Shown>{ScriptedPrompts::Message(
-            MessageKind::Confirm,
-            "The file " + target + " was changed by another program since it was opened. Replace it with this copy?",
-            {PromptButton::Yes, PromptButton::No})});
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Confirm,
+                                      "The file " + target
+                                          + " was changed by another program since it was opened. Merge its accounts "
+                                            "into this copy, or replace it with this copy?",
+                                      {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})});
     EXPECT_EQ(ReadBytes(target), theirs);
 }
 
@@ -600,6 +600,7 @@ TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
 // put back byte for byte. Both keep the old password either way.
 TEST(ChangePasswordWithBackup, AFullDiskUnderEitherFileChangesNeither)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     const QList<AccountEntry> entries = EntriesOf(MakeDocument(3));
     for (const bool documentOnFullDisk : {true, false}) {
         SCOPED_TRACE(documentOnFullDisk ? "document on the full disk" : "backup on the full disk");

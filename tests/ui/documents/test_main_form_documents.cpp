@@ -33,6 +33,7 @@ using F = ScriptedPrompts::Family;
 
 const QList<PromptButton> kYesNoCancel{PromptButton::Yes, PromptButton::No, PromptButton::Cancel};
 const QList<PromptButton> kYesNo{PromptButton::Yes, PromptButton::No};
+const QList<PromptButton> kMergeReplaceCancel{PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel};
 const QString kSaved = QStringLiteral(
     "Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening.");
 const QString kAskKnown =
@@ -510,14 +511,16 @@ TEST(PlantedBackupName, NothingBehindItIsWritten)
 // save never replaces such a change without asking.
 TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
 {
-    const QString changed =
-        "The file " + file + " was changed by another program since it was opened. Replace it with this copy?";
+    const QString changed = "The file " + file
+                            + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                              "or replace it with this copy?";
     const QString removed =
         "The file " + file + " was removed by another program since it was opened. Save this copy there again?";
     struct Case {
         const char* label;
         std::function<void(const QString&)> meanwhile;
         QString question; // empty: none asked
+        QList<PromptButton> buttons;
         PromptButton answer;
         bool replaced;
     };
@@ -530,12 +533,12 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     };
     const Case cases[] = {
-        {"untouched", [](const QString&) {}, {}, PromptButton::Yes, true},
-        {"re-locked, No", relock, changed, PromptButton::No, false},
-        {"re-locked, Yes", relock, changed, PromptButton::Yes, true},
-        {"removed, No", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::No, false},
-        {"removed, Yes", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::Yes, true},
-        {"same bytes, new time", touch, {}, PromptButton::Yes, true},
+        {"untouched", [](const QString&) {}, {}, {}, PromptButton::Yes, true},
+        {"re-locked, Cancel", relock, changed, kMergeReplaceCancel, PromptButton::Cancel, false},
+        {"re-locked, Replace", relock, changed, kMergeReplaceCancel, PromptButton::Replace, true},
+        {"removed, No", [](const QString& f) { QFile::remove(f); }, removed, kYesNo, PromptButton::No, false},
+        {"removed, Yes", [](const QString& f) { QFile::remove(f); }, removed, kYesNo, PromptButton::Yes, true},
+        {"same bytes, new time", touch, {}, {}, PromptButton::Yes, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -552,7 +555,7 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         if (c.question.isEmpty()) {
             EXPECT_TRUE(shown.empty());
         } else {
-            EXPECT_EQ(shown, std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, c.question, kYesNo)});
+            EXPECT_EQ(shown, std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, c.question, c.buttons)});
         }
         if (c.replaced) {
             EXPECT_EQ(outcome, SaveOutcome::Saved);
@@ -580,12 +583,13 @@ TEST_F(MainWindowDocuments, AfterItsOwnSaveTheNextSaveAsksNothing)
     // The save question at close asks too, and No keeps the program open with the changes.
     ASSERT_TRUE(DocumentCodec::RelockFile::Run(file, "secret", "other").ok());
     rig.form->Documents().Document().Modified = true;
-    rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::Cancel};
     EXPECT_FALSE(rig.form->FormClose());
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text,
-              "The file " + file + " was changed by another program since it was opened. Replace it with this copy?");
+    EXPECT_EQ(shown[1].text, "The file " + file
+                                 + " was changed by another program since it was opened. Merge its accounts into this "
+                                   "copy, or replace it with this copy?");
     EXPECT_TRUE(rig.form->Documents().Document().Modified);
 }
 
