@@ -158,12 +158,15 @@ Opened OpenDocument(const QString& path, PasswordInput& input)
     const Password pw = AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(path));
     if (pw.error)
         return {{}, {}, {}, pw.error};
-    // Taken before the read: a change in between makes the write refuse, never pass.
-    ChangeGuard guard(path);
-    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, pw.bytes);
+    // The guard knows the very bytes decoded: one read, and no moment between
+    // the snapshot and the read for a change to slip through.
+    FileSnapshot read;
+    read.path = path;
+    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(
+        path, pw.bytes, [&](const QByteArray& bytes) { read = FileSnapshot::Of(path, bytes); });
     if (!r.ok())
         return {{}, {}, {}, CodecFailure(r, path)};
-    return {std::move(r.document), pw.bytes, std::move(guard), Done};
+    return {std::move(r.document), pw.bytes, ChangeGuard(std::move(read)), Done};
 }
 
 Opened OpenDocument(const QString& path)

@@ -50,6 +50,7 @@ class ChangeGuard {
 public:
     ChangeGuard() = default;
     explicit ChangeGuard(const QString& path);
+    explicit ChangeGuard(FileSnapshot known) : known_(std::move(known)) {}
     // Done while the file is as it was found; otherwise the refusal.
     int Check() const;
 

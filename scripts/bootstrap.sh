@@ -46,6 +46,7 @@ test_packages=(
   libglib2.0-bin
   libgtest-dev
   libxcb-damage0-dev
+  libxcb-xtest0-dev
   lintian
   man-db
   poppler-utils

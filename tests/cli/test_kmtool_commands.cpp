@@ -421,8 +421,8 @@ TEST_F(KmtoolCommands, ChangeGuardAgainstASecondProcess)
         ASSERT_TRUE(first.waitForStarted(10000));
         first.write("secret\n");
         ASSERT_TRUE(first.waitForBytesWritten(10000));
-        // Read once for its snapshot and once to open it; now it waits for the rest.
-        ASSERT_TRUE(WaitForReads(watch, fd, 2));
+        // Read once, for the open and its snapshot; now it waits for the rest.
+        ASSERT_TRUE(WaitForReads(watch, fd, 1));
         ::close(fd);
 
         const Outcome second = Kmtool({"add", doc, "second", "-g"}, "secret\n");

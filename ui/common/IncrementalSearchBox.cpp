@@ -4,7 +4,7 @@
 #include "CodePage.h"
 #include "common/FieldValidator.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -29,6 +29,83 @@ bool IsPrintable(const QKeyEvent* e)
 
 } // namespace
 
+// The box's list: the field texts as given, each turned into screen text only
+// when asked for, so that a long list costs no conversion up front. An item
+// added by text (addItem, setItemText) keeps that text as it was given.
+class NameList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // The bytes a search compares; an item no document could hold gets a
+    // byte no field holds, so it matches no search text.
+    const QByteArray& Bytes(int row) const { return rows_[row].bytes; }
+
+    void Replace(const QList<QByteArray>& names)
+    {
+        beginResetModel();
+        rows_.clear();
+        rows_.reserve(names.size());
+        for (const QByteArray& name : names)
+            rows_.append({name, QString()});
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        const Row& row = rows_[index.row()];
+        return row.ownText.isNull() ? ToScreenText(row.bytes) : row.ownText;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || index.row() >= rows_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return false;
+        Row& row = rows_[index.row()];
+        row.ownText = value.toString();
+        if (row.ownText.isNull())
+            row.ownText = QLatin1String("");
+        row.bytes = FromScreenText(row.ownText).value_or(QByteArray(1, '\0'));
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override
+    {
+        if (parent.isValid() || row < 0 || row > rows_.size() || count < 1)
+            return false;
+        beginInsertRows(parent, row, row + count - 1);
+        rows_.insert(row, count, {QByteArray(), QString()});
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override
+    {
+        if (parent.isValid() || row < 0 || count < 1 || row + count > rows_.size())
+            return false;
+        beginRemoveRows(parent, row, row + count - 1);
+        rows_.remove(row, count);
+        endRemoveRows();
+        return true;
+    }
+
+private:
+    struct Row {
+        QByteArray bytes;
+        QString ownText; // null: the screen text of bytes
+    };
+    QList<Row> rows_;
+};
+
 IncrementalSearchBox::IncrementalSearchBox(QWidget* parent) : QComboBox(parent)
 {
     // An editable box with its own line edit. setEditable(true) would also make
@@ -44,12 +121,8 @@ IncrementalSearchBox::IncrementalSearchBox(QWidget* parent) : QComboBox(parent)
     HoldWholeField(lineEdit());
     lineEdit()->installEventFilter(this);
 
-    auto invalidate = [this] { itemBytesValid_ = false; };
-    connect(model(), &QAbstractItemModel::rowsInserted, this, invalidate);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, invalidate);
-    connect(model(), &QAbstractItemModel::modelReset, this, invalidate);
-    connect(model(), &QAbstractItemModel::dataChanged, this, invalidate);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, invalidate);
+    names_ = new NameList(this);
+    setModel(names_);
 
     // Only a pick from the drop-down arrives here: the keys are handled below.
     connect(this, &QComboBox::activated, this, [this] { emit selected(); });
@@ -65,31 +138,9 @@ void IncrementalSearchBox::ClearAll()
 void IncrementalSearchBox::FillItems(const QList<QByteArray>& names)
 {
     const QString shown = currentText();
-    QStringList texts;
-    texts.reserve(names.size());
-    for (const QByteArray& name : names)
-        texts.append(ToScreenText(name));
-    clear();
-    addItems(texts);
+    names_->Replace(names);
     setCurrentIndex(-1);
     setEditText(shown);
-    itemBytes_ = names;
-    itemBytesValid_ = true;
-}
-
-const QList<QByteArray>& IncrementalSearchBox::ItemBytes()
-{
-    if (!itemBytesValid_) {
-        itemBytes_.clear();
-        itemBytes_.reserve(count());
-        for (int i = 0; i < count(); ++i) {
-            // An item no document could hold gets a byte no field holds, so it
-            // matches no search text.
-            itemBytes_.append(FromScreenText(itemText(i)).value_or(QByteArray(1, '\0')));
-        }
-        itemBytesValid_ = true;
-    }
-    return itemBytes_;
 }
 
 int IncrementalSearchBox::FindPrefix(const QString& text)
@@ -98,9 +149,8 @@ int IncrementalSearchBox::FindPrefix(const QString& text)
     if (!needle || needle->isEmpty())
         return -1;
     const TextMatcher matcher(*needle);
-    const QList<QByteArray>& items = ItemBytes();
-    for (int i = 0; i < items.size(); ++i)
-        if (matcher.IsPrefixOf(items[i]))
+    for (int i = 0, n = names_->rowCount(); i < n; ++i)
+        if (matcher.IsPrefixOf(names_->Bytes(i)))
             return i;
     return -1;
 }

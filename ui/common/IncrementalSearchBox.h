@@ -45,9 +45,7 @@ private:
     void SelectNothing();
     void MoveBy(int delta);
     int CaretPosition() const;
-    const QList<QByteArray>& ItemBytes();
 
     QString search_;
-    QList<QByteArray> itemBytes_;
-    bool itemBytesValid_ = false;
+    class NameList* names_;
 };

@@ -219,4 +219,37 @@ TEST(SearchBox, FillKeepsShownTextAndClearAllEmpties)
     EXPECT_EQ(f.box->SearchText(), "");
 }
 
+// The list over the field texts shows each as screen text, and items the
+// editor adds or renames by text join the search in list order.
+TEST(SearchBox, ItemsAddedByTextJoinTheFilledList)
+{
+    Fixture f(Names({"b\xe9ta", "car"}));
+    f.box->addItem("alpha");
+    f.box->insertItem(0, "bar");
+    f.box->addItem(QString::fromUtf8("\xe6\x97\xa5 no field holds this"));
+    ASSERT_EQ(f.box->count(), 5);
+    EXPECT_EQ(f.box->itemText(1), QString::fromUtf8("b\xc3\xa9ta"));
+    EXPECT_EQ(f.box->findText(QString::fromUtf8("B\xc3\xa9TA")), -1) << "exact text only";
+    EXPECT_EQ(f.box->findText(QString::fromUtf8("b\xc3\xa9ta")), 1);
+
+    Play(f.box, "b");
+    EXPECT_EQ(f.box->currentIndex(), 0);
+    EXPECT_EQ(f.box->currentText(), "bar");
+    Play(f.box, QString::fromUtf8("{ESC}B\xc3\xa9"));
+    EXPECT_EQ(f.box->currentIndex(), 1);
+    EXPECT_EQ(f.box->currentText(), QString::fromUtf8("b\xc3\xa9ta"));
+    Play(f.box, "{ESC}al");
+    EXPECT_EQ(f.box->currentIndex(), 3);
+
+    f.box->setItemText(2, "zed");
+    Play(f.box, "{ESC}z");
+    EXPECT_EQ(f.box->currentIndex(), 2);
+    EXPECT_EQ(f.box->currentText(), "zed");
+
+    f.box->clear();
+    EXPECT_EQ(f.box->count(), 0);
+    Play(f.box, "{ESC}a");
+    EXPECT_EQ(f.box->currentIndex(), -1);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -219,6 +220,39 @@ TEST(ViewAll, ContextMenuItemsAndTheirKeys)
     EXPECT_FALSE(v.form->HidePassword1->isChecked());
     EXPECT_EQ(v.form->GotoURL1->text(), "Go to &Web Address");
     EXPECT_EQ(v.form->GotoURL1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+}
+
+// Every whole paint of a large grid costs a full pass over what it shows:
+// the window, its grid and its header are drawn whole once when it appears.
+TEST(ViewAll, PaintedOnceWhenItAppears)
+{
+    struct PaintCount : QObject {
+        QMap<QObject*, int> paints; // of the whole widget
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType()
+                && static_cast<QPaintEvent*>(e)->rect() == static_cast<QWidget*>(o)->rect())
+                ++paints[o];
+            return false;
+        }
+    } count;
+    QList<AccountEntry> many;
+    for (int i = 0; i < 500; ++i)
+        many.append(Entry("name", "user", "password", "https://example.org", "notes"));
+    AccountDocument document;
+    document.ReplaceEntries(many);
+    ScriptedPrompts prompts;
+    RecordingBrowserLauncher browser;
+    TDynForm form(document, prompts, browser);
+    form.SetUpViewAll();
+    qApp->installEventFilter(&count);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(300);
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(count.paints.value(&form), 1);
+    EXPECT_EQ(count.paints.value(form.SortGrid1->viewport()), 1);
+    EXPECT_EQ(count.paints.value(form.SortGrid1->horizontalHeader()->viewport()), 1);
 }
 
 TEST(ViewAll, EmptyDocumentShowsOnlyTheHeader)
