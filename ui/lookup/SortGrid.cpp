@@ -21,6 +21,10 @@ public:
         QStringList cells;
         int tag = SortGrid::NoTag;
         bool sourced = false; // the texts come from source, by the tag
+        // A sourced row's texts as first shown, each in a buffer of the
+        // grid's own: the view's copies share it, and it is wiped when the
+        // grid lets it go.
+        mutable QStringList shown;
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -36,19 +40,50 @@ public:
             return {};
         // A hidden password is announced as hidden; other cells read as shown.
         if (role == Qt::AccessibleTextRole
-            && rows[index.row()].cells.value(index.column()) == QLatin1String(TDynForm::InvisiblePassword))
+            && Shown(index.row(), index.column()) == QLatin1String(TDynForm::InvisiblePassword))
             return QStringLiteral("hidden");
         if (role != Qt::DisplayRole)
             return {};
-        return CellText(index.row(), index.column());
+        return Shown(index.row(), index.column());
     }
 
+    // The text the view shows: asked of the source once, then shared, so
+    // painting makes no copies of it.
+    QString Shown(int row, int column) const
+    {
+        const Row& r = rows[row];
+        if (!r.sourced)
+            return r.cells.value(column);
+        if (column < 0 || column >= headers.size())
+            return {};
+        if (r.shown.size() < headers.size())
+            r.shown.resize(headers.size());
+        QString& text = r.shown[column];
+        if (text.isNull()) {
+            text = source(r.tag, column);
+            // A text the source still holds is the source's to keep.
+            if (!text.isEmpty() && !text.isDetached())
+                text = QString(text.constData(), text.size());
+        }
+        return text;
+    }
+    // A cell's text without keeping it: what was shown, else the source's
+    // answer, which the caller wipes when it is a copy of its own.
     QString CellText(int row, int column) const
     {
         const Row& r = rows[row];
-        if (r.sourced)
-            return column >= 0 && column < headers.size() ? source(r.tag, column) : QString();
-        return r.cells.value(column);
+        if (!r.sourced)
+            return r.cells.value(column);
+        if (column < 0 || column >= headers.size())
+            return {};
+        const QString shown = r.shown.value(column);
+        return shown.isNull() ? source(r.tag, column) : shown;
+    }
+    static void ForgetShownOf(const Row& row) { ForgetShown(row.shown); }
+    void ForgetAllShown()
+    {
+        for (const Row& row : std::as_const(rows))
+            ForgetShownOf(row);
     }
     // The row keeps its own copies from now on.
     void Materialise(Row& row)
@@ -56,8 +91,12 @@ public:
         if (!row.sourced)
             return;
         row.cells.clear();
-        for (int c = 0; c < headers.size(); ++c)
-            row.cells.append(source(row.tag, c));
+        for (int c = 0; c < headers.size(); ++c) {
+            const QString shown = row.shown.value(c);
+            row.cells.append(shown.isNull() ? source(row.tag, c) : shown);
+        }
+        // The cells hold those texts now, and wipe them when they go.
+        row.shown.clear();
         row.sourced = false;
     }
     void MaterialiseAll()
@@ -75,6 +114,7 @@ public:
     void Reset(const QStringList& newHeaders, QList<Row> newRows, SortGrid::CellSource newSource = {})
     {
         beginResetModel();
+        ForgetAllShown();
         headers = newHeaders;
         rows = std::move(newRows);
         source = std::move(newSource);
@@ -113,6 +153,7 @@ public:
     void RemoveRowAt(int at)
     {
         beginRemoveRows({}, at, at);
+        ForgetShownOf(rows[at]);
         ForgetShown(rows[at].cells);
         rows.remove(at);
         endRemoveRows();
@@ -152,8 +193,10 @@ public:
     void Forget()
     {
         beginResetModel();
-        for (Row& row : rows)
+        for (Row& row : rows) {
+            ForgetShownOf(row);
             ForgetShown(row.cells);
+        }
         rows.clear();
         source = {};
         endResetModel();
@@ -312,6 +355,8 @@ bool SortGrid::RowIsSourced(int row) const { return row >= 0 && row < RowCount()
 
 void SortGrid::SourceChanged()
 {
+    // What was shown is no longer what the source gives.
+    model_->ForgetAllShown();
     if (RowCount() > 0 && ColumnCount() > 0)
         emit model_->dataChanged(model_->index(0, 0), model_->index(RowCount() - 1, ColumnCount() - 1),
                                  {Qt::DisplayRole});
@@ -329,7 +374,7 @@ QString SortGrid::Cell(int row, int column) const
         return {};
     // A buffer of its own: the grid overwrites its cells when it goes.
     const QString cell = model_->CellText(row, column);
-    return model_->rows[row].sourced ? cell : QString(cell.constData(), cell.size());
+    return cell.isDetached() ? cell : QString(cell.constData(), cell.size());
 }
 
 void SortGrid::SetCell(int row, int column, const QString& text)
