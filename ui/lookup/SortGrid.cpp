@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -21,10 +22,6 @@ public:
         QStringList cells;
         int tag = SortGrid::NoTag;
         bool sourced = false; // the texts come from source, by the tag
-        // A sourced row's texts as first shown, each in a buffer of the
-        // grid's own: the view's copies share it, and it is wiped when the
-        // grid lets it go.
-        mutable QStringList shown;
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -56,9 +53,7 @@ public:
             return r.cells.value(column);
         if (column < 0 || column >= headers.size())
             return {};
-        if (r.shown.size() < headers.size())
-            r.shown.resize(headers.size());
-        QString& text = r.shown[column];
+        QString& text = shown[Key(r.tag, column)];
         if (text.isNull()) {
             text = source(r.tag, column);
             // A text the source still holds is the source's to keep.
@@ -76,14 +71,23 @@ public:
             return r.cells.value(column);
         if (column < 0 || column >= headers.size())
             return {};
-        const QString shown = r.shown.value(column);
-        return shown.isNull() ? source(r.tag, column) : shown;
+        const QString text = shown.value(Key(r.tag, column));
+        return text.isNull() ? source(r.tag, column) : text;
     }
-    static void ForgetShownOf(const Row& row) { ForgetShown(row.shown); }
+    void ForgetShownOf(const Row& row)
+    {
+        if (!row.sourced)
+            return;
+        for (int c = 0; c < headers.size(); ++c) {
+            QString text = shown.take(Key(row.tag, c));
+            ForgetShown(text);
+        }
+    }
     void ForgetAllShown()
     {
-        for (const Row& row : std::as_const(rows))
-            ForgetShownOf(row);
+        for (const QString& text : std::as_const(shown))
+            WipeInPlace(text);
+        shown.clear();
     }
     // The row keeps its own copies from now on.
     void Materialise(Row& row)
@@ -92,11 +96,10 @@ public:
             return;
         row.cells.clear();
         for (int c = 0; c < headers.size(); ++c) {
-            const QString shown = row.shown.value(c);
-            row.cells.append(shown.isNull() ? source(row.tag, c) : shown);
+            // The cell holds the text shown from now on, and wipes it when it goes.
+            const QString text = shown.take(Key(row.tag, c));
+            row.cells.append(text.isNull() ? source(row.tag, c) : text);
         }
-        // The cells hold those texts now, and wipe them when they go.
-        row.shown.clear();
         row.sourced = false;
     }
     void MaterialiseAll()
@@ -193,10 +196,9 @@ public:
     void Forget()
     {
         beginResetModel();
-        for (Row& row : rows) {
-            ForgetShownOf(row);
+        ForgetAllShown();
+        for (Row& row : rows)
             ForgetShown(row.cells);
-        }
         rows.clear();
         source = {};
         endResetModel();
@@ -205,6 +207,14 @@ public:
     QStringList headers;
     QList<Row> rows;
     SortGrid::CellSource source;
+
+private:
+    static qint64 Key(int tag, int column) { return (qint64(tag) << 32) | quint32(column); }
+
+    // The sourced cells' texts as first shown, by tag and column, each in a
+    // buffer of the grid's own: the view's copies share it, and it is wiped
+    // when the grid lets it go. Only the cells shown cost memory.
+    mutable QHash<qint64, QString> shown;
 };
 
 namespace {
