@@ -3,7 +3,7 @@
 #include "Kmtool.h"
 #include "Options.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>

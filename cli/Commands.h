@@ -7,5 +7,6 @@
 int Add(const ParsedArguments& parsed);
 int Edit(const ParsedArguments& parsed);
 int Remove(const ParsedArguments& parsed);
+int Merge(const ParsedArguments& parsed);
 int Clip(const ParsedArguments& parsed);
 int Completion(const ParsedArguments& parsed);

@@ -7,13 +7,14 @@
 #include "Options.h"
 #include "PasswordInput.h"
 
+#include "AccountCollation.h"
 #include "AccountDocument.h"
+#include "CodePage.h"
 #include "DocumentCodec.h"
 #include "FieldRules.h"
 #include "KeymarshVersion.h"
 #include "PasswordGenerator.h"
 #include "SafeFile.h"
-#include "TextCompare.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -376,12 +377,19 @@ int RunKmtool(const QStringList& args)
 
     using Handler = int (*)(const ParsedArguments&);
     static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("list"), List},         {QStringLiteral("show"), Show},
-        {QStringLiteral("search"), Search},     {QStringLiteral("add"), Add},
-        {QStringLiteral("edit"), Edit},         {QStringLiteral("rm"), Remove},
-        {QStringLiteral("clip"), Clip},         {QStringLiteral("export"), Export},
-        {QStringLiteral("import"), Import},     {QStringLiteral("passwd"), Passwd},
-        {QStringLiteral("generate"), Generate}, {QStringLiteral("completion"), Completion},
+        {QStringLiteral("list"), List},
+        {QStringLiteral("show"), Show},
+        {QStringLiteral("search"), Search},
+        {QStringLiteral("add"), Add},
+        {QStringLiteral("edit"), Edit},
+        {QStringLiteral("rm"), Remove},
+        {QStringLiteral("clip"), Clip},
+        {QStringLiteral("export"), Export},
+        {QStringLiteral("import"), Import},
+        {QStringLiteral("passwd"), Passwd},
+        {QStringLiteral("merge"), Merge},
+        {QStringLiteral("generate"), Generate},
+        {QStringLiteral("completion"), Completion},
     };
     const int code = handlers.value(command)(parsed);
     return code == Done ? FlushOutput() : code;

@@ -132,6 +132,23 @@ QList<CommandSpec> MakeCommands()
          1,
          1,
          QStringLiteral("passwd takes one FILE")},
+        {QStringLiteral("merge"),
+         QStringLiteral("FILE OTHER"),
+         QStringLiteral("another version's accounts into FILE"),
+         QStringLiteral("Merges the accounts of OTHER (another version of FILE, such as a sync program's\n"
+                        "conflict copy) into FILE. OTHER is opened with FILE's password, or its own when\n"
+                        "that fails. Accounts only in OTHER are added, the same account counts once; an\n"
+                        "account of the same name with other fields is kept twice, the other renamed\n"
+                        "\"NAME (2)\", unless --prefer keeps one. Past 100 accounts nothing is written."),
+         {{QStringLiteral("prefer"),
+           0,
+           Kind::Value,
+           QStringLiteral("WHICH"),
+           QStringLiteral("the version a conflict keeps: this or other"),
+           {QStringLiteral("this"), QStringLiteral("other")}}},
+         2,
+         2,
+         QStringLiteral("merge takes FILE and OTHER")},
         {QStringLiteral("generate"),
          QString(),
          QStringLiteral("random passwords"),

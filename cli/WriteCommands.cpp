@@ -8,7 +8,6 @@
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
 #include "Settings.h"
-#include "TextCompare.h"
 
 #include <iostream>
 #include <string>

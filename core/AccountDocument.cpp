@@ -1,7 +1,7 @@
 #include "AccountDocument.h"
 
+#include "AccountCollation.h"
 #include "SecureWipe.h"
-#include "TextCompare.h"
 
 QString FieldCaption(AccountField field)
 {

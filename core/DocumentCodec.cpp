@@ -1,8 +1,8 @@
 #include "DocumentCodec.h"
 
+#include "CodePage.h"
 #include "SafeFile.h"
 #include "SecureRandom.h"
-#include "TextCompare.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #include "DocumentSorting.h"
 
+#include "AccountCollation.h"
 #include "AccountDocument.h"
-#include "TextCompare.h"
+#include "CodePage.h"
 
 #include <QCollatorSortKey>
 

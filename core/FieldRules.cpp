@@ -1,6 +1,6 @@
 #include "FieldRules.h"
 
-#include "TextCompare.h"
+#include "CodePage.h"
 
 #include <algorithm>
 

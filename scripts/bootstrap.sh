@@ -52,6 +52,7 @@ test_packages=(
   shared-mime-info
   strace
   sway
+  syncthing
   trayer
   uidmap
   util-linux

@@ -128,8 +128,6 @@ public:
     bool OpenLastSavedFile(QString& fileName);
     Outcome WriteLastSavedFile(const QString& path);
 
-    SettingsBackend& Backend() { return *backend_; }
-
 private:
     std::unique_ptr<SettingsBackend> backend_;
 };

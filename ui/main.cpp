@@ -1,12 +1,12 @@
-#include "BrowserLauncher.h"
-#include "CommandLine.h"
-#include "HelpLauncher.h"
 #include "ProcessGuard.h"
-#include "ProgramIcon.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "TMainForm.h"
-#include "WindowLook.h"
+#include "common/ProgramIcon.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "frame/CommandLine.h"
+#include "frame/TMainForm.h"
+#include "launchers/DesktopBrowserLauncher.h"
+#include "launchers/ProcessHelpLauncher.h"
 
 #include <QApplication>
 

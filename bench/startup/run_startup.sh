@@ -29,7 +29,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a
 programs=(bare label widgets empty doc)
 args_bare=("Bare Window" "$bare")
 args_label=("Bare Window" "$bare" --label)
-args_widgets=("Widget Window" "$widgets" "$source_dir/ui/frame/pictures/program")
+args_widgets=("Widget Window" "$widgets" "$source_dir/ui/common/pictures/program")
 args_empty=("Keymarsh 2000" "$keymarsh")
 args_doc=("Password Check" "$keymarsh" "@$work/hundred.kmd")
 for name in "${programs[@]}"; do

@@ -1,7 +1,7 @@
 // The main window's widgets and nothing of the program: the same kinds and
 // numbers of Qt widgets, fonts and icons, built the plain way, so that a run
 // shows how much of the keeper's start is Qt's price for its design.
-//   widgets_window ICON_FOLDER   (ui/frame/pictures/program, the program's PNG pictures)
+//   widgets_window ICON_FOLDER   (ui/common/pictures/program, the program's PNG pictures)
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>

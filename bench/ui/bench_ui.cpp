@@ -3,18 +3,18 @@
 // bytes, the Password Check's open to the painted window, one keystroke of
 // incremental search (with the lookup it fires), the View All window opened
 // and painted, and one header sort of its grid.
-#include "AccountLookup.h"
-#include "BrowserLauncher.h"
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
-#include "HelpLauncher.h"
-#include "IncrementalSearchBox.h"
 #include "MainFormView.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TMainForm.h"
+#include "common/BrowserLauncher.h"
+#include "common/HelpLauncher.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,11 +101,11 @@ struct World {
             std::fprintf(stderr, "cannot read back the document\n");
         store = std::make_unique<SettingsStore>(MakeNativeSettingsBackend(dir.filePath("bench.conf")));
         form = std::make_unique<TMainForm>(prompts, *store, help, browser);
-        form->Document() = read.document;
-        form->Document().FileName = path;
-        form->Document().DocumentPassword = kPassword;
-        form->CurrentSettings().BackupFolder = dir.filePath("backups");
-        QDir().mkpath(form->CurrentSettings().BackupFolder);
+        form->Documents().Document() = read.document;
+        form->Documents().Document().FileName = path;
+        form->Documents().Document().DocumentPassword = kPassword;
+        form->Options().CurrentSettings().BackupFolder = dir.filePath("backups");
+        QDir().mkpath(form->Options().CurrentSettings().BackupFolder);
         form->Lookup().RefreshLookup();
         Ui(*form).Timer1->stop();
         form->show();
@@ -142,10 +142,10 @@ bool FloorWrite(const QString& folder, const char* name, const QByteArray& bytes
 void BM_SaveFloor(benchmark::State& state)
 {
     World& w = TheWorld();
-    const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Document(), kPassword).bytes;
+    const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Documents().Document(), kPassword).bytes;
     for (auto _ : state) {
         if (!FloorWrite(w.dir.path(), "floor.kmd", bytes)
-            || (state.range(0) && !FloorWrite(w.form->CurrentSettings().BackupFolder, "floor.kmd", bytes)))
+            || (state.range(0) && !FloorWrite(w.form->Options().CurrentSettings().BackupFolder, "floor.kmd", bytes)))
             state.SkipWithError("cannot write");
     }
 }
@@ -156,9 +156,9 @@ void BM_SaveFloorEncoded(benchmark::State& state)
 {
     World& w = TheWorld();
     for (auto _ : state) {
-        const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Document(), kPassword).bytes;
+        const QByteArray bytes = DocumentCodec::EncodeDocument(w.form->Documents().Document(), kPassword).bytes;
         if (!FloorWrite(w.dir.path(), "floor.kmd", bytes)
-            || (state.range(0) && !FloorWrite(w.form->CurrentSettings().BackupFolder, "floor.kmd", bytes)))
+            || (state.range(0) && !FloorWrite(w.form->Options().CurrentSettings().BackupFolder, "floor.kmd", bytes)))
             state.SkipWithError("cannot write");
     }
 }
@@ -169,7 +169,7 @@ BENCHMARK(BM_SaveFloorEncoded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->U
 void BM_Save(benchmark::State& state)
 {
     World& w = TheWorld();
-    w.form->CurrentSettings().BackupFiles =
+    w.form->Options().CurrentSettings().BackupFiles =
         state.range(0) ? Settings::BackupChoice::Always : Settings::BackupChoice::Never;
     for (auto _ : state)
         if (w.form->Documents().SaveWithPassword(kPassword, false) != SaveOutcome::Saved)
@@ -181,7 +181,7 @@ BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_Open(benchmark::State& state)
 {
     World& w = TheWorld();
-    const QString path = w.form->Document().FileName;
+    const QString path = w.form->Documents().Document().FileName;
     for (auto _ : state) {
         if (!w.form->Documents().RunPasswordCheck(path))
             state.SkipWithError("not opened");
@@ -229,7 +229,7 @@ void BM_ViewAllOpen(benchmark::State& state)
     double heap = 0; // the heap the open window holds, in MB
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
-        TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+        TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
         form.SetUpViewAll();
         form.show();                           // fills the grid
         benchmark::DoNotOptimize(form.grab()); // and paints it once
@@ -244,7 +244,7 @@ BENCHMARK(BM_ViewAllOpen)->Unit(benchmark::kMillisecond);
 void BM_HeaderSort(benchmark::State& state)
 {
     World& w = TheWorld();
-    TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+    TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
     form.SetUpViewAll();
     form.show();
     const int column = int(state.range(0));
@@ -260,7 +260,7 @@ BENCHMARK(BM_HeaderSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_HeaderSortNumbers(benchmark::State& state)
 {
     World& w = TheWorld();
-    TDynForm form(w.form->Document(), w.prompts, w.browser, w.form.get());
+    TDynForm form(w.form->Documents().Document(), w.prompts, w.browser, w.form.get());
     form.SetUpViewAll();
     form.show();
     // A column that reads as numbers throughout.

@@ -1,7 +1,7 @@
 #include "DocumentSorting.h"
 
+#include "AccountCollation.h"
 #include "AccountDocument.h"
-#include "TextCompare.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,13 @@
 # dialog closed with Escape (the editor, whose search box takes Escape, with
 # Alt+C; the wizard by finishing it). View All's grid reports its rows, columns and
 # headers, and a hidden password reads "hidden", never the password.
-#   accessibility.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE
+#   accessibility.sh KEYMARSH FIXTURE KEYMARSHHELP KMUPGRADE KMTOOL
 set -euo pipefail
 keymarsh=$1
 fixture=$2
 help=$3
 upgrade=$4
+kmtool=$5
 
 SHOT_PREFIX=accessibility_
 source "$(dirname "$0")/common.sh"
@@ -74,8 +75,8 @@ visit() {
   shift 2
   xdotool windowfocus --sync "$main"
   xdotool key --delay 150 "$@"
-  id=$(window "$title") || fail "keys $* opened no '$title'"
-  sleep 0.4
+  id=$(wait_for_window "$title") || fail "keys $* opened no '$title'"
+  wait_handled "$id" || fail "'$title' handles no input"
   shot "$(echo "$title" | tr -c 'A-Za-z0-9\n' _)"
   walk "$title"
   id=$(xdotool search --onlyvisible --name "^$title\$" | head -n1) || fail "'$title' is not shown"
@@ -93,7 +94,7 @@ doc=$work/docs/three.kmd
 "$fixture" write "$doc" 'open sesame' 3 || fail "fixture not written"
 "$keymarsh" "@$doc" >"$work/keymarsh.log" 2>&1 &
 pid=$!
-window 'Password Check' >/dev/null || fail "no Password Check"
+wait_for_window 'Password Check' >/dev/null || fail "no Password Check"
 walk 'Password Check'
 main=$(unlock 'open sesame')
 
@@ -101,10 +102,10 @@ main=$(unlock 'open sesame')
 xdotool windowfocus --sync "$main"
 xdotool type --delay 30 'Account 002'
 xdotool key Return
-sleep 0.3
+wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'
 xdotool key ctrl+h
-sleep 0.3
+wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'
 xdotool key ctrl+h
 
@@ -118,14 +119,14 @@ visit 'Safe Tray' Escape ctrl+t
 # Options, each of its pages.
 xdotool windowfocus --sync "$main"
 xdotool key --delay 150 alt+o p
-options=$(window 'Options') || fail "no Options"
-sleep 0.3
+options=$(wait_for_window 'Options') || fail "no Options"
+wait_handled "$options" || fail "Options handles no input"
 for page in 1 2 3; do
   walk 'Options'
   shot "options_$page"
   xdotool windowfocus --sync "$options"
   xdotool key ctrl+Tab
-  sleep 0.3
+  wait_handled "$options" || fail "Options handles no input"
 done
 xdotool key Escape
 closed 'Options' || fail "Escape leaves Options open"
@@ -133,15 +134,32 @@ closed 'Options' || fail "Escape leaves Options open"
 # View All: the grid, its passwords hidden from the context menu's Ctrl+H.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+v
-grid=$(window "$doc") || fail "Ctrl+V opened no View All"
-sleep 0.4
+grid=$(wait_for_window "$doc") || fail "Ctrl+V opened no View All"
+wait_handled "$grid" || fail "View All handles no input"
 xdotool windowfocus --sync "$grid"
 xdotool key ctrl+h
-sleep 0.3
+wait_handled "$grid" || fail "View All handles no input"
 shot view_all
 walk "$doc" --grid "pass001$e_acute" "pass002$e_acute" "pass003$e_acute"
 xdotool key Escape
 closed "$doc" || fail "Escape leaves View All open"
+
+# A sync program's conflict copy appears beside the open document, one account
+# changed: after the question, the conflict dialog.
+copy=$work/three.sync-conflict-20261224-091502-ABCD2EF.kmd
+cp "$doc" "$copy"
+printf 'open sesame\nchanged\n' | "$kmtool" edit "$copy" "Account 001" --password >/dev/null || fail "no conflict copy"
+mv "$copy" "$work/docs/"
+question=$(wait_for_window Confirm) || fail "no question about the conflict copy"
+xdotool windowfocus --sync "$question"
+xdotool key alt+y
+dialog=$(wait_for_window 'Merge Conflict \(1 of 1\)') || fail "no conflict dialog"
+wait_handled "$dialog" || fail "the conflict dialog handles no input"
+shot merge_conflict
+walk 'Merge Conflict \(1 of 1\)'
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+closed 'Merge Conflict \(1 of 1\)' || fail "Escape leaves the conflict dialog open"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true
@@ -149,14 +167,13 @@ wait "$pid" 2>/dev/null || true
 # A new document in a program started without one: the wizard, then Set Password.
 "$keymarsh" >"$work/keymarsh2.log" 2>&1 &
 pid=$!
-main=$(window 'Keymarsh 2000') || fail "no main window"
-sleep 0.5
+main=$(wait_for_window 'Keymarsh 2000') || fail "no main window"
+wait_handled "$main" || fail "the main window handles no input"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
-window 'Create Database Entry Number 1' >/dev/null || fail "no wizard"
-sleep 0.3
+wizard=$(wait_for_window 'Create Database Entry Number 1') || fail "no wizard"
+wait_handled "$wizard" || fail "the wizard handles no input"
 walk 'Create Database Entry Number 1'
-wizard=$(xdotool search --onlyvisible --name '^Create Database Entry Number 1$' | head -n1)
 xdotool windowfocus --sync "$wizard"
 xdotool type --delay 15 'Mail'
 xdotool key alt+f
@@ -168,13 +185,13 @@ pid=
 
 "$help" >"$work/help.log" 2>&1 &
 other=$!
-window 'Keymarsh 2000 Help - .*' >/dev/null || fail "no help window"
+wait_for_window 'Keymarsh 2000 Help - .*' >/dev/null || fail "no help window"
 walk 'Keymarsh 2000 Help - .*'
 kill "$other"
 wait "$other" 2>/dev/null || true
 
 "$upgrade" >"$work/upgrade.log" 2>&1 &
 other=$!
-window 'Upgrade to Keymarsh 2000 V 4.4' >/dev/null || fail "no kmupgrade window"
+wait_for_window 'Upgrade to Keymarsh 2000 V 4.4' >/dev/null || fail "no kmupgrade window"
 walk 'Upgrade to Keymarsh 2000 V 4\.4'
 echo "walked $walked windows"

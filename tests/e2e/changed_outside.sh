@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens a document in Keymarsh under Xvfb, changes its file from outside with
-# kmtool (as a sync program or a second machine would), presses Ctrl+S and
-# answers No to the question: the other program's file stays byte for byte.
+# kmtool (as a sync program or a second machine would): the keeper wants the
+# new password to reload it and is refused; then Ctrl+S and Cancel to the
+# question: the other program's file stays byte for byte.
 # KM_E2E_SHOTS=folder keeps screenshots.
 set -euo pipefail
 keymarsh=$1
@@ -19,12 +20,20 @@ main=$(unlock 'open sesame')
 printf 'open sesame\nnew secret\nnew secret\n' | "$kmtool" passwd "$doc" || fail "kmtool passwd failed"
 theirs=$(sha256sum < "$doc")
 
+# Nothing unsaved: the keeper reloads the changed file, and asks for the
+# password that opens it now.
+reload=$(wait_for_window 'Reload') || fail "the changed file was not reloaded"
+shot reload
+xdotool windowfocus --sync "$reload"
+xdotool key Escape
+wait_window_gone 'Reload' || fail "the password box stayed"
+
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
 question=$(wait_for_window 'Confirm') || fail "Ctrl+S asked nothing about the changed file"
 shot question
 xdotool windowfocus --sync "$question"
-xdotool key alt+n
+xdotool key Escape
 wait_window_gone 'Confirm' || fail "the question stayed"
 shot after_no
 
@@ -39,4 +48,4 @@ xdotool windowfocus --sync "$ask"
 xdotool key alt+n
 await_end "Keymarsh did not quit"
 [[ $(sha256sum < "$doc") == "$theirs" ]] || fail "the changed file was replaced at close"
-echo "e2e: a file changed from outside was kept after No"
+echo "e2e: a file changed from outside was kept after Cancel"

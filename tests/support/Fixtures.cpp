@@ -1,8 +1,10 @@
 #include "Fixtures.h"
 
 #include "DocumentCodec.h"
-#include "TMainForm.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 
@@ -45,7 +47,7 @@ MainFormRig::~MainFormRig() { form.reset(); }
 bool MainFormRig::Open(const QString& path, const QString& password)
 {
     prompts.OnceDialog(QStringLiteral("TCheckForm"), EnterPassword(password));
-    return form->RunPasswordCheck(path);
+    return form->Documents().RunPasswordCheck(path);
 }
 
 ScriptedPrompts::DialogScript EnterPassword(const QString& password)

@@ -3,19 +3,25 @@
 // The main window's controls as a test reaches them: by their design names,
 // the way any outside tool finds them. The window keeps its widgets private.
 
-#include "IncrementalSearchBox.h"
-#include "TMainForm.h"
+#include "common/IncrementalSearchBox.h"
+#include "documents/DocumentCommands.h"
+#include "editing/EditCommands.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "options/OptionsCommands.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <type_traits>
 
 struct MainFormView {
@@ -66,3 +72,28 @@ struct MainFormView {
 };
 
 inline MainFormView Ui(TMainForm& f) { return MainFormView(f); }
+
+// Every menu command in menu order: the menu bar's, then the tool bar's
+// drop-down menus', each submenu at its place.
+inline QList<QAction*> MenuActions(TMainForm& f)
+{
+    QList<QAction*> found;
+    const std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu())
+                walk(a->menu()->actions());
+            else if (!a->isSeparator())
+                found << a;
+        }
+    };
+    walk(f.menuBar()->actions());
+    for (const char* popup : {"PopupMenu1", "PopupMenu2", "PopupMenu3"})
+        walk(Ui(f).Find<QMenu>(popup)->actions());
+    return found;
+}
+
+// The window as the command families reach it.
+inline KeeperWindow& AsKeeperWindow(TMainForm& f) { return f; }
+
+// The menu command of a design name, run as a click on it runs it.
+inline void Trigger(TMainForm& f, const char* action) { Ui(f).Find<QAction>(action)->trigger(); }

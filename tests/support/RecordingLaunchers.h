@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrowserLauncher.h"
-#include "HelpLauncher.h"
+#include "common/BrowserLauncher.h"
+#include "common/HelpLauncher.h"
 
 #include <QStringList>
 

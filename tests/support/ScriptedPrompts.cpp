@@ -35,6 +35,8 @@ const char* ButtonName(PromptButton b)
     case PromptButton::Abort: return "Abort";
     case PromptButton::Retry: return "Retry";
     case PromptButton::Ignore: return "Ignore";
+    case PromptButton::Merge: return "Merge";
+    case PromptButton::Replace: return "Replace";
     }
     return "?";
 }

@@ -1,18 +1,19 @@
-#include "AboutCommands.h"
+#include "about/AboutCommands.h"
 
-#include "BrowserLauncher.h"
-#include "Prompts.h"
-#include "SystemFacts.h"
-#include "TAboutBox.h"
+#include "about/SystemFacts.h"
+#include "about/TAboutBox.h"
+#include "common/BrowserLauncher.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
 
-AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, QWidget* window)
+AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, KeeperWindow& window)
     : prompts_(prompts), browser_(browser), window_(window)
 {
 }
 
 void AboutCommands::About()
 {
-    TAboutBox box(window_);
+    TAboutBox box(window_.Widget());
     box.SetSystemLine(SystemLine());
     box.SetMemoryLine(MemoryLine(TotalPhysicalMemory()));
     prompts_.exec(box);

@@ -4,7 +4,7 @@
 
 class BrowserLauncher;
 class Prompts;
-class QWidget;
+class KeeperWindow;
 
 // The Help menu's "&About" and "&Home Page". The main window's About and
 // HomePage forward here.
@@ -13,7 +13,7 @@ public:
     // The product's home page, opened by "&Home Page".
     static constexpr const char* HomePageAddress = "https://www.orlenbrook.example/keymarsh2000/";
 
-    AboutCommands(Prompts& prompts, BrowserLauncher& browser, QWidget* window);
+    AboutCommands(Prompts& prompts, BrowserLauncher& browser, KeeperWindow& window);
 
     // A fresh About box with this machine's operating-system and memory lines.
     void About();
@@ -23,5 +23,5 @@ public:
 private:
     Prompts& prompts_;
     BrowserLauncher& browser_;
-    QWidget* window_;
+    KeeperWindow& window_;
 };

@@ -1,27 +1,9 @@
-#include "SystemFacts.h"
+#include "about/SystemFacts.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>
 
 #include <sys/sysinfo.h>
-
-QString WindowsSystemLine(const WindowsVersion& v)
-{
-    QString name;
-    quint32 build = v.build;
-    switch (v.family) {
-    case WindowsFamily::Windows95:
-        build = v.build & 0xFFFF;
-        name = build == 1998 ? QStringLiteral("Windows 98") : QStringLiteral("Windows 95");
-        break;
-    case WindowsFamily::WindowsNT: name = QStringLiteral("Windows NT"); break;
-    case WindowsFamily::Other: return QStringLiteral("Windows %1.%2").arg(v.major).arg(v.minor);
-    }
-    const QString line = QStringLiteral("%1 %2.%3 (Build %4").arg(name).arg(v.major).arg(v.minor).arg(build);
-    if (v.servicePack.isEmpty())
-        return line + QLatin1Char(')');
-    return line + QStringLiteral(": ") + v.servicePack + QLatin1Char(')');
-}
 
 QString LinuxSystemLine(const QString& productName, const QString& kernelRelease)
 {

@@ -7,24 +7,8 @@
 // the memory line, as pure functions of what the system reports, and the
 // readings themselves.
 
-// The Windows platform families the operating-system line tells apart.
-enum class WindowsFamily { Windows95, WindowsNT, Other };
-
-struct WindowsVersion {
-    WindowsFamily family = WindowsFamily::Other;
-    int major = 0;
-    int minor = 0;
-    quint32 build = 0;
-    QString servicePack; // empty when there is none
-};
-
-// "Windows NT 4.0 (Build 1381: Service Pack 6)", "Windows 98 4.10 (Build 1998)",
-// "Windows 4.0". In the 95 family only the build's low 16 bits count, both
-// for telling 98 (1998) from 95 and for the number shown.
-QString WindowsSystemLine(const WindowsVersion& version);
-
-// The same shape with the system's own names: the distribution's name, the
-// kernel's major.minor and its whole release as the build,
+// The operating-system line: the distribution's name, the kernel's
+// major.minor and its whole release as the build,
 // "Debian GNU/Linux 12 (bookworm) 6.1 (Build 6.1.0-18-amd64)".
 QString LinuxSystemLine(const QString& productName, const QString& kernelRelease);
 

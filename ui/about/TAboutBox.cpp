@@ -1,8 +1,8 @@
-#include "TAboutBox.h"
+#include "about/TAboutBox.h"
 
 #include "KeymarshVersion.h"
-#include "ProgramIcon.h"
-#include "WindowLook.h"
+#include "common/ProgramIcon.h"
+#include "common/WindowLook.h"
 
 #include <QFrame>
 #include <QLabel>

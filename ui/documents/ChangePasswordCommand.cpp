@@ -1,18 +1,17 @@
-#include "ChangePasswordCommand.h"
+#include "documents/ChangePasswordCommand.h"
 
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "DocumentFileOps.h"
 #include "SecureWipe.h"
-#include "TChangeForm.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TChangeForm.h"
 
 #include <QFileInfo>
 
 ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                                             DocumentFileOps& files, FileDialogOptions& openDialog, MainWindowLink link,
-                                             QWidget* window)
-    : document_(document), settings_(settings), prompts_(prompts), files_(files), openDialog_(openDialog),
-      link_(std::move(link)), window_(window)
+                                             DocumentFileOps& files, DocumentCommands& documents, KeeperWindow& window)
+    : document_(document), settings_(settings), prompts_(prompts), files_(files), documents_(documents),
+      openDialog_(documents.OpenDialog1), window_(window)
 {
 }
 
@@ -50,7 +49,7 @@ void ChangePasswordCommand::RunDialog(const QString& target, bool ownFile)
         [&](const QByteArray& oldPassword, const QByteArray& newPassword, const QByteArray& verify) {
             return ChangeFile(target, ownFile, oldPassword, newPassword, verify);
         },
-        [this] { link_.OpenHelp(QString::fromLatin1(HelpTopic)); }, window_);
+        [this] { window_.OpenHelp(QString::fromLatin1(HelpTopic)); }, window_.Widget());
     prompts_.exec(form);
 }
 
@@ -130,7 +129,7 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
     // The document first: when it fails nothing else was touched. When the
     // backup then fails, the document is put back from the bytes read above,
     // so both keep the old password.
-    const bool asKnown = ownFile && link_.FileIsAsKnown && link_.FileIsAsKnown(target);
+    const bool asKnown = ownFile && documents_.FileIsAsKnown(target);
     QStringList warnings;
     const DocumentCodec::Result written = files_.Relock(targetFile, newPassword);
     if (!written.ok()) {
@@ -156,13 +155,13 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
 
     // A re-lock keeps what the file holds. When another program had changed
     // the open document's file, it still has: the next save must still ask.
-    if (asKnown && link_.RememberFile)
-        link_.RememberFile(target);
+    if (asKnown)
+        documents_.RememberFile(target);
     if (ownFile) {
         Forget(document_.DocumentPassword);
         document_.DocumentPassword = newPassword;
     }
-    link_.ShowStatus(QString::fromLatin1(Changed));
+    window_.ShowStatus(QString::fromLatin1(Changed));
     if (split)
         prompts_.generalError(SplitText(target, *backup));
     else

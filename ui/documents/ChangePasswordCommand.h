@@ -3,16 +3,16 @@
 #include "AccountDocument.h"
 #include "DocumentCodec.h"
 #include "DocumentFileOps.h"
-#include "MainWindowLink.h"
-#include "Prompts.h"
 #include "Settings.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-class QWidget;
+class DocumentCommands;
 
 // "Chan&ge Document Password": re-locks a document file on disk under a new
 // password, and optionally a backup copy of it in the same step. The open
@@ -22,10 +22,11 @@ class QWidget;
 // atomic like every write.
 class ChangePasswordCommand {
 public:
-    // openDialog: the main window's open-file dialog, whose title and proposed
-    // name this command sets for a single use and puts back.
+    // documents: whose open-file dialog this command sets a title and
+    // proposed name of for a single use and puts back, and who knows the
+    // open document's file.
     ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts, DocumentFileOps& files,
-                          FileDialogOptions& openDialog, MainWindowLink link, QWidget* window);
+                          DocumentCommands& documents, KeeperWindow& window);
 
     // The command: the open document's own file when its password is known,
     // otherwise a file the user chooses; then the "Change Password" dialog.
@@ -64,7 +65,7 @@ private:
     const Settings& settings_;
     Prompts& prompts_;
     DocumentFileOps& files_;
+    DocumentCommands& documents_;
     FileDialogOptions& openDialog_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
 };

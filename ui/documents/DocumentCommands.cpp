@@ -1,9 +1,9 @@
-#include "DocumentCommands.h"
+#include "documents/DocumentCommands.h"
 
 #include "DocumentFileOps.h"
 #include "ProgramPlaces.h"
 #include "SecureWipe.h"
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +11,9 @@
 QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
-                                   Prompts& prompts, DocumentFileOps& files, MainWindowLink link, QWidget* window)
-    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), link_(std::move(link)),
-      window_(window), reopenCaption_(NoFile())
+                                   Prompts& prompts, DocumentFileOps& files, KeeperWindow& window)
+    : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), window_(window),
+      reopenCaption_(NoFile())
 {
     OpenDialog1.title = QStringLiteral("Open");
     OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
@@ -35,14 +35,21 @@ void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSn
     document_.FileName = path;
     document_.Modified = false;
     document_.DocumentLoaded = true;
-    link_.ShowStatus(path);
-    link_.RefreshLookup();
+    window_.ShowStatus(path);
+    window_.RefreshLookup();
     known_ = file;
+    if (Events.Opened)
+        Events.Opened(path);
+}
+
+void DocumentCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
+{
+    InstallDocument(read, file, password);
 }
 
 bool DocumentCommands::RunPasswordCheck(const QString& path)
 {
-    TCheckForm check(prompts_, path, window_);
+    TCheckForm check(prompts_, path, window_.Widget());
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
     InstallDocument(*check.ReadDocument(), check.ReadFile(), check.EnteredPassword());
@@ -84,7 +91,7 @@ void DocumentCommands::Reopen()
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
     reopenCaption_ = path.isEmpty() ? NoFile() : path;
-    link_.ShowReopenEntry(path);
+    window_.ShowReopenEntry(path);
 }
 
 void DocumentCommands::WriteLastSavedFile(const QString& path)
@@ -106,7 +113,7 @@ TSetForm& DocumentCommands::SetForm()
     // Standing: made at its first use, kept to the end.
     if (!setForm_)
         setForm_ = new TSetForm(
-            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_);
+            prompts_, [this](const QByteArray& p) { return SaveWithPassword(p, true); }, window_.Widget());
     return *setForm_;
 }
 
@@ -149,6 +156,18 @@ bool DocumentCommands::MayReplace(const QString& target)
 {
     if (known_.path.isEmpty() || !SameFile(target, known_.path) || !files_.ChangedSince(known_))
         return true;
+    if (Events.MergeOutside && QFileInfo::exists(target)) {
+        const QString question =
+            QStringLiteral("The file %1 was changed by another program since it was opened. Merge its accounts into "
+                           "this copy, or replace it with this copy?")
+                .arg(target);
+        switch (prompts_.message(MessageKind::Confirm, question,
+                                 {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
+        case PromptButton::Merge: return Events.MergeOutside(target);
+        case PromptButton::Replace: return true;
+        default: return false;
+        }
+    }
     const QString question =
         QFileInfo::exists(target)
             ? QStringLiteral(
@@ -193,7 +212,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
             document_.Modified = true;
-            link_.ShowStatus(QStringLiteral("Save aborted"));
+            window_.ShowStatus(QStringLiteral("Save aborted"));
             return SaveOutcome::Aborted;
         }
         target = *chosen;
@@ -201,7 +220,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
 
     if (!MayReplace(target)) {
         document_.Modified = true;
-        link_.ShowStatus(QStringLiteral("Save aborted"));
+        window_.ShowStatus(QStringLiteral("Save aborted"));
         return SaveOutcome::Aborted;
     }
     QByteArray bytes;
@@ -230,13 +249,15 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     }
 
     document_.Modified = false;
-    link_.ShowStatus(target);
+    window_.ShowStatus(target);
     document_.FileName = target;
     if (confirm)
         prompts_.plain(QStringLiteral("Confirmation"),
                        QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
                                       "you will need it for opening."));
     ShowWarnings(warnings);
+    if (Events.Saved)
+        Events.Saved(target);
     return SaveOutcome::Saved;
 }
 
@@ -251,26 +272,12 @@ SaveOutcome DocumentCommands::SaveDocument()
     return SaveOutcome::Saved;
 }
 
-bool DocumentCommands::MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                                 const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)
-{
-    if (!document.Modified || document.EntryCount() == 0)
-        return true;
-    if (beforeAsking)
-        beforeAsking();
-    const PromptButton answer =
-        prompts.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
-    if (answer == PromptButton::Cancel)
-        return false;
-    return answer == PromptButton::No || save() == SaveOutcome::Saved;
-}
-
 bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 {
     std::function<void()> clear;
     if (clearStatus)
-        clear = [this] { link_.ShowStatus(QString()); };
-    return MaybeSave(
+        clear = [this] { window_.ShowStatus(QString()); };
+    return ::MaybeSave(
         document_, prompts_, question, [this] { return SaveDocument(); }, clear);
 }
 
@@ -319,12 +326,13 @@ void DocumentCommands::Close()
     if (!MaybeSave(QStringLiteral("Save document before closing ?"), false))
         return;
     document_.ClearEntries();
-    link_.ClearLookup();
-    if (link_.DocumentClosed)
-        link_.DocumentClosed();
-    link_.ShowStatus(QString());
+    window_.ClearLookup();
+    window_.DocumentClosed();
+    window_.ShowStatus(QString());
     document_.Modified = false;
     Forget(document_.DocumentPassword);
     document_.FileName.clear();
     known_ = {};
+    if (Events.Closed)
+        Events.Closed();
 }

@@ -2,10 +2,10 @@
 
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
-#include "MainWindowLink.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "TSetForm.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
+#include "documents/TSetForm.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class QWidget;
 class DocumentCommands {
 public:
     DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store, Prompts& prompts,
-                     DocumentFileOps& files, MainWindowLink link, QWidget* window);
+                     DocumentFileOps& files, KeeperWindow& window);
 
     // The one way a document is opened; true when one was installed.
     bool RunPasswordCheck(const QString& path);
@@ -33,14 +33,7 @@ public:
     SaveOutcome RunSetPassword();
     TSetForm& SetForm();
 
-    // "Save document before ... ?" before a command replaces or drops a
-    // modified, non-empty document; true when it may go on. "Yes" runs save,
-    // and a save that did not happen stops the command, so no change is ever
-    // lost. beforeAsking runs just before the question (Open empties the
-    // status bar there).
-    static bool MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
-                          const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking = {});
-    // The same, saving with the Save command.
+    // MaybeSave, saving with the Save command.
     bool MaybeSave(const QString& question, bool clearStatus);
 
     void Open(const QString& title);
@@ -60,6 +53,23 @@ public:
     bool FileIsAsKnown(const QString& path);
     // path was just written here (a re-lock of the open document's file).
     void RememberFile(const QString& path);
+
+    // The document the commands work on.
+    AccountDocument& Document() { return document_; }
+
+    // What a watch of the document's file needs to hear; each may be empty.
+    struct FileEvents {
+        // A document was read from path and is the open one now.
+        std::function<void(const QString& path)> Opened;
+        std::function<void(const QString& path)> Saved;
+        std::function<void()> Closed;
+        // Merges the version another program saved at path into the open
+        // document; true when it did, and the save goes on.
+        std::function<bool(const QString& path)> MergeOutside;
+    };
+    FileEvents Events;
+    // Puts read in place of the open document, as read from file.
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
 
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
@@ -83,8 +93,7 @@ private:
     SettingsStore& store_;
     Prompts& prompts_;
     DocumentFileOps& files_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
     FileSnapshot known_; // the open document's file as last read or written here

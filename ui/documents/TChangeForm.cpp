@@ -1,8 +1,9 @@
-#include "TChangeForm.h"
+#include "documents/TChangeForm.h"
 
-#include "PasswordValidator.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "CodePage.h"
+#include "common/DialogParts.h"
+#include "common/PasswordValidator.h"
+#include "common/WindowLook.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,22 +20,16 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(264, 175);
 
-    auto label = [](const char* name, const QString& text, QWidget* parent, int x, int y) {
-        auto* l = Named(new QLabel(text, parent), name);
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
-    Label1 = label("Label1", QStringLiteral("Old password"), this, 8, 8);
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Old password"), 8, 8);
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 248, 21);
 
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Enter New Document Password"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 52, 248, 81);
-    Label2 = label("Label2", QStringLiteral("Password"), GroupBox1, 8, 24);
+    Label2 = NewLabel(GroupBox1, "Label2", QStringLiteral("Password"), 8, 24);
     Edit2 = NewPasswordBox(GroupBox1, "Edit2");
     Edit2->setGeometry(64, 20, 176, 21);
-    Label3 = label("Label3", QStringLiteral("Verify"), GroupBox1, 8, 52);
+    Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Verify"), 8, 52);
     Edit3 = NewPasswordBox(GroupBox1, "Edit3");
     Edit3->setGeometry(64, 48, 176, 21);
     Label1->setBuddy(Edit1);
@@ -42,8 +37,7 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
     Label3->setBuddy(Edit3);
 
     auto button = [this](const char* name, const QString& text, int x) {
-        auto* b = Named(new QPushButton(text, this), name);
-        b->setGeometry(x, 142, 75, 25);
+        auto* b = NewButton(this, name, text, QRect(x, 142, 75, 25));
         b->setAutoDefault(false);
         return b;
     };

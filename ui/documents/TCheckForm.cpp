@@ -1,10 +1,11 @@
-#include "TCheckForm.h"
+#include "documents/TCheckForm.h"
 
+#include "CodePage.h"
 #include "DocumentCodec.h"
-#include "PasswordValidator.h"
-#include "Prompts.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/PasswordValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,25 +21,18 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(209, 83);
 
-    Label1 = new QLabel(QStringLiteral("Enter Document Password :"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 8);
-    Label1->adjustSize();
+    Label1 = NewLabel(this, "Label1", QStringLiteral("Enter Document Password :"), 8, 8);
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
     Label1->setBuddy(Edit1);
     Edit1->setAccessibleName(QStringLiteral("Document password"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(40, 52, 75, 25);
+    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"), QRect(40, 52, 75, 25));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(126, 52, 75, 25);
+    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Cancel"), QRect(126, 52, 75, 25));
     BitBtn2->setAutoDefault(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TCheckForm::CloseQ);

@@ -1,8 +1,9 @@
-#include "TSetForm.h"
+#include "documents/TSetForm.h"
 
-#include "PasswordValidator.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "CodePage.h"
+#include "common/DialogParts.h"
+#include "common/PasswordValidator.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,16 +23,9 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     SaveDialog1.defaultSuffix = QStringLiteral("kmd");
     SaveDialog1.confirmOverwrite = true;
 
-    auto label = [this](const char* name, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
-    Label1 = label("Label1", QStringLiteral("For security purpose, you have to lock your document"), 8, 8);
-    Label2 = label("Label2", QStringLiteral("Password"), 8, 36);
-    Label3 = label("Label3", QStringLiteral("Verify"), 8, 64);
+    Label1 = NewLabel(this, "Label1", QStringLiteral("For security purpose, you have to lock your document"), 8, 8);
+    Label2 = NewLabel(this, "Label2", QStringLiteral("Password"), 8, 36);
+    Label3 = NewLabel(this, "Label3", QStringLiteral("Verify"), 8, 64);
 
     auto edit = [this](const char* name, int y) {
         auto* e = NewPasswordBox(this, name);
@@ -43,13 +37,9 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
 
-    Button1 = new QPushButton(QStringLiteral("&Save now"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(64, 92, 75, 25);
+    Button1 = NewButton(this, "Button1", QStringLiteral("&Save now"), QRect(64, 92, 75, 25));
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Abort"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(150, 92, 75, 25);
+    Button2 = NewButton(this, "Button2", QStringLiteral("&Abort"), QRect(150, 92, 75, 25));
     Button2->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this, &TSetForm::CloseQ);

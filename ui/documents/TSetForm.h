@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Prompts.h"
+#include "common/MaybeSave.h"
+#include "common/Prompts.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -10,10 +11,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// How the save step ended: written, given up by the user (a dialog
-// cancelled), or refused with a message in the general error box.
-enum class SaveOutcome { Saved, Aborted, Failed };
 
 // "Set Password": locks a document without a known password and saves it.
 // A standing instance: made once, kept for the whole run.

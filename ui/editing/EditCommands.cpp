@@ -1,41 +1,39 @@
-#include "EditCommands.h"
+#include "editing/EditCommands.h"
 
-#include "DocumentCommands.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
-#include "TEditForm.h"
-#include "TNewForm.h"
+#include "common/MaybeSave.h"
+#include "common/Prompts.h"
+#include "editing/TEditForm.h"
+#include "editing/TNewForm.h"
 
-void RunAccountEditorCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                             const MainWindowLink& link, QWidget* parent)
+EditCommands::EditCommands(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window)
+    : document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
-    if (document.EntryCount() == 0) {
-        if (link.RunOpen)
-            link.RunOpen(QStringLiteral("Select file that you wish to edit..."));
-        if (!document.DocumentLoaded)
-            return;
-    }
-    TEditForm editor(document, settings, prompts, link, parent);
-    prompts.exec(editor);
-    if (link.RefreshLookup)
-        link.RefreshLookup();
 }
 
-void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts, const MainWindowLink& link,
-                   QWidget* parent)
+void EditCommands::Edit()
+{
+    if (document_.EntryCount() == 0) {
+        window_.RunOpen(QStringLiteral("Select file that you wish to edit..."));
+        if (!document_.DocumentLoaded)
+            return;
+    }
+    TEditForm editor(document_, settings_, prompts_, window_, window_.Widget());
+    prompts_.exec(editor);
+    window_.RefreshLookup();
+}
+
+void EditCommands::New()
 {
     // The wizard empties the document: a save that was aborted or failed
     // stops the command.
-    const auto setPassword = [&link] {
-        return link.ShowSetPassword && link.ShowSetPassword() ? SaveOutcome::Saved : SaveOutcome::Failed;
-    };
-    if (!DocumentCommands::MaybeSave(document, prompts, QStringLiteral("Save document before creating ?"), setPassword))
+    const auto setPassword = [this] { return window_.ShowSetPassword() ? SaveOutcome::Saved : SaveOutcome::Failed; };
+    if (!MaybeSave(document_, prompts_, QStringLiteral("Save document before creating ?"), setPassword))
         return;
-    TNewForm wizard(document, settings, prompts, link, parent);
-    prompts.exec(wizard);
+    TNewForm wizard(document_, settings_, prompts_, window_, window_.Widget());
+    prompts_.exec(wizard);
     if (wizard.Result() == TNewForm::Outcome::Created) {
-        Forget(document.DocumentPassword);
-        if (link.RefreshLookup)
-            link.RefreshLookup();
+        Forget(document_.DocumentPassword);
+        window_.RefreshLookup();
     }
 }

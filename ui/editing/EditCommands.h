@@ -1,20 +1,29 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "Settings.h"
+#include "common/KeeperWindow.h"
 
 class Prompts;
-class QWidget;
 
-// The main window's account-editor command: on an empty document it runs the
-// Open command first and opens the editor only when a document was loaded;
-// the main window's lookup is refreshed whenever the editor closes.
-void RunAccountEditorCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                             const MainWindowLink& link, QWidget* parent);
+// The Account menu's editor command and the File menu's New. The main
+// window's Edit and New forward here.
+class EditCommands {
+public:
+    EditCommands(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window);
 
-// The New command: offers to save a modified document, then runs the wizard.
-// A save that did not happen (aborted, cancelled or failed) stops the command,
-// so no change is lost.
-void RunNewCommand(AccountDocument& document, const Settings& settings, Prompts& prompts, const MainWindowLink& link,
-                   QWidget* parent);
+    // On an empty document runs the Open command first and opens the editor
+    // only when a document was loaded; the main window's lookup is refreshed
+    // whenever the editor closes.
+    void Edit();
+    // Offers to save a modified document, then runs the wizard. A save that
+    // did not happen (aborted, cancelled or failed) stops the command, so no
+    // change is lost.
+    void New();
+
+private:
+    AccountDocument& document_;
+    const Settings& settings_;
+    Prompts& prompts_;
+    KeeperWindow& window_;
+};

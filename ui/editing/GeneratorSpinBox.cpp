@@ -1,4 +1,4 @@
-#include "GeneratorSpinBox.h"
+#include "editing/GeneratorSpinBox.h"
 
 #include "PasswordGenerator.h"
 

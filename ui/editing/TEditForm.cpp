@@ -1,13 +1,14 @@
-#include "TEditForm.h"
+#include "editing/TEditForm.h"
 
+#include "CodePage.h"
 #include "FieldRules.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
-#include "IncrementalSearchBox.h"
 #include "PasswordGenerator.h"
-#include "Prompts.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "editing/GeneratorSpinBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,9 +46,9 @@ void DrawInFormColour(QWidget* w, bool formColour)
 
 } // namespace
 
-TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
                      QWidget* parent)
-    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TEditForm"));
     setWindowTitle(kEditorCaption);
@@ -67,18 +68,14 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(2);
-    auto addRow = [fields](QLabel* label, QWidget* box) {
-        label->setBuddy(box);
-        fields->addWidget(label);
-        fields->addWidget(box);
-        fields->addSpacing(6);
-    };
-    addRow(Label1, Account);
-    addRow(Label2, Enter_acc);
-    addRow(Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"), Enter_login);
-    addRow(Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
-    addRow(Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"), Enter_URL);
-    addRow(Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
+    AddFieldRow(fields, Label1, Account);
+    AddFieldRow(fields, Label2, Enter_acc);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"),
+                Enter_login);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"),
+                Enter_URL);
+    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
     fields->addStretch();
 
     Button1 = Button("Button1", "Create &new account");
@@ -172,8 +169,8 @@ void TEditForm::FormShow()
     opened_ = true;
     Account->ClearAll();
     Account->FillItems(document_.Accounts());
-    const QString mainText = link_.LookupText ? link_.LookupText() : QString();
-    const int selected = link_.SelectedIndex ? link_.SelectedIndex() : -1;
+    const QString mainText = window_.LookupText();
+    const int selected = window_.SelectedIndex();
     if (!mainText.isEmpty() && selected != -1)
         Account->setEditText(mainText);
     else if (Account->count() > 0)
@@ -371,8 +368,7 @@ void TEditForm::Button2Click()
         document_.DeleteEntry(found);
     ClearFieldBoxes();
     Account->ClearAll();
-    if (link_.ShowStatus)
-        link_.ShowStatus(QStringLiteral("Modified"));
+    window_.ShowStatus(QStringLiteral("Modified"));
     document_.Modified = true;
     Account->FillItems(document_.Accounts());
 }
@@ -415,11 +411,7 @@ void TEditForm::Button5Click()
 }
 
 // "&Help"
-void TEditForm::Button6Click()
-{
-    if (link_.OpenHelp)
-        link_.OpenHelp(QStringLiteral("Account Editor"));
-}
+void TEditForm::Button6Click() { window_.OpenHelp(QStringLiteral("Account Editor")); }
 
 // "&Generate Password"
 void TEditForm::Button7Click()
@@ -436,8 +428,4 @@ void TEditForm::Button7Click()
 }
 
 // "&Preferences"
-void TEditForm::Button8Click()
-{
-    if (link_.OpenPreferences)
-        link_.OpenPreferences();
-}
+void TEditForm::Button8Click() { window_.OpenPreferences(); }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "Settings.h"
+#include "common/KeeperWindow.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +20,7 @@ class QPushButton;
 class TEditForm : public QDialog {
     Q_OBJECT
 public:
-    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+    TEditForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
               QWidget* parent = nullptr);
 
     bool CreationMode() const { return creation_; }
@@ -58,7 +58,7 @@ private:
     AccountDocument& document_;
     const Settings& settings_;
     Prompts& prompts_;
-    MainWindowLink link_;
+    KeeperWindow& window_;
 
     bool creation_ = false;
     bool filling_ = false;

@@ -1,12 +1,13 @@
-#include "TNewForm.h"
+#include "editing/TNewForm.h"
 
+#include "CodePage.h"
 #include "FieldRules.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
 #include "PasswordGenerator.h"
-#include "Prompts.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/FieldValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "editing/GeneratorSpinBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,9 +34,9 @@ QByteArray Bytes(const QLineEdit* box) { return StorableFieldText(box->text()).v
 
 } // namespace
 
-TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
                    QWidget* parent)
-    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), link_(std::move(link))
+    : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TNewForm"));
     setWindowTitle(kCaption + QLatin1Char('1'));
@@ -51,12 +52,8 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
 
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);
-    auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
-        auto* label = Named(new QLabel(QString::fromLatin1(caption)), name);
-        label->setBuddy(box);
-        boxes->addWidget(label);
-        boxes->addWidget(box);
-        boxes->addSpacing(6);
+    const auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
+        AddFieldRow(boxes, Named(new QLabel(QString::fromLatin1(caption)), name), box);
     };
     addRow("Label1", "Enter account of this database entry (required)", Acc);
     addRow("Label2", "Enter user name or user ID of this account", login);
@@ -113,19 +110,14 @@ void TNewForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TNewForm::ShowStatus(const QString& text)
-{
-    if (link_.ShowStatus)
-        link_.ShowStatus(text);
-}
+void TNewForm::ShowStatus(const QString& text) { window_.ShowStatus(text); }
 
 void TNewForm::FormShow()
 {
     opened_ = true;
     count_ = 0;
     ShowStatus(QStringLiteral(" "));
-    if (link_.ClearLookup)
-        link_.ClearLookup();
+    window_.ClearLookup();
     document_.ClearEntries();
     Acc->setFocus();
 }
@@ -245,15 +237,7 @@ void TNewForm::Button5Click()
 }
 
 // "&Preferences"
-void TNewForm::Button6Click()
-{
-    if (link_.OpenPreferences)
-        link_.OpenPreferences();
-}
+void TNewForm::Button6Click() { window_.OpenPreferences(); }
 
 // "&Help"
-void TNewForm::Button4Click()
-{
-    if (link_.OpenHelp)
-        link_.OpenHelp(QStringLiteral("New Database Entry"));
-}
+void TNewForm::Button4Click() { window_.OpenHelp(QStringLiteral("New Database Entry")); }

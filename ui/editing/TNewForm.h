@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "Settings.h"
+#include "common/KeeperWindow.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ class TNewForm : public QDialog {
 public:
     enum class Outcome { Open, Created, Aborted, NothingEntered };
 
-    TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, MainWindowLink link,
+    TNewForm(AccountDocument& document, const Settings& settings, Prompts& prompts, KeeperWindow& window,
              QWidget* parent = nullptr);
 
     Outcome Result() const { return outcome_; }
@@ -46,7 +46,7 @@ private:
     AccountDocument& document_;
     const Settings& settings_;
     Prompts& prompts_;
-    MainWindowLink link_;
+    KeeperWindow& window_;
     int count_ = 0;
     bool opened_ = false;
     Outcome outcome_ = Outcome::Open;

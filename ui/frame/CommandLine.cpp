@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "frame/CommandLine.h"
 
 #include "KeymarshVersion.h"
 

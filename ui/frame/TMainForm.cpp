@@ -1,18 +1,19 @@
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
-#include "AboutCommands.h"
-#include "AccountLookup.h"
-#include "ChangePasswordCommand.h"
-#include "CommandLine.h"
-#include "DocumentCommands.h"
-#include "EditCommands.h"
-#include "HelpLauncher.h"
-#include "IncrementalSearchBox.h"
-#include "MainWindowLink.h"
-#include "PrintCommands.h"
-#include "SafeTray.h"
-#include "TSetting.h"
-#include "WindowLook.h"
+#include "about/AboutCommands.h"
+#include "common/HelpLauncher.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/MaybeSave.h"
+#include "common/WindowLook.h"
+#include "documents/ChangePasswordCommand.h"
+#include "documents/DocumentCommands.h"
+#include "editing/EditCommands.h"
+#include "frame/CommandLine.h"
+#include "lookup/AccountLookup.h"
+#include "options/OptionsCommands.h"
+#include "printing/PrintCommands.h"
+#include "sync/SyncCommands.h"
+#include "tray/SafeTray.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,23 @@ QString MenuText(const QString& caption)
     QString text = caption;
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// The sync commands' way to the window and the document commands.
+class DocumentSyncHost : public SyncHost {
+public:
+    DocumentSyncHost(KeeperWindow& window, DocumentCommands& documents) : window_(window), documents_(documents) {}
+    void ShowStatus(const QString& text) override { window_.ShowStatus(text); }
+    void RefreshLookup() override { window_.RefreshLookup(); }
+    bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) override
+    {
+        documents_.Reload(read, file, password);
+    }
+
+private:
+    KeeperWindow& window_;
+    DocumentCommands& documents_;
+};
 
 } // namespace
 
@@ -54,28 +72,28 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     document_ = AccountDocument();
     document_.Modified = false;
-    openAtStart_.clear();
-    quietStart_ = false;
-    for (const QString& argument : arguments) {
-        // Switches ("-", "/") and a bare "@" never reach ParamRest.
-        if (argument.size() > 1 && argument.front() == QLatin1Char('@'))
-            ParamRest(argument.mid(1));
-    }
-    if (quietStart_) {
-        quietStart_ = false;
-        startMinimised_ = true;
-    }
+    const CommandLineRequest request = ParseCommandLine(arguments, QDir::currentPath());
+    openAtStart_ = request.OpenAtStart;
+    startMinimised_ = request.QuietStart;
 
     BuildMenus();
     BuildClientArea();
     ShowBackupChoice(Settings::BackupChoice::Always);
     ShowHidingTime(15);
-    documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, DialogLink(), this);
+    documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
-    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, documents_->OpenDialog1,
-                                                      DialogLink(), this);
-    about_ = std::make_unique<AboutCommands>(prompts_, browser_, this);
+    syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_);
+    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
+    documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
+                          [this](const QString& path) { sync_->DocumentSaved(path); },
+                          [this] { sync_->DocumentClosed(); },
+                          [this](const QString& path) { return sync_->MergeOutside(path); }};
+    change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, *documents_, *this);
+    about_ = std::make_unique<AboutCommands>(prompts_, browser_, *this);
+    editing_ = std::make_unique<EditCommands>(document_, settings_, prompts_, *this);
+    options_ = std::make_unique<OptionsCommands>(settings_, prompts_, *this);
     connect(this, &TMainForm::SettingsRead, this, [this] {
+        options_->SettingsRead();
         if (printing_)
             printing_->SettingsRead();
     });
@@ -86,32 +104,16 @@ void TMainForm::FormCreate(const QStringList& arguments)
     connect(Timer1, &QTimer::timeout, this, [this] { RunCommand([this] { Timer1Timer(); }); });
     Timer1->start();
 
-    lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, SelectedIndex,
-                                {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1}, this);
+    lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, *this,
+                                {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1});
 
     qApp->installEventFilter(this);
     Account->setFocus();
 }
 
-CommandLineRequest TMainForm::ParseCommandLine(const QStringList& arguments, const QString& workingFolder)
-{
-    return ::ParseCommandLine(arguments, workingFolder);
-}
-
-void TMainForm::ParamRest(const QString& text)
-{
-    const CommandLineRequest r = ParseCommandLine({QLatin1Char('@') + text}, QDir::currentPath());
-    if (r.QuietStart)
-        quietStart_ = true;
-    else if (!r.OpenAtStart.isEmpty())
-        openAtStart_ = r.OpenAtStart;
-}
-
 // ---- status, menus, checks ----
 
-QString TMainForm::StatusText() const { return StatusBar1->currentMessage(); }
-
-void TMainForm::SetStatus(const QString& text)
+void TMainForm::ShowStatus(const QString& text)
 {
     if (text.isEmpty())
         StatusBar1->clearMessage();
@@ -222,7 +224,7 @@ void TMainForm::FormShow()
     if (!openAtStart_.isEmpty()) {
         const QString path = openAtStart_;
         openAtStart_.clear();
-        RunPasswordCheck(path);
+        documents_->RunPasswordCheck(path);
     }
 }
 
@@ -285,76 +287,55 @@ void TMainForm::ClearLookup()
     lookup_->ClearFields();
 }
 
-TSetting& TMainForm::Setting()
+QString TMainForm::LookupText() { return Account->currentText(); }
+
+int TMainForm::SelectedIndex() { return lookup_->SelectedIndex(); }
+
+void TMainForm::RefreshLookup()
 {
-    // Standing: made at its first use from the settings held, then kept in
-    // step with every read.
-    if (!setting_) {
-        setting_ = new TSetting(settings_, this);
-        setting_->SetHelp([this](const QString& topic) { help_.OpenHelp(topic); });
-        connect(this, &TMainForm::SettingsRead, setting_, &TSetting::SettingsRead);
-        connect(setting_, &TSetting::HideTimeCustomised, this, [this] {
-            Custom1->setChecked(true);
-            Custom2->setChecked(true);
-        });
-    }
-    return *setting_;
+    ClearLookup();
+    Account->FillItems(document_.Accounts());
 }
 
-MainWindowLink TMainForm::DialogLink()
+void TMainForm::DocumentClosed() { lookup_->ForgetClipboard(); }
+
+void TMainForm::OpenHelp(const QString& topic) { help_.OpenHelp(topic); }
+
+void TMainForm::RunOpen(const QString& title) { documents_->Open(title); }
+
+bool TMainForm::ShowSetPassword() { return documents_->RunSetPassword() == SaveOutcome::Saved; }
+
+void TMainForm::ShowReopenEntry(const QString& path)
 {
-    MainWindowLink link;
-    link.LookupText = [this] { return Account->currentText(); };
-    link.SelectedIndex = [this] { return SelectedIndex; };
-    link.ShowStatus = [this](const QString& text) { SetStatus(text); };
-    link.ClearLookup = [this] { ClearLookup(); };
-    link.RefreshLookup = [this] {
-        ClearLookup();
-        Account->FillItems(document_.Accounts());
-    };
-    link.OpenPreferences = [this] { Tools(); };
-    link.OpenHelp = [this](const QString& topic) { help_.OpenHelp(topic); };
-    link.RunOpen = [this](const QString& title) { OpenWithTitle(title); };
-    link.ShowSetPassword = [this] { return RunSetPassword() == SaveOutcome::Saved; };
-    link.FileIsAsKnown = [this](const QString& path) { return documents_->FileIsAsKnown(path); };
-    link.RememberFile = [this](const QString& path) { documents_->RememberFile(path); };
-    link.ShowReopenEntry = [this](const QString& path) {
-        unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
-        unused1->setEnabled(!path.isEmpty());
-    };
-    link.DocumentClosed = [this] { lookup_->ForgetClipboard(); };
-    link.HideWindows = [this] {
-        lookup_->ForgetFields();
-        for (QWidget* w : findChildren<QWidget*>())
-            if (w->isWindow() && w->isVisible())
-                w->hide();
-        hide();
-    };
-    link.ShowWindow = [this] {
-        lookup_->ShowFieldsAgain();
-        show();
-        raise();
-        activateWindow();
-    };
-    link.CloseWindow = [this] { return close(); };
-    link.RunCommand = [this](const std::function<void()>& command) { RunCommand(command); };
-    return link;
+    unused1->setText(path.isEmpty() ? DocumentCommands::NoFile() : MenuText(path));
+    unused1->setEnabled(!path.isEmpty());
 }
 
-// ---- document commands ----
-
-TSetForm& TMainForm::SetForm() { return documents_->SetForm(); }
-bool TMainForm::RunPasswordCheck(const QString& path) { return documents_->RunPasswordCheck(path); }
-SaveOutcome TMainForm::SaveWithPassword(const QByteArray& password, bool confirm)
+void TMainForm::ShowCustomHidingTime()
 {
-    return documents_->SaveWithPassword(password, confirm);
+    Custom1->setChecked(true);
+    Custom2->setChecked(true);
 }
-SaveOutcome TMainForm::SaveDocument() { return documents_->SaveDocument(); }
-SaveOutcome TMainForm::RunSetPassword() { return documents_->RunSetPassword(); }
-void TMainForm::OpenWithTitle(const QString& title) { documents_->Open(title); }
-void TMainForm::WriteLastSavedFile(const QString& path) { documents_->WriteLastSavedFile(path); }
-QString TMainForm::ReopenCaption() const { return documents_->ReopenCaption(); }
-QString TMainForm::OpenFolder() { return DocumentCommands::OpenFolder(); }
+
+void TMainForm::HideWindows()
+{
+    lookup_->ForgetFields();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible())
+            w->hide();
+    hide();
+}
+
+void TMainForm::ShowWindow()
+{
+    lookup_->ShowFieldsAgain();
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- the design's handlers ----
+
 void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
 void TMainForm::LastSavedFile() { documents_->Reopen(); }
 void TMainForm::Save() { documents_->SaveDocument(); }
@@ -363,27 +344,21 @@ void TMainForm::CloseFile() { documents_->Close(); }
 
 void TMainForm::ExecuteHelp() { help_.OpenHelp(QString()); }
 
-// ---- the other commands ----
-void TMainForm::CustomHideSetting()
-{
-    Setting().SetStartPage(TSetting::Page::Masking);
-    prompts_.exec(Setting());
-}
-
-void TMainForm::New() { RunNewCommand(document_, settings_, prompts_, DialogLink(), this); }
+void TMainForm::CustomHideSetting() { options_->CustomHideSetting(); }
+void TMainForm::New() { editing_->New(); }
 
 void TMainForm::Change() { change_->Change(); }
 PrintCommands& TMainForm::Printing()
 {
     if (!printing_)
-        printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, DialogLink(), this);
+        printing_ = std::make_unique<PrintCommands>(document_, settings_, prompts_, *this);
     return *printing_;
 }
 
 void TMainForm::Setup() { Printing().Setup(); }
 void TMainForm::PrintFile() { Printing().PrintFile(); }
 
-void TMainForm::Edit() { RunAccountEditorCommand(document_, settings_, prompts_, DialogLink(), this); }
+void TMainForm::Edit() { editing_->Edit(); }
 
 void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
 void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
@@ -394,17 +369,13 @@ void TMainForm::URL() { lookup_->URL(); }
 SafeTray& TMainForm::Tray()
 {
     if (!tray_)
-        tray_ = new SafeTray(prompts_, DialogLink(), this);
+        tray_ = new SafeTray(prompts_, *this);
     return *tray_;
 }
 
 void TMainForm::TrayIcon() { Tray().TrayIcon(); }
 void TMainForm::Zoom() { lookup_->Zoom(); }
-void TMainForm::Tools()
-{
-    Setting().SetStartPage(TSetting::Page::PasswordGenerator);
-    prompts_.exec(Setting());
-}
+void TMainForm::Tools() { options_->Tools(); }
 
 void TMainForm::About() { about_->About(); }
 void TMainForm::HomePage() { about_->HomePage(); }

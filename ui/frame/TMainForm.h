@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "CommandLine.h"
 #include "DocumentFileOps.h"
-#include "IncrementalSearchBox.h"
-#include "Prompts.h"
 #include "Settings.h"
-#include "TSetForm.h"
-#include "ToolIcons.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
+#include "frame/CommandLine.h"
+#include "frame/ToolIcons.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -19,10 +19,12 @@ class AboutCommands;
 class AccountLookup;
 class ChangePasswordCommand;
 class DocumentCommands;
+class EditCommands;
+class OptionsCommands;
 class SafeTray;
+class SyncCommands;
+class SyncHost;
 class PrintCommands;
-class TSetting;
-struct MainWindowLink;
 class BrowserLauncher;
 class HelpLauncher;
 class QAction;
@@ -36,8 +38,11 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 
-// The keeper's main window: owns the one open document for the whole run.
-class TMainForm : public QMainWindow {
+// The keeper's main window: owns the one open document for the whole run,
+// builds the design's controls and wires the command families to them. The
+// families (and tests) reach it only as a KeeperWindow, whose members are
+// private here.
+class TMainForm : public QMainWindow, public KeeperWindow {
     Q_OBJECT
 public:
     // arguments: the command line without the program name.
@@ -45,78 +50,44 @@ public:
               const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    static CommandLineRequest ParseCommandLine(const QStringList& arguments, const QString& workingFolder);
-
-    // What the command families and tests reach of the window.
-    AccountDocument& Document() { return document_; }
-    Settings& CurrentSettings() { return settings_; }
-    Prompts& prompts() { return prompts_; }
-    SettingsStore& Store() { return store_; }
-    HelpLauncher& Help() { return help_; }
-    BrowserLauncher& GoToWeb1() { return browser_; }
-    TSetForm& SetForm();
-    // The standing "Options" dialog.
-    TSetting& Setting();
-    QString StatusText() const;
-    void SetStatus(const QString& text);
-    // The Reopen entry's caption: "no file" or the last saved path.
-    QString ReopenCaption() const;
+    // What the command line asked for at start-up.
     bool StartMinimised() const { return startMinimised_; }
     QString OpenAtStart() const { return openAtStart_; }
 
-    // The one way a document is opened; true when one was installed.
-    bool RunPasswordCheck(const QString& path);
-    // The one save step.
-    SaveOutcome SaveWithPassword(const QByteArray& password, bool confirm);
-    // The Save command, telling how it ended (Saved also when there was
-    // nothing to write).
-    SaveOutcome SaveDocument();
-    // The "Set Password" dialog run by Save, Save As and New.
-    SaveOutcome RunSetPassword();
-    // Open with the title its file dialog shows.
-    void OpenWithTitle(const QString& title);
-    // "read" or "write"; any other word does nothing.
-    void SettingsRoutine(const QString& mode);
-    void WriteLastSavedFile(const QString& path);
-    // Returns whether the window may close.
+    // The window's own steps, by their design names: the showing runs
+    // FormShow (the settings read, the document asked for opened), the
+    // closing FormClose (the settings written, the save question; true when
+    // the window may close). The settings routine takes "read" or "write";
+    // any other word does nothing.
+    void FormShow();
     bool FormClose();
-    // Runs a command; a failure it does not handle ends in the general error box.
-    void RunCommand(const std::function<void()>& command);
+    void SettingsRoutine(const QString& mode);
 
-    // The folder the open-file dialog starts in.
-    static QString OpenFolder();
-
-    // Index of the account found by the last lookup; -1 none, 0 at start-up.
-    int SelectedIndex = 0;
-
-    // The document commands; the handlers of the same names forward to them.
+    // The command families; the design's handlers forward to them.
     DocumentCommands& Documents() { return *documents_; }
-    // Finding and showing accounts; the handlers of the same names forward to it.
+    ChangePasswordCommand& ChangePassword() { return *change_; }
     AccountLookup& Lookup() { return *lookup_; }
+    OptionsCommands& Options() { return *options_; }
+    // Conflict copies and outside changes of the open document's file.
+    SyncCommands& Sync() { return *sync_; }
     // The safe tray, made at its first use (its icon is paid for at the first
-    // hiding, not at every start); `TrayIcon` forwards to it.
+    // hiding, not at every start).
     SafeTray& Tray();
-    // Print and Page Setup, made at the first of them; the handlers of the same
-    // names forward to it.
+    // Print and Page Setup, made at the first of them.
     PrintCommands& Printing();
-    // Every menu command in menu order, as shortcuts are matched.
-    QList<QAction*> MenuActions() const { return menuActions_; }
 
 signals:
-    // The settings were read into CurrentSettings(); standing dialogs follow.
+    // The settings were read into the settings held; standing dialogs follow.
     void SettingsRead();
 
-public slots:
-    void FormShow();
-    void ParamRest(const QString& text);
+private slots:
+    // The design's handlers, each forwarded to the family that owns it.
     void Exit();
-    // Document commands.
     void open();
     void LastSavedFile();
     void Save();
     void SaveAs();
     void CloseFile();
-    // Settings menus.
     void Always();
     void Never();
     void User();
@@ -125,7 +96,6 @@ public slots:
     void Hide15();
     void CustomHideSetting();
     void ExecuteHelp();
-    // The other commands, each forwarded to the family that owns it.
     void New();
     void Change();
     void Setup();
@@ -179,9 +149,25 @@ private:
     QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
-    // What the account editor and the wizard reach of this window.
-    MainWindowLink DialogLink();
-    void ClearLookup();
+
+    // What the families reach of the window.
+    QWidget* Widget() override { return this; }
+    void HideWindows() override;
+    void ShowWindow() override;
+    bool CloseWindow() override { return close(); }
+    void RunCommand(const std::function<void()>& command) override;
+    void ShowStatus(const QString& text) override;
+    QString LookupText() override;
+    int SelectedIndex() override;
+    void ClearLookup() override;
+    void RefreshLookup() override;
+    void DocumentClosed() override;
+    void OpenPreferences() override { Tools(); }
+    void OpenHelp(const QString& topic) override;
+    void RunOpen(const QString& title) override;
+    bool ShowSetPassword() override;
+    void ShowReopenEntry(const QString& path) override;
+    void ShowCustomHidingTime() override;
 
     Prompts& prompts_;
     SettingsStore& store_;
@@ -189,16 +175,18 @@ private:
     BrowserLauncher& browser_;
     AccountDocument document_;
     Settings settings_;
-    TSetting* setting_ = nullptr;
     QString openAtStart_;
-    bool quietStart_ = false;
     bool startMinimised_ = false;
     QList<QAction*> menuActions_;
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
+    std::unique_ptr<SyncHost> syncHost_;
+    std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
+    std::unique_ptr<EditCommands> editing_;
+    std::unique_ptr<OptionsCommands> options_;
     SafeTray* tray_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;
 };

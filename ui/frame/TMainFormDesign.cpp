@@ -1,10 +1,11 @@
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
-#include "DocumentCommands.h"
-#include "FieldValidator.h"
-#include "IncrementalSearchBox.h"
-#include "ToolIcons.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/WindowLook.h"
+#include "documents/DocumentCommands.h"
+#include "frame/ToolIcons.h"
 
 #include <QActionGroup>
 #include <QGroupBox>
@@ -259,13 +260,6 @@ void TMainForm::BuildClientArea()
                                 {ToolButton15, "Hide Application in Safe Tray"}})
         button->setAccessibleName(QString::fromLatin1(name));
 
-    auto label = [](QWidget* parent, const char* name, const QString& text, int x, int y) {
-        auto* l = new QLabel(text, parent);
-        l->setObjectName(QLatin1String(name));
-        l->move(x, y);
-        l->adjustSize();
-        return l;
-    };
     auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon, QRect geometry,
                               void (TMainForm::*handler)()) {
         auto* b = new QToolButton(parent);
@@ -287,9 +281,9 @@ void TMainForm::BuildClientArea()
         return e;
     };
 
-    Label2 = label(client, "Label2", QStringLiteral("Search account :"), 8, 32);
-    Label6 = label(client, "Label6", QStringLiteral("[Type the first few letters of account that you are looking for]"),
-                   8, 48);
+    Label2 = NewLabel(client, "Label2", QStringLiteral("Search account :"), 8, 32);
+    Label6 = NewLabel(client, "Label6",
+                      QStringLiteral("[Type the first few letters of account that you are looking for]"), 8, 48);
     Account = CreateAccountBox(client);
     Account->setObjectName(QStringLiteral("Account"));
     Account->setGeometry(8, 64, 265, 21);
@@ -300,17 +294,17 @@ void TMainForm::BuildClientArea()
     GroupBox1 = new QGroupBox(QStringLiteral("Result"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 88, 297, 217);
-    Label3 = label(GroupBox1, "Label3", QStringLiteral("User name or user ID"), 8, 24);
+    Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("User name or user ID"), 8, 24);
     edit2 = resultBox(GroupBox1, "edit2", QRect(8, 40, 280, 21));
-    Label4 = label(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
+    Label4 = NewLabel(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
     edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
     SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"), ToolIcon::Copy,
                                QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
-    Label5 = label(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
+    Label5 = NewLabel(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
     SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), ToolIcon::Visit,
                                QRect(264, 136, 25, 25), &TMainForm::URL);
-    Label1 = label(GroupBox1, "Label1", QStringLiteral("Description"), 8, 168);
+    Label1 = NewLabel(GroupBox1, "Label1", QStringLiteral("Description"), 8, 168);
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
     SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), ToolIcon::Zoom,
                                QRect(264, 184, 25, 25), &TMainForm::Zoom);

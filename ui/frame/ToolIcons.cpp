@@ -1,6 +1,6 @@
-#include "ToolIcons.h"
+#include "frame/ToolIcons.h"
 
-#include "WindowLook.h"
+#include "common/WindowLook.h"
 
 #include <QImage>
 #include <QPixmap>

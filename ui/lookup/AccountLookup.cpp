@@ -1,14 +1,15 @@
-#include "AccountLookup.h"
+#include "lookup/AccountLookup.h"
 
 #include "AccountDocument.h"
-#include "BrowserLauncher.h"
+#include "CodePage.h"
 #include "DocumentSorting.h"
-#include "IncrementalSearchBox.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
 #include "Settings.h"
-#include "TDynForm.h"
-#include "TextCompare.h"
+#include "common/BrowserLauncher.h"
+#include "common/IncrementalSearchBox.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
+#include "lookup/TDynForm.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,10 +22,9 @@
 #include <limits>
 
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
-                             BrowserLauncher& browser, int& selectedIndex, const LookupControls& controls,
-                             QWidget* window)
-    : QObject(window), document_(document), settings_(settings), prompts_(prompts), browser_(browser),
-      selectedIndex_(selectedIndex), c_(controls), window_(window)
+                             BrowserLauncher& browser, KeeperWindow& window, const LookupControls& controls)
+    : QObject(window.Widget()), document_(document), settings_(settings), prompts_(prompts), browser_(browser),
+      window_(window), c_(controls)
 {
     c_.ToolButton8->setText(QLatin1String(Shown));
     c_.ToolButton8->setCheckable(true);
@@ -235,14 +235,14 @@ void AccountLookup::SortbyName()
 
 void AccountLookup::ViewbyList()
 {
-    TDynForm form(document_, prompts_, browser_, window_);
+    TDynForm form(document_, prompts_, browser_, window_.Widget());
     form.SetUpViewAll();
     prompts_.exec(form);
 }
 
 void AccountLookup::Zoom()
 {
-    TDynForm form(document_, prompts_, browser_, window_);
+    TDynForm form(document_, prompts_, browser_, window_.Widget());
     // The field's own text: a mask only changes what it displays.
     form.SetUpZoom(c_.Edit5->text());
     prompts_.exec(form);

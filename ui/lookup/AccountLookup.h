@@ -8,12 +8,12 @@
 class AccountDocument;
 class BrowserLauncher;
 class IncrementalSearchBox;
+class KeeperWindow;
 class Prompts;
 class QAction;
 class QLineEdit;
 class QTimer;
 class QToolButton;
-class QWidget;
 struct Settings;
 
 // The main window's controls that finding and showing an account works on.
@@ -39,8 +39,9 @@ public:
     static constexpr const char* Masked = "down";
     static constexpr const char* NoSelection = "no selection";
 
+    // controls: the main window's, which the lookup works on.
     AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts, BrowserLauncher& browser,
-                  int& selectedIndex, const LookupControls& controls, QWidget* window);
+                  KeeperWindow& window, const LookupControls& controls);
 
     void AccountSearch();
     void Hide_Show();
@@ -70,6 +71,8 @@ public:
 
     bool IsMasked() const;
     int Countdown() const { return countdown_; }
+    // Index of the account found by the last lookup; -1 none, 0 at start-up.
+    int SelectedIndex() const { return selectedIndex_; }
     static bool IsFieldMasked(const QLineEdit* field);
     // One "*" per character; the text itself stays.
     static void SetFieldMasked(QLineEdit* field, bool masked);
@@ -81,9 +84,9 @@ private:
     const Settings& settings_;
     Prompts& prompts_;
     BrowserLauncher& browser_;
-    int& selectedIndex_;
+    KeeperWindow& window_;
     LookupControls c_;
-    QWidget* window_;
+    int selectedIndex_ = 0;
     int countdown_ = 0;
     // The account the fields show, -1 for none.
     int shownIndex_ = -1;

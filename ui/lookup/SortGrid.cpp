@@ -1,7 +1,7 @@
-#include "SortGrid.h"
+#include "lookup/SortGrid.h"
 
 #include "SecureWipe.h"
-#include "TDynForm.h"
+#include "lookup/TDynForm.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

@@ -1,12 +1,12 @@
-#include "TDynForm.h"
+#include "lookup/TDynForm.h"
 
 #include "AccountDocument.h"
-#include "BrowserLauncher.h"
-#include "Prompts.h"
+#include "CodePage.h"
 #include "SecureWipe.h"
-#include "SortGrid.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/BrowserLauncher.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
+#include "lookup/SortGrid.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,6 +1,8 @@
-#include "TSetting.h"
+#include "options/TSetting.h"
 
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/KeeperWindow.h"
+#include "common/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,7 +35,8 @@ bool LiesIn(const QString& folder, const QString& root)
 
 } // namespace
 
-TSetting::TSetting(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
+TSetting::TSetting(Settings& settings, KeeperWindow& window, QWidget* parent)
+    : QDialog(parent), settings_(settings), window_(window)
 {
     setObjectName(QStringLiteral("TSetting"));
     setWindowTitle(QStringLiteral("Options"));
@@ -191,25 +194,13 @@ void TSetting::SettingsRead()
     lettersClick();
     numerics->setChecked(settings_.Numbers);
     const Settings::CapsChoice item = ClampItemIndex(settings_.Caps, Settings::CapsItems);
-    if (item == Settings::CapsChoice::None) {
-        // An exclusive group cannot be emptied while exclusive.
-        capsItems_->setExclusive(false);
-        for (QAbstractButton* b : capsItems_->buttons())
-            b->setChecked(false);
-        capsItems_->setExclusive(true);
-    } else {
-        capsItems_->button(static_cast<int>(item))->setChecked(true);
-    }
+    CheckOnly(capsItems_, static_cast<int>(item));
     settings_.Caps = item;
 }
 
 void TSetting::lettersClick() { caps->setEnabled(letters->isChecked()); }
 
-void TSetting::ShowHelp()
-{
-    if (openHelp_)
-        openHelp_(QStringLiteral("Preferences"));
-}
+void TSetting::ShowHelp() { window_.OpenHelp(QStringLiteral("Preferences")); }
 
 void TSetting::showEvent(QShowEvent* event)
 {

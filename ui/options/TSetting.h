@@ -5,8 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
+class KeeperWindow;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -27,13 +26,12 @@ class TSetting : public QDialog {
 public:
     enum class Page { Masking = 0, BackupFolder = 1, PasswordGenerator = 2 };
 
-    explicit TSetting(Settings& settings, QWidget* parent = nullptr);
+    // window: who starts the help program on a topic.
+    TSetting(Settings& settings, KeeperWindow& window, QWidget* parent = nullptr);
 
     // The page the next showing starts on; every showing after it starts on
     // "Password Generator" again unless its opener asks otherwise.
     void SetStartPage(Page page) { startPage_ = page; }
-    // Who starts the help program on a topic.
-    void SetHelp(std::function<void(const QString&)> openHelp) { openHelp_ = std::move(openHelp); }
 
     // The folder that "&OK" would store as the backup folder.
     QString CurrentFolder() const { return currentFolder_; }
@@ -64,7 +62,7 @@ private:
     void ShowFolder();
 
     Settings& settings_;
-    std::function<void(const QString&)> openHelp_;
+    KeeperWindow& window_;
     Page startPage_ = Page::PasswordGenerator;
     QString currentFolder_;
 

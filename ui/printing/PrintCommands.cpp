@@ -1,15 +1,15 @@
-#include "PrintCommands.h"
+#include "printing/PrintCommands.h"
 
-#include "PrintPainter.h"
-#include "TPageSetup.h"
-#include "TextCompare.h"
+#include "CodePage.h"
+#include "printing/PrintPainter.h"
+#include "printing/TPageSetup.h"
 
 #include <QPainter>
 #include <QPrinter>
 
-PrintCommands::PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
-                             QWidget* window, std::unique_ptr<PrintSystem> system)
-    : document_(document), settings_(settings), prompts_(prompts), link_(std::move(link)), window_(window),
+PrintCommands::PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts,
+                             KeeperWindow& window, std::unique_ptr<PrintSystem> system)
+    : document_(document), settings_(settings), prompts_(prompts), window_(window),
       system_(system ? std::move(system) : std::make_unique<PrintSystem>())
 {
 }
@@ -19,7 +19,7 @@ PrintCommands::~PrintCommands() = default;
 TPageSetup& PrintCommands::PageSetup()
 {
     if (!pageSetup_)
-        pageSetup_ = new TPageSetup(settings_, window_);
+        pageSetup_ = new TPageSetup(settings_, window_.Widget());
     return *pageSetup_;
 }
 
@@ -68,7 +68,7 @@ PrintLayout::PageArea PrintCommands::MeasurePage(QPrinter& printer)
 void PrintCommands::PrintFile()
 {
     if (document_.FileName.isEmpty()) {
-        link_.RunOpen(QStringLiteral("Open"));
+        window_.RunOpen(QStringLiteral("Open"));
         return;
     }
     if (!system_->HasPrinter()) {
@@ -77,7 +77,7 @@ void PrintCommands::PrintFile()
     }
     const std::unique_ptr<QPrinter> printer = system_->NewPrinter();
     printer->setDocName(QStringLiteral("Print ") + document_.FileName);
-    if (!prompts_.print(*printer, window_))
+    if (!prompts_.print(*printer, window_.Widget()))
         return;
     Print(*printer);
 }

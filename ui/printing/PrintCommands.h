@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AccountDocument.h"
-#include "MainWindowLink.h"
 #include "PrintLayout.h"
-#include "PrintSystem.h"
-#include "Prompts.h"
 #include "Settings.h"
+#include "common/KeeperWindow.h"
+#include "common/Prompts.h"
+#include "printing/PrintSystem.h"
 
 #include <memory>
 
@@ -20,8 +20,8 @@ class TPageSetup;
 class PrintCommands {
 public:
     // system: where jobs go; the system's printers when null.
-    PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, MainWindowLink link,
-                  QWidget* window, std::unique_ptr<PrintSystem> system = nullptr);
+    PrintCommands(const AccountDocument& document, Settings& settings, Prompts& prompts, KeeperWindow& window,
+                  std::unique_ptr<PrintSystem> system = nullptr);
     ~PrintCommands();
 
     // "&Print": a document without a file name runs the Open command instead.
@@ -47,8 +47,7 @@ private:
     const AccountDocument& document_;
     Settings& settings_;
     Prompts& prompts_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
     std::unique_ptr<PrintSystem> system_;
     TPageSetup* pageSetup_ = nullptr;
 };

@@ -1,6 +1,6 @@
-#include "PrintPainter.h"
+#include "printing/PrintPainter.h"
 
-#include "WindowLook.h"
+#include "common/WindowLook.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "PrintSystem.h"
+#include "printing/PrintSystem.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

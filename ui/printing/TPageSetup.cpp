@@ -1,7 +1,8 @@
-#include "TPageSetup.h"
+#include "printing/TPageSetup.h"
 
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "AccountCollation.h"
+#include "common/DialogParts.h"
+#include "common/WindowLook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -149,15 +150,7 @@ void TPageSetup::SettingsRead()
     }
     ComboBox1->setEditText(settings_.Font);
     const Settings::FontSizeChoice item = ClampItemIndex(settings_.FontSize, Settings::FontSizeItems);
-    if (item == Settings::FontSizeChoice::None) {
-        // An exclusive group cannot be emptied while exclusive.
-        sizeItems_->setExclusive(false);
-        for (QAbstractButton* b : sizeItems_->buttons())
-            b->setChecked(false);
-        sizeItems_->setExclusive(true);
-    } else {
-        sizeItems_->button(static_cast<int>(item))->setChecked(true);
-    }
+    CheckOnly(sizeItems_, static_cast<int>(item));
     settings_.FontSize = item;
 }
 

@@ -1,8 +1,8 @@
-#include "SafeTray.h"
+#include "tray/SafeTray.h"
 
-#include "ProgramIcon.h"
-#include "Prompts.h"
 #include "SecureWipe.h"
+#include "common/ProgramIcon.h"
+#include "common/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,8 +10,8 @@
 #include <QMenu>
 #include <QTimer>
 
-SafeTray::SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window)
-    : QObject(window), prompts_(prompts), link_(std::move(link)), window_(window)
+SafeTray::SafeTray(Prompts& prompts, KeeperWindow& window)
+    : QObject(window.Widget()), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("SafeTray"));
     NotificationAreaAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -21,13 +21,13 @@ SafeTray::SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window)
     TrayIcon1->setToolTip(QString::fromLatin1(Tip));
     TrayIcon1->setIcon(ProgramIcon());
 
-    PopupMenu4 = new QMenu(window);
+    PopupMenu4 = new QMenu(window.Widget());
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     const auto item = [this](const char* name, const char* text, void (SafeTray::*handler)()) {
         QAction* action = PopupMenu4->addAction(QString::fromLatin1(text));
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this,
-                [this, handler] { link_.RunCommand([this, handler] { (this->*handler)(); }); });
+                [this, handler] { window_.RunCommand([this, handler] { (this->*handler)(); }); });
     };
     item("Unhide1", "&Unhide...", &SafeTray::Restore);
     item("Openfile1", "&Open file", &SafeTray::OpenInTray);
@@ -66,7 +66,7 @@ void SafeTray::TrayIcon()
         prompts_.message(MessageKind::Warning, QString::fromLatin1(NoNotificationArea), {PromptButton::OK});
         return;
     }
-    TTrayForm form(prompts_, TTrayForm::Mode::Set, trayPassword_, window_);
+    TTrayForm form(prompts_, TTrayForm::Mode::Set, trayPassword_, window_.Widget());
     if (prompts_.exec(form) != QDialog::Accepted)
         return;
     Forget(trayPassword_);
@@ -76,7 +76,7 @@ void SafeTray::TrayIcon()
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     TrayIcon1->show();
-    link_.HideWindows();
+    window_.HideWindows();
     watch_->start();
 }
 
@@ -100,7 +100,7 @@ bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)
         return false;
     Forget(trayPassword_);
     // Its showing reads the settings anew.
-    link_.ShowWindow();
+    window_.ShowWindow();
     LeaveTray();
     return true;
 }
@@ -112,7 +112,7 @@ void SafeTray::LeaveTray()
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
 
-void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide, window_); }
+void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide, window_.Widget()); }
 
 void SafeTray::WatchNotificationArea()
 {
@@ -120,19 +120,20 @@ void SafeTray::WatchNotificationArea()
     // still gone; the tray password is asked all the same.
     if (!InSafeTray() || asking_ || NotificationAreaAvailable())
         return;
-    link_.RunCommand([this] { Unhide(TTrayForm::Mode::Unhide, nullptr); });
+    window_.RunCommand([this] { Unhide(TTrayForm::Mode::Unhide, nullptr); });
 }
 
 void SafeTray::OpenInTray()
 {
-    if (!Unhide(TTrayForm::Mode::OpenFile, window_))
+    if (!Unhide(TTrayForm::Mode::OpenFile, window_.Widget()))
         return;
     // Queued behind the showing, so Open finds the settings read anew.
     QMetaObject::invokeMethod(
-        this, [this] { link_.RunCommand([this] { link_.RunOpen(QStringLiteral("Open")); }); }, Qt::QueuedConnection);
+        this, [this] { window_.RunCommand([this] { window_.RunOpen(QStringLiteral("Open")); }); },
+        Qt::QueuedConnection);
 }
 
-void SafeTray::ExecuteHelp() { link_.OpenHelp(QString()); }
+void SafeTray::ExecuteHelp() { window_.OpenHelp(QString()); }
 
 void SafeTray::Disable()
 {
@@ -141,7 +142,7 @@ void SafeTray::Disable()
         != PromptButton::Yes)
         return;
     // The close may be cancelled at its save question: then it stays hidden.
-    if (!link_.CloseWindow())
+    if (!window_.CloseWindow())
         return;
     Forget(trayPassword_);
     const bool wasHidden = InSafeTray();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainWindowLink.h"
-#include "TTrayForm.h"
+#include "common/KeeperWindow.h"
+#include "tray/TTrayForm.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,7 +26,7 @@ public:
         "This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.";
     static constexpr const char* DisableQuestion = "You are about to disable Keymarsh 2000. Are you sure ?";
 
-    SafeTray(Prompts& prompts, MainWindowLink link, QWidget* window);
+    SafeTray(Prompts& prompts, KeeperWindow& window);
     ~SafeTray() override;
 
     // Whether the desktop shows tray icons; asked before each hiding. Tests
@@ -65,8 +65,7 @@ private:
     void LeaveTray();
 
     Prompts& prompts_;
-    MainWindowLink link_;
-    QWidget* window_;
+    KeeperWindow& window_;
     QByteArray trayPassword_;
     bool quitOnLastWindowClosed_ = true;
     QTimer* watch_;

@@ -1,10 +1,11 @@
-#include "TTrayForm.h"
+#include "tray/TTrayForm.h"
 
-#include "PasswordValidator.h"
-#include "Prompts.h"
+#include "CodePage.h"
 #include "SecureWipe.h"
-#include "TextCompare.h"
-#include "WindowLook.h"
+#include "common/DialogParts.h"
+#include "common/PasswordValidator.h"
+#include "common/Prompts.h"
+#include "common/WindowLook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,23 +57,15 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     Label2 = label("Label2", texts.firstLine, 8);
     Label1 = label("Label1", texts.secondLine, 28);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(7, 52, 193, 21);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
-    Edit1->setValidator(new PasswordValidator(Edit1));
     Edit1->setAccessibleName(QStringLiteral("Safe tray password"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(24, 90, 75, 25);
+    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"), QRect(24, 90, 75, 25));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(108, 90, 75, 25);
+    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Cancel"), QRect(108, 90, 75, 25));
     BitBtn2->setAutoDefault(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TTrayForm::FormClose);

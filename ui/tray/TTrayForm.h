@@ -21,7 +21,6 @@ public:
     TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword, QWidget* parent = nullptr);
     ~TTrayForm() override;
 
-    Mode DialogMode() const { return mode_; }
     // The accepted new tray password (Set mode), handed over once.
     QByteArray TakeEntry();
 

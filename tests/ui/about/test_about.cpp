@@ -1,9 +1,9 @@
-#include "AboutCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SystemFacts.h"
-#include "TAboutBox.h"
-#include "TMainForm.h"
+#include "about/AboutCommands.h"
+#include "about/SystemFacts.h"
+#include "about/TAboutBox.h"
+#include "frame/TMainForm.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -49,28 +49,6 @@ TEST(MemoryLine, TheMachinesTotalComesFromTheKernel)
             .match(QString::fromLatin1(meminfo.readAll()));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(TotalPhysicalMemory() / 1024, m.captured(1).toULongLong());
-}
-
-TEST(SystemLine, WindowsFamilies)
-{
-    const struct {
-        WindowsVersion version;
-        QString line;
-    } cases[] = {
-        {{WindowsFamily::WindowsNT, 4, 0, 1381, "Service Pack 6"}, "Windows NT 4.0 (Build 1381: Service Pack 6)"},
-        {{WindowsFamily::WindowsNT, 4, 0, 1381, ""}, "Windows NT 4.0 (Build 1381)"},
-        {{WindowsFamily::WindowsNT, 5, 0, 2195, "Service Pack 4"}, "Windows NT 5.0 (Build 2195: Service Pack 4)"},
-        // The 95 family: only the low 16 bits count, to tell 98 and to show.
-        {{WindowsFamily::Windows95, 4, 10, 0x040A07CE, ""}, "Windows 98 4.10 (Build 1998)"},
-        {{WindowsFamily::Windows95, 4, 10, 0x000007CE, " A "}, "Windows 98 4.10 (Build 1998:  A )"},
-        {{WindowsFamily::Windows95, 4, 0, 0x040003B6, ""}, "Windows 95 4.0 (Build 950)"},
-        {{WindowsFamily::Windows95, 4, 0, 0x040003B6, " C"}, "Windows 95 4.0 (Build 950:  C)"},
-        {{WindowsFamily::Windows95, 4, 90, 0x5A0BB8 /* low bits 3000 */, ""}, "Windows 95 4.90 (Build 3000)"},
-        // Any other family: the version alone.
-        {{WindowsFamily::Other, 3, 10, 511, "Service Pack 1"}, "Windows 3.10"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WindowsSystemLine(c.version), c.line) << c.line.toStdString();
 }
 
 TEST(SystemLine, LinuxNamesTheDistributionAndTheKernel)

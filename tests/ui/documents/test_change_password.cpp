@@ -1,14 +1,14 @@
-#include "ChangePasswordCommand.h"
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
-#include "LinkRecorder.h"
 #include "MainFormView.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
-#include "TChangeForm.h"
-#include "TMainForm.h"
+#include "WindowRecorder.h"
+#include "documents/ChangePasswordCommand.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TChangeForm.h"
+#include "frame/TMainForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,8 +251,8 @@ TEST(ChangePasswordOutcomes, ByStartBackupAndPasswords)
         const QByteArray targetBytes = ReadBytes(target), backupBytes = ReadBytes(backup);
         if (c.start == Start::OpenDocument) {
             ASSERT_TRUE(rig.Open(target, "secret"));
-            rig.form->Document().SetField(0, AccountField::Password, "unsaved");
-            rig.form->Document().Modified = true;
+            rig.form->Documents().Document().SetField(0, AccountField::Password, "unsaved");
+            rig.form->Documents().Document().Modified = true;
         } else {
             rig.prompts.fileAnswers.push_back(target);
         }
@@ -273,8 +273,8 @@ TEST(ChangePasswordOutcomes, ByStartBackupAndPasswords)
         rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm(c.old, c.password, c.verify, &stayed));
         rig.prompts.answers.push_back(PromptButton::OK);
 
-        const AccountDocument before = rig.form->Document();
-        rig.form->Change();
+        const AccountDocument before = rig.form->Documents().Document();
+        Trigger(*rig.form, "ChangeDocumentPassword1");
 
         std::vector<Shown> expected;
         if (c.start == Start::FileChosen)
@@ -311,11 +311,12 @@ TEST(ChangePasswordOutcomes, ByStartBackupAndPasswords)
             EXPECT_EQ(ReadBytes(backup), backupBytes);
         }
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        EXPECT_EQ(rig.form->StatusText(), c.closes ? QStringLiteral("Access password changed")
-                                                   : (c.start == Start::OpenDocument ? target : QString()));
+        EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+                  c.closes ? QStringLiteral("Access password changed")
+                           : (c.start == Start::OpenDocument ? target : QString()));
 
         // The document in memory: only a known password follows its own file.
-        const AccountDocument& after = rig.form->Document();
+        const AccountDocument& after = rig.form->Documents().Document();
         EXPECT_EQ(EntriesOf(after), EntriesOf(before));
         EXPECT_EQ(after.FileName, before.FileName);
         EXPECT_EQ(after.Modified, before.Modified);
@@ -332,21 +333,21 @@ TEST(ChangePasswordOutcomes, ByStartBackupAndPasswords)
 TEST_F(ChangePassword, TheNextSaveWritesTheChangesUnderTheNewPassword)
 {
     OpenTarget();
-    Form().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
-    Form().Document().SetField(1, AccountField::UserName, "changed");
-    Form().Document().Modified = true;
+    Form().Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    Form().Documents().Document().SetField(1, AccountField::UserName, "changed");
+    Form().Documents().Document().Modified = true;
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass"));
     rig.prompts.answers = {PromptButton::No, PromptButton::OK};
     Ui(Form()).ToolButton10->click();
-    EXPECT_TRUE(Form().Document().Modified);
+    EXPECT_TRUE(Form().Documents().Document().Modified);
     rig.prompts.take();
 
-    Form().Save();
+    Trigger(Form(), "Save1");
     EXPECT_TRUE(rig.prompts.take().empty());
     QList<AccountEntry> saved = entries;
     saved[1].UserName = "changed";
     EXPECT_EQ(LockOf(target, "secret", "n3w-pass", saved), Lock::New);
-    EXPECT_FALSE(Form().Document().Modified);
+    EXPECT_FALSE(Form().Documents().Document().Modified);
 }
 
 // A re-lock keeps what the file holds; when another program had changed the
@@ -355,24 +356,24 @@ TEST_F(ChangePassword, TheNextSaveWritesTheChangesUnderTheNewPassword)
 TEST_F(ChangePassword, AFileChangedElsewhereStillAsksAtTheNextSave)
 {
     OpenTarget();
-    Form().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
-    Form().Document().Modified = true;
+    Form().Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    Form().Documents().Document().Modified = true;
     ASSERT_TRUE(DocumentCodec::RelockFile::Run(target, "secret", "other-pw").ok());
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("other-pw", "n3w-pass", "n3w-pass"));
     rig.prompts.answers = {PromptButton::No, PromptButton::OK};
     Ui(Form()).ToolButton10->click();
-    ASSERT_EQ(Form().Document().DocumentPassword, QByteArray("n3w-pass"));
+    ASSERT_EQ(Form().Documents().Document().DocumentPassword, QByteArray("n3w-pass"));
     rig.prompts.take();
     const QByteArray theirs = ReadBytes(target);
 
-    rig.prompts.answers = {PromptButton::No};
-    EXPECT_EQ(Form().SaveDocument(), SaveOutcome::Aborted);
-    EXPECT_EQ(
-        rig.prompts.take(),
-        std::vector<Shown>{ScriptedPrompts::Message(
-            MessageKind::Confirm,
-            "The file " + target + " was changed by another program since it was opened. Replace it with this copy?",
-            {PromptButton::Yes, PromptButton::No})});
+    rig.prompts.answers = {PromptButton::Cancel};
+    EXPECT_EQ(Form().Documents().SaveDocument(), SaveOutcome::Aborted);
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Confirm,
+                                      "The file " + target
+                                          + " was changed by another program since it was opened. Merge its accounts "
+                                            "into this copy, or replace it with this copy?",
+                                      {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})});
     EXPECT_EQ(ReadBytes(target), theirs);
 }
 
@@ -418,12 +419,12 @@ TEST_F(ChangePassword, DialogLook)
         EXPECT_FALSE(d.isVisible());
     });
     const QByteArray before = ReadBytes(target);
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ChangeDialog()});
     EXPECT_EQ(rig.help.topics, QStringList{"Change Document Password"});
     EXPECT_EQ(ReadBytes(target), before);
-    EXPECT_EQ(Form().Document().DocumentPassword, QByteArray("secret"));
-    EXPECT_EQ(Form().StatusText(), target);
+    EXPECT_EQ(Form().Documents().Document().DocumentPassword, QByteArray("secret"));
+    EXPECT_EQ(Ui(Form()).StatusBar1->currentMessage(), target);
 }
 
 // Ctrl+G, the menu item and the tool button run the command; each use makes
@@ -450,12 +451,12 @@ TEST_F(ChangePassword, CancelledFileChoiceEndsTheCommand)
 {
     OpenDialog1().selectedFile.clear();
     rig.prompts.fileAnswers = {std::nullopt};
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     EXPECT_EQ(rig.prompts.take(),
               std::vector<Shown>{OpenFile("Select file that you want to change...", DocumentCommands::OpenFolder())});
     EXPECT_EQ(rig.prompts.fileDialogs.back().filter, QStringLiteral("Keymarsh Document (*.kmd)"));
     EXPECT_EQ(OpenDialog1().title, QStringLiteral("Open"));
-    EXPECT_FALSE(Form().Document().DocumentLoaded);
+    EXPECT_FALSE(Form().Documents().Document().DocumentLoaded);
 }
 
 // The backup dialog proposes "backup_of_" + the target's name once; the next
@@ -467,7 +468,7 @@ TEST_F(ChangePassword, TheBackupDialogProposesItsNameOnce)
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass"));
     rig.prompts.answers = {PromptButton::Yes, PromptButton::OK};
     rig.prompts.fileAnswers = {backup};
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     ASSERT_EQ(rig.prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(rig.prompts.fileDialogs[0].title, QStringLiteral("Choose a backup file"));
     EXPECT_EQ(rig.prompts.fileDialogs[0].folder, rig.Path("backups"));
@@ -475,7 +476,7 @@ TEST_F(ChangePassword, TheBackupDialogProposesItsNameOnce)
     EXPECT_EQ(rig.prompts.fileDialogs[0].filter, QStringLiteral("Keymarsh Document (*.kmd)"));
 
     rig.prompts.fileAnswers = {std::nullopt};
-    Form().open();
+    Trigger(Form(), "Open1");
     ASSERT_EQ(rig.prompts.fileDialogs.size(), 2u);
     EXPECT_EQ(rig.prompts.fileDialogs[1].title, QStringLiteral("Open"));
     EXPECT_EQ(rig.prompts.fileDialogs[1].selectedFile, QString());
@@ -494,7 +495,7 @@ TEST_F(ChangePassword, TrailingLinesAreKept)
     rig.prompts.fileAnswers = {target};
     rig.prompts.answers = {PromptButton::No, PromptButton::OK};
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass"));
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     const QList<QByteArray> after = DocumentCodec::SplitLines(
         DocumentCodec::DecipherText(ReadBytes(target), DocumentCodec::DocumentKey("n3w-pass")));
     ASSERT_EQ(after.size(), lines.size());
@@ -510,7 +511,7 @@ TEST_F(ChangePassword, TheFileKeepsItsMode)
     OpenTarget();
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass"));
     rig.prompts.answers = {PromptButton::No, PromptButton::OK};
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     EXPECT_EQ(LockOf(target, "secret", "n3w-pass", entries), Lock::New);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
@@ -553,9 +554,7 @@ TEST_F(ChangePassword, FailuresEndTheOkStep)
         SCOPED_TRACE(c.name);
         const QByteArray before = ReadBytes(c.target);
         const QStringList diskNames = disk.Names();
-        DocumentFileOps files;
-        ChangePasswordCommand command(Form().Document(), Form().CurrentSettings(), rig.prompts, files, OpenDialog1(),
-                                      MainWindowLink{}, &Form());
+        ChangePasswordCommand& command = Form().ChangePassword();
         rig.prompts.answers = {c.backup ? PromptButton::Yes : PromptButton::No};
         if (c.backup)
             rig.prompts.fileAnswers = {*c.backup};
@@ -567,8 +566,8 @@ TEST_F(ChangePassword, FailuresEndTheOkStep)
         EXPECT_EQ(disk.Names(), diskNames); // no work file left behind
         EXPECT_EQ(LockOf(backup, "secret", "n3w-pass", entries), c.backupAfter);
     }
-    EXPECT_EQ(Form().Document().DocumentPassword, QByteArray("secret"));
-    EXPECT_EQ(Form().StatusText(), target);
+    EXPECT_EQ(Form().Documents().Document().DocumentPassword, QByteArray("secret"));
+    EXPECT_EQ(Ui(Form()).StatusBar1->currentMessage(), target);
 }
 
 // The failure as the user meets it: the box, then the dialog still open for
@@ -586,14 +585,14 @@ TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
     rig.prompts.answers = {PromptButton::No};
     bool stayed = false;
     rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass", &stayed));
-    Form().Change();
+    Trigger(Form(), "ChangeDocumentPassword1");
     EXPECT_TRUE(stayed);
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[3], ScriptedPrompts::GeneralError("Cannot create file " + full));
     EXPECT_EQ(ReadBytes(full), before);
     EXPECT_EQ(disk.Names(), QStringList{"full.kmd"});
-    EXPECT_EQ(Form().StatusText(), QString());
+    EXPECT_EQ(Ui(Form()).StatusBar1->currentMessage(), QString());
 }
 
 // A full disk under one of the two files: the document's re-lock fails and
@@ -622,7 +621,7 @@ TEST(ChangePasswordWithBackup, AFullDiskUnderEitherFileChangesNeither)
         rig.prompts.fileAnswers = {backup};
         bool stayed = false;
         rig.prompts.OnceDialog("TChangeForm", TypeAndConfirm("secret", "n3w-pass", "n3w-pass", &stayed));
-        rig.form->Change();
+        Trigger(*rig.form, "ChangeDocumentPassword1");
 
         const QString full = documentOnFullDisk ? target : backup;
         EXPECT_EQ(
@@ -638,8 +637,8 @@ TEST(ChangePasswordWithBackup, AFullDiskUnderEitherFileChangesNeither)
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         EXPECT_EQ(disk.Names(), QStringList{QFileInfo(full).fileName()}); // no work file left
-        EXPECT_EQ(rig.form->Document().DocumentPassword, QByteArray("secret"));
-        EXPECT_EQ(rig.form->StatusText(), target);
+        EXPECT_EQ(rig.form->Documents().Document().DocumentPassword, QByteArray("secret"));
+        EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), target);
     }
 }
 
@@ -672,6 +671,21 @@ struct RefusingFileOps : DocumentFileOps {
         r.message = "Cannot create file " + path;
         return r;
     }
+};
+
+// The command on its own, over the test's document and file work, with the
+// document commands it asks about the open file and a recorded window.
+struct LoneChange {
+    LoneChange(AccountDocument& document, Settings& settings, Prompts& prompts, DocumentFileOps& files,
+               const QString& folder)
+        : store(StoreIn(folder)), documents(document, settings, *store, prompts, files, window),
+          command(document, settings, prompts, files, documents, window)
+    {
+    }
+    WindowRecorder window;
+    std::unique_ptr<SettingsStore> store;
+    DocumentCommands documents;
+    ChangePasswordCommand command;
 };
 
 TEST(ChangePasswordWithBackup, WhatTheSeamRefusesDecidesWhichFileHasWhichPassword)
@@ -733,13 +747,12 @@ TEST(ChangePasswordWithBackup, WhatTheSeamRefusesDecidesWhichFileHasWhichPasswor
         Settings settings;
         settings.BackupFolder = dir.path();
         ScriptedPrompts prompts;
-        LinkRecorder link;
-        FileDialogOptions openDialog;
         RefusingFileOps files;
         if (c.refuseBackup)
             files.refuseRelock = {backup};
         files.refusePutBack = c.refusePutBack;
-        ChangePasswordCommand command(document, settings, prompts, files, openDialog, link.Link(), nullptr);
+        LoneChange lone(document, settings, prompts, files, dir.path());
+        ChangePasswordCommand& command = lone.command;
         prompts.answers = {PromptButton::Yes, PromptButton::OK};
         prompts.fileAnswers = {backup};
 
@@ -763,7 +776,7 @@ TEST(ChangePasswordWithBackup, WhatTheSeamRefusesDecidesWhichFileHasWhichPasswor
         }
         // The password the window keeps is the one its file now has.
         EXPECT_EQ(document.DocumentPassword, QByteArray(c.targetAfter == Lock::New ? "n3w-pass" : "secret"));
-        EXPECT_EQ(link.status, c.closes ? QStringList{"Access password changed"} : QStringList{});
+        EXPECT_EQ(lone.window.status, c.closes ? QStringList{"Access password changed"} : QStringList{});
     }
 }
 
@@ -776,11 +789,10 @@ TEST(ChangePasswordWithBackup, AnUnconfirmedRelockEndsInAWarning)
     AccountDocument document = MakeDocument(3);
     Settings settings;
     ScriptedPrompts prompts;
-    LinkRecorder link;
-    FileDialogOptions openDialog;
     RefusingFileOps files;
     files.relockWarning = "not confirmed";
-    ChangePasswordCommand command(document, settings, prompts, files, openDialog, link.Link(), nullptr);
+    LoneChange lone(document, settings, prompts, files, dir.path());
+    ChangePasswordCommand& command = lone.command;
     prompts.answers = {PromptButton::No, PromptButton::OK, PromptButton::OK};
     EXPECT_TRUE(command.ChangeFile(target, false, "secret", "n3w-pass", "n3w-pass"));
     EXPECT_EQ(

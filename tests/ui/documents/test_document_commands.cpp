@@ -1,8 +1,9 @@
-#include "DocumentCommands.h"
 #include "DocumentFileOps.h"
 #include "Fixtures.h"
-#include "LinkRecorder.h"
 #include "ProgramPlaces.h"
+#include "WindowRecorder.h"
+#include "common/MaybeSave.h"
+#include "documents/DocumentCommands.h"
 
 #include <QFileInfo>
 
@@ -77,8 +78,8 @@ protected:
     std::unique_ptr<SettingsStore> store = StoreIn(dir.path());
     ScriptedPrompts prompts;
     RecordingFileOps files;
-    LinkRecorder link;
-    DocumentCommands commands{doc, settings, *store, prompts, files, link.Link(), nullptr};
+    WindowRecorder window;
+    DocumentCommands commands{doc, settings, *store, prompts, files, window};
 };
 
 TEST_F(DocumentCommandsSeam, ARefusedBackupCopyKeepsTheDocumentModified)
@@ -90,8 +91,8 @@ TEST_F(DocumentCommandsSeam, ARefusedBackupCopyKeepsTheDocumentModified)
     EXPECT_EQ(files.calls, (QStringList{"write " + Path("doc.kmd"), "copy " + Path("doc.kmd") + " " + backup}));
     EXPECT_EQ(prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(link.reopenEntries, QStringList{Path("doc.kmd")}); // the document file itself stands
-    EXPECT_TRUE(link.status.isEmpty());
+    EXPECT_EQ(window.reopenEntries, QStringList{Path("doc.kmd")}); // the document file itself stands
+    EXPECT_TRUE(window.status.isEmpty());
 }
 
 TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
@@ -101,7 +102,7 @@ TEST_F(DocumentCommandsSeam, ARefusedWriteTouchesNothingElse)
     EXPECT_EQ(files.calls, QStringList{"write " + Path("doc.kmd")});
     EXPECT_EQ(prompts.take(),
               std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + Path("doc.kmd"))});
-    EXPECT_TRUE(link.reopenEntries.isEmpty());
+    EXPECT_TRUE(window.reopenEntries.isEmpty());
     EXPECT_TRUE(doc.Modified);
 }
 
@@ -181,7 +182,7 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
           Case{PromptButton::Cancel, SaveOutcome::Saved, false, 0}}) {
         int saves = 0, asked = 0;
         prompts.answers = {c.answer};
-        const bool on = DocumentCommands::MaybeSave(
+        const bool on = MaybeSave(
             doc, prompts, "Save document before testing ?",
             [&] {
                 ++saves;
@@ -197,7 +198,7 @@ TEST_F(DocumentCommandsSeam, MaybeSaveGoesOnOnlyWhenNothingIsLost)
     }
     // Nothing to lose: no question at all.
     doc.Modified = false;
-    EXPECT_TRUE(DocumentCommands::MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
+    EXPECT_TRUE(MaybeSave(doc, prompts, "?", [] { return SaveOutcome::Failed; }));
     EXPECT_TRUE(prompts.take().empty());
 }
 

@@ -1,12 +1,12 @@
 #include "DocumentCodec.h"
-#include "DocumentCommands.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
-#include "TCheckForm.h"
-#include "TMainForm.h"
-#include "TSetForm.h"
+#include "documents/DocumentCommands.h"
+#include "documents/TCheckForm.h"
+#include "documents/TSetForm.h"
+#include "frame/TMainForm.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -33,6 +33,7 @@ using F = ScriptedPrompts::Family;
 
 const QList<PromptButton> kYesNoCancel{PromptButton::Yes, PromptButton::No, PromptButton::Cancel};
 const QList<PromptButton> kYesNo{PromptButton::Yes, PromptButton::No};
+const QList<PromptButton> kMergeReplaceCancel{PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel};
 const QString kSaved = QStringLiteral(
     "Your file has been saved and locked.\r\nPlease remember the password because you will need it for opening.");
 const QString kAskKnown =
@@ -63,7 +64,7 @@ std::ostream& operator<<(std::ostream& os, const DocState& s)
 
 DocState StateOf(TMainForm& f)
 {
-    const AccountDocument& d = f.Document();
+    const AccountDocument& d = f.Documents().Document();
     return {EntriesOf(d), d.FileName, d.DocumentPassword, d.Modified, d.DocumentLoaded};
 }
 
@@ -71,8 +72,8 @@ DocState StateOf(TMainForm& f)
 void MakeNewDocument(TMainForm& f, int n)
 {
     const AccountDocument made = MakeDocument(n);
-    f.Document().ReplaceEntries(EntriesOf(made));
-    f.Document().Modified = true;
+    f.Documents().Document().ReplaceEntries(EntriesOf(made));
+    f.Documents().Document().Modified = true;
 }
 
 QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
@@ -82,7 +83,7 @@ QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
     return EntriesOf(r.document);
 }
 
-class DocumentCommands : public ::testing::Test {
+class MainWindowDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,14 +102,14 @@ protected:
     QString file;
 };
 
-TEST_F(DocumentCommands, PasswordCheckInstallsTheDocument)
+TEST_F(MainWindowDocuments, PasswordCheckInstallsTheDocument)
 {
     TMainForm& f = *rig.form;
-    f.Document().Modified = true;
+    f.Documents().Document().Modified = true;
     Ui(f).edit2->setText("stale");
     ASSERT_TRUE(rig.Open(file, "secret"));
     EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(3)), file, "secret", false, true}));
-    EXPECT_EQ(f.StatusText(), file);
+    EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), file);
     EXPECT_EQ(Ui(f).Account->count(), 3);
     EXPECT_EQ(Ui(f).Account->itemText(0), QStringLiteral("Account 01"));
     EXPECT_EQ(Ui(f).Account->itemText(2), QStringLiteral("Account 03"));
@@ -117,7 +118,7 @@ TEST_F(DocumentCommands, PasswordCheckInstallsTheDocument)
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
 }
 
-TEST_F(DocumentCommands, WrongPasswordThreeTimesThenRight)
+TEST_F(MainWindowDocuments, WrongPasswordThreeTimesThenRight)
 {
     std::vector<QString> kept;
     rig.prompts.OnceDialog("TCheckForm", [&](QDialog& d) {
@@ -130,15 +131,15 @@ TEST_F(DocumentCommands, WrongPasswordThreeTimesThenRight)
         TypeInto(d, "Edit1", "secret");
         Click(d, "BitBtn1");
     });
-    ASSERT_TRUE(rig.form->RunPasswordCheck(file));
+    ASSERT_TRUE(rig.form->Documents().RunPasswordCheck(file));
     const Shown invalid = ScriptedPrompts::Plain("Invalid password", "Please enter the password again.");
     EXPECT_EQ(rig.prompts.take(),
               (std::vector<Shown>{Exec("Password Check", "TCheckForm"), invalid, invalid, invalid}));
     EXPECT_EQ(kept, (std::vector<QString>{"nope", "Secret", "secre"})); // the typed text stays
-    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 3);
 }
 
-TEST_F(DocumentCommands, CancelledCheckChangesNothing)
+TEST_F(MainWindowDocuments, CancelledCheckChangesNothing)
 {
     OpenFixture();
     const DocState before = StateOf(*rig.form);
@@ -148,16 +149,16 @@ TEST_F(DocumentCommands, CancelledCheckChangesNothing)
         TypeInto(d, "Edit1", "other1");
         Click(d, "BitBtn2");
     });
-    EXPECT_FALSE(rig.form->RunPasswordCheck(other));
+    EXPECT_FALSE(rig.form->Documents().RunPasswordCheck(other));
     EXPECT_EQ(StateOf(*rig.form), before);
     // A following save writes to the document's own file.
     rig.prompts.take();
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(ReadBack(other, "other1"), EntriesOf(MakeDocument(1)));
 }
 
-TEST_F(DocumentCommands, CheckDialogLook)
+TEST_F(MainWindowDocuments, CheckDialogLook)
 {
     rig.prompts.OnceDialog("TCheckForm", [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Password Check"));
@@ -175,10 +176,10 @@ TEST_F(DocumentCommands, CheckDialogLook)
         check->Edit1->insert(QStringLiteral("\u0416"));
         EXPECT_EQ(check->Edit1->text(), QStringLiteral("ab\u20ac"));
     });
-    rig.form->RunPasswordCheck(file);
+    rig.form->Documents().RunPasswordCheck(file);
 }
 
-TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
+TEST_F(MainWindowDocuments, UnreadableFilesKeepTheDialogOpen)
 {
     QDir(rig.dir.path()).mkdir("folder.kmd");
     // Files that open under the password but whose contents are cut short or
@@ -216,7 +217,7 @@ TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
             stayedOpen = d.isVisible();
             Click(d, "BitBtn2");
         });
-        EXPECT_FALSE(rig.form->RunPasswordCheck(c.path)) << c.path.toStdString();
+        EXPECT_FALSE(rig.form->Documents().RunPasswordCheck(c.path)) << c.path.toStdString();
         EXPECT_TRUE(stayedOpen) << c.path.toStdString();
         const std::vector<Shown> shown = rig.prompts.take();
         ASSERT_EQ(shown.size(), 2u) << c.path.toStdString();
@@ -227,22 +228,22 @@ TEST_F(DocumentCommands, UnreadableFilesKeepTheDialogOpen)
     }
 }
 
-TEST_F(DocumentCommands, SaveOfAnOpenedDocumentIsSilentWithBackup)
+TEST_F(MainWindowDocuments, SaveOfAnOpenedDocumentIsSilentWithBackup)
 {
     OpenFixture();
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(ReadBytes(Backup(file)), ReadBytes(file));
     const auto unixBits = QFileDevice::Permissions(0x7077);
     EXPECT_EQ(QFileInfo(Backup(file)).permissions() & unixBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(QFileInfo(file).permissions() & unixBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(rig.form->ReopenCaption(), file);
+    EXPECT_EQ(rig.form->Documents().ReopenCaption(), file);
     EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
-    EXPECT_EQ(rig.form->StatusText(), file);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), file);
 }
 
-TEST_F(DocumentCommands, BackupChoices)
+TEST_F(MainWindowDocuments, BackupChoices)
 {
     struct Case {
         int choice;
@@ -265,18 +266,18 @@ TEST_F(DocumentCommands, BackupChoices)
     for (const Case& c : cases) {
         MainFormRig r;
         const QString path = r.Path("c.kmd");
-        r.form->CurrentSettings().BackupFiles = Settings::BackupChoice(c.choice);
+        r.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice(c.choice);
         if (c.known) {
             WriteDocument(path, MakeDocument(2), "pass1");
             ASSERT_TRUE(r.Open(path, "pass1"));
             r.prompts.take();
             r.prompts.answers.assign(c.answers.begin(), c.answers.end());
-            EXPECT_EQ(r.form->SaveWithPassword("pass1", false), SaveOutcome::Saved);
+            EXPECT_EQ(r.form->Documents().SaveWithPassword("pass1", false), SaveOutcome::Saved);
         } else {
             MakeNewDocument(*r.form, 2);
             r.prompts.fileAnswers = {path};
             r.prompts.answers.assign(c.answers.begin(), c.answers.end());
-            EXPECT_EQ(r.form->SaveWithPassword("pass1", false), SaveOutcome::Saved);
+            EXPECT_EQ(r.form->Documents().SaveWithPassword("pass1", false), SaveOutcome::Saved);
             std::vector<Shown> shown = r.prompts.take();
             ASSERT_FALSE(shown.empty());
             EXPECT_EQ(shown.front().family, F::SaveFile);
@@ -289,14 +290,14 @@ TEST_F(DocumentCommands, BackupChoices)
     }
 }
 
-TEST_F(DocumentCommands, NewDocumentSavesThroughSetPassword)
+TEST_F(MainWindowDocuments, NewDocumentSavesThroughSetPassword)
 {
     TMainForm& f = *rig.form;
     MakeNewDocument(f, 2);
     const QString target = rig.Path("new.kmd");
     rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
     rig.prompts.fileAnswers = {target};
-    f.Save();
+    Trigger(f, "Save1");
     std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], Exec("Set Password", "TSetForm"));
@@ -310,18 +311,18 @@ TEST_F(DocumentCommands, NewDocumentSavesThroughSetPassword)
     EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(2)), target, "", false, false}));
     EXPECT_EQ(ReadBack(target, "lock1"), EntriesOf(MakeDocument(2)));
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_new.kmd")), ReadBytes(target));
-    EXPECT_EQ(f.StatusText(), target);
+    EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), target);
 
-    f.Save(); // nothing changed: nothing happens
+    Trigger(f, "Save1"); // nothing changed: nothing happens
     EXPECT_TRUE(rig.prompts.take().empty());
-    f.Document().Modified = true;
+    f.Documents().Document().Modified = true;
     rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); });
-    f.Save(); // changed again: the dialog once more
+    Trigger(f, "Save1"); // changed again: the dialog once more
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Set Password", "TSetForm")});
-    EXPECT_TRUE(f.Document().Modified);
+    EXPECT_TRUE(f.Documents().Document().Modified);
 }
 
-TEST_F(DocumentCommands, SetPasswordChecks)
+TEST_F(MainWindowDocuments, SetPasswordChecks)
 {
     MakeNewDocument(*rig.form, 1);
     std::vector<Shown> afterEach;
@@ -350,18 +351,18 @@ TEST_F(DocumentCommands, SetPasswordChecks)
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), TSetForm::AbortResult);
     });
-    EXPECT_EQ(rig.form->RunSetPassword(), SaveOutcome::Aborted);
+    EXPECT_EQ(rig.form->Documents().RunSetPassword(), SaveOutcome::Aborted);
     const Shown notMatched = ScriptedPrompts::Plain("Not matched", "Please verify the password.");
     EXPECT_EQ(
         rig.prompts.take(),
         (std::vector<Shown>{Exec("Set Password", "TSetForm"),
                             ScriptedPrompts::Plain("Invalid password", "You must enter at least four characters."),
                             notMatched, notMatched}));
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->Document().FileName, QString());
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, QString());
 }
 
-TEST_F(DocumentCommands, SetPasswordBoxesAreEmptiedAtEachShowing)
+TEST_F(MainWindowDocuments, SetPasswordBoxesAreEmptiedAtEachShowing)
 {
     MakeNewDocument(*rig.form, 1);
     rig.prompts.OnceDialog("TSetForm", [](QDialog& d) {
@@ -369,34 +370,34 @@ TEST_F(DocumentCommands, SetPasswordBoxesAreEmptiedAtEachShowing)
         TypeInto(d, "Edit2", "first");
         Click(d, "Button2");
     });
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     rig.prompts.OnceDialog("TSetForm", [](QDialog& d) {
         EXPECT_EQ(FindEdit(d, "Edit1")->text(), QString());
         EXPECT_EQ(FindEdit(d, "Edit2")->text(), QString());
         EXPECT_TRUE(FindEdit(d, "Edit1")->hasFocus() || !d.isActiveWindow());
     });
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
 }
 
-TEST_F(DocumentCommands, FileChoiceCancelledAbortsTheSave)
+TEST_F(MainWindowDocuments, FileChoiceCancelledAbortsTheSave)
 {
     MakeNewDocument(*rig.form, 1);
-    rig.form->Document().Modified = false; // the save step sets it again
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().Modified = false; // the save step sets it again
+    rig.form->Documents().Document().Modified = true;
     bool closed = false;
     rig.prompts.OnceDialog("TSetForm", [&](QDialog& d) {
         SetPassword("lock1", "lock1")(d);
         closed = !d.isVisible();
     });
     rig.prompts.fileAnswers = {std::nullopt};
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_TRUE(closed);
-    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Save aborted"));
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->Document().FileName, QString());
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QStringLiteral("Save aborted"));
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, QString());
 }
 
-TEST_F(DocumentCommands, WriteFailureKeepsSetPasswordOpen)
+TEST_F(MainWindowDocuments, WriteFailureKeepsSetPasswordOpen)
 {
     MakeNewDocument(*rig.form, 1);
     const QString target = rig.Path("no/such/folder/x.kmd");
@@ -407,27 +408,27 @@ TEST_F(DocumentCommands, WriteFailureKeepsSetPasswordOpen)
         Click(d, "Button2");
     });
     rig.prompts.fileAnswers = {target};
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_TRUE(stayed);
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2], ScriptedPrompts::GeneralError("Cannot create file " + target));
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->Document().FileName, QString());
-    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("no file"));
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, QString());
+    EXPECT_EQ(rig.form->Documents().ReopenCaption(), QStringLiteral("no file"));
 }
 
-TEST_F(DocumentCommands, MissingBackupFolderFailsTheSaveAfterTheFile)
+TEST_F(MainWindowDocuments, MissingBackupFolderFailsTheSaveAfterTheFile)
 {
     OpenFixture();
-    rig.form->CurrentSettings().BackupFolder = rig.Path("gone");
-    rig.form->Document().Modified = true;
-    rig.form->Save();
+    rig.form->Options().CurrentSettings().BackupFolder = rig.Path("gone");
+    rig.form->Documents().Document().Modified = true;
+    Trigger(*rig.form, "Save1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError(
                                       "Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
     EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
-    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
 }
 
 mode_t LinkModeOf(const QString& path)
@@ -475,11 +476,11 @@ TEST(PlantedBackupName, NothingBehindItIsWritten)
         }
         ASSERT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
-        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Always;
-        rig.form->Document().Modified = true;
+        rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Always;
+        rig.form->Documents().Document().Modified = true;
 
         alarm(20); // a write through the FIFO would block
-        rig.form->Save();
+        Trigger(*rig.form, "Save1");
         alarm(0);
 
         EXPECT_EQ(ReadBytes(victim), QByteArray("another user's file"));
@@ -494,13 +495,13 @@ TEST(PlantedBackupName, NothingBehindItIsWritten)
             if (S_ISREG(LinkModeOf(backup))) { // a FIFO left there would block the read
                 EXPECT_EQ(ReadBytes(backup), ReadBytes(file));
             }
-            EXPECT_FALSE(rig.form->Document().Modified);
+            EXPECT_FALSE(rig.form->Documents().Document().Modified);
         } else {
             EXPECT_EQ(rig.prompts.take(),
                       std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
             EXPECT_TRUE(S_ISDIR(LinkModeOf(backup)));
             EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
-            EXPECT_TRUE(rig.form->Document().Modified);
+            EXPECT_TRUE(rig.form->Documents().Document().Modified);
         }
         EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
     }
@@ -508,16 +509,18 @@ TEST(PlantedBackupName, NothingBehindItIsWritten)
 
 // A file-sync program or kmtool may change the open document's file; a
 // save never replaces such a change without asking.
-TEST_F(DocumentCommands, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
+TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
 {
-    const QString changed =
-        "The file " + file + " was changed by another program since it was opened. Replace it with this copy?";
+    const QString changed = "The file " + file
+                            + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                              "or replace it with this copy?";
     const QString removed =
         "The file " + file + " was removed by another program since it was opened. Save this copy there again?";
     struct Case {
         const char* label;
         std::function<void(const QString&)> meanwhile;
         QString question; // empty: none asked
+        QList<PromptButton> buttons;
         PromptButton answer;
         bool replaced;
     };
@@ -530,75 +533,76 @@ TEST_F(DocumentCommands, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     };
     const Case cases[] = {
-        {"untouched", [](const QString&) {}, {}, PromptButton::Yes, true},
-        {"re-locked, No", relock, changed, PromptButton::No, false},
-        {"re-locked, Yes", relock, changed, PromptButton::Yes, true},
-        {"removed, No", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::No, false},
-        {"removed, Yes", [](const QString& f) { QFile::remove(f); }, removed, PromptButton::Yes, true},
-        {"same bytes, new time", touch, {}, PromptButton::Yes, true},
+        {"untouched", [](const QString&) {}, {}, {}, PromptButton::Yes, true},
+        {"re-locked, Cancel", relock, changed, kMergeReplaceCancel, PromptButton::Cancel, false},
+        {"re-locked, Replace", relock, changed, kMergeReplaceCancel, PromptButton::Replace, true},
+        {"removed, No", [](const QString& f) { QFile::remove(f); }, removed, kYesNo, PromptButton::No, false},
+        {"removed, Yes", [](const QString& f) { QFile::remove(f); }, removed, kYesNo, PromptButton::Yes, true},
+        {"same bytes, new time", touch, {}, {}, PromptButton::Yes, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         WriteDocument(file, MakeDocument(3), "secret");
         OpenFixture();
-        rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
-        rig.form->Document().SetField(0, AccountField::Password, "mine");
-        rig.form->Document().Modified = true;
+        rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+        rig.form->Documents().Document().SetField(0, AccountField::Password, "mine");
+        rig.form->Documents().Document().Modified = true;
         c.meanwhile(file);
         const QByteArray theirs = ReadBytes(file);
         rig.prompts.answers = {c.answer};
-        const SaveOutcome outcome = rig.form->SaveDocument();
+        const SaveOutcome outcome = rig.form->Documents().SaveDocument();
         const std::vector<Shown> shown = rig.prompts.take();
         if (c.question.isEmpty()) {
             EXPECT_TRUE(shown.empty());
         } else {
-            EXPECT_EQ(shown, std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, c.question, kYesNo)});
+            EXPECT_EQ(shown, std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, c.question, c.buttons)});
         }
         if (c.replaced) {
             EXPECT_EQ(outcome, SaveOutcome::Saved);
             EXPECT_EQ(ReadBack(file, "secret").at(0).Password, QByteArray("mine"));
-            EXPECT_FALSE(rig.form->Document().Modified);
+            EXPECT_FALSE(rig.form->Documents().Document().Modified);
         } else {
             EXPECT_EQ(outcome, SaveOutcome::Aborted);
             EXPECT_EQ(ReadBytes(file), theirs); // the other program's file, byte for byte
-            EXPECT_TRUE(rig.form->Document().Modified);
-            EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Save aborted"));
+            EXPECT_TRUE(rig.form->Documents().Document().Modified);
+            EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QStringLiteral("Save aborted"));
         }
         rig.prompts.answers.clear();
     }
 }
 
-TEST_F(DocumentCommands, AfterItsOwnSaveTheNextSaveAsksNothing)
+TEST_F(MainWindowDocuments, AfterItsOwnSaveTheNextSaveAsksNothing)
 {
     OpenFixture();
-    rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
-    rig.form->Document().Modified = true;
-    ASSERT_EQ(rig.form->SaveDocument(), SaveOutcome::Saved);
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    rig.form->Documents().Document().Modified = true;
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_TRUE(rig.prompts.take().empty());
 
     // The save question at close asks too, and No keeps the program open with the changes.
     ASSERT_TRUE(DocumentCodec::RelockFile::Run(file, "secret", "other").ok());
-    rig.form->Document().Modified = true;
-    rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
+    rig.form->Documents().Document().Modified = true;
+    rig.prompts.answers = {PromptButton::Yes, PromptButton::Cancel};
     EXPECT_FALSE(rig.form->FormClose());
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text,
-              "The file " + file + " was changed by another program since it was opened. Replace it with this copy?");
-    EXPECT_TRUE(rig.form->Document().Modified);
+    EXPECT_EQ(shown[1].text, "The file " + file
+                                 + " was changed by another program since it was opened. Merge its accounts into this "
+                                   "copy, or replace it with this copy?");
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
 }
 
-TEST_F(DocumentCommands, BackupPathJoinsWithASlash)
+TEST_F(MainWindowDocuments, BackupPathJoinsWithASlash)
 {
     OpenFixture();
-    rig.form->CurrentSettings().BackupFolder = rig.Path("backups") + "/";
-    rig.form->Save();
+    rig.form->Options().CurrentSettings().BackupFolder = rig.Path("backups") + "/";
+    Trigger(*rig.form, "Save1");
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_mine.kmd")), ReadBytes(file));
 }
 
-TEST_F(DocumentCommands, SaveAsAnotherPathAndDeleteTheOld)
+TEST_F(MainWindowDocuments, SaveAsAnotherPathAndDeleteTheOld)
 {
     OpenFixture();
     WriteBytes(rig.Path("backup_of_mine.kmd"), "old copy beside the file");
@@ -606,7 +610,7 @@ TEST_F(DocumentCommands, SaveAsAnotherPathAndDeleteTheOld)
     const QString target = rig.Path("renamed.kmd");
     rig.prompts.fileAnswers = {target};
     rig.prompts.answers = {PromptButton::Yes};
-    rig.form->SaveAs();
+    Trigger(*rig.form, "SaveAs1");
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].family, F::SaveFile);
@@ -701,15 +705,15 @@ TEST(SaveAsDeletingTheOld, KeepsEveryFileItWrote)
             WriteBytes(oldBackup, ReadBytes(open));
         ASSERT_TRUE(rig.Open(open, "secret"));
         rig.prompts.take();
-        rig.form->CurrentSettings().BackupFiles = c.rule;
-        rig.form->Document().SetField(0, AccountField::Password, "edited");
-        rig.form->Document().Modified = true;
+        rig.form->Options().CurrentSettings().BackupFiles = c.rule;
+        rig.form->Documents().Document().SetField(0, AccountField::Password, "edited");
+        rig.form->Documents().Document().Modified = true;
         QList<AccountEntry> edited = EntriesOf(MakeDocument(3));
         edited[0].Password = "edited";
 
         rig.prompts.fileAnswers = {chosen};
         rig.prompts.answers.assign(c.answers.begin(), c.answers.end());
-        rig.form->SaveAs();
+        Trigger(*rig.form, "SaveAs1");
         const std::vector<Shown> shown = rig.prompts.take();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), ScriptedPrompts::Message(MessageKind::Confirm, "Delete old file '" + open + "' ?",
@@ -729,119 +733,119 @@ TEST(SaveAsDeletingTheOld, KeepsEveryFileItWrote)
     }
 }
 
-TEST_F(DocumentCommands, SaveAsKeepingTheOld)
+TEST_F(MainWindowDocuments, SaveAsKeepingTheOld)
 {
     OpenFixture();
     rig.prompts.fileAnswers = {rig.Path("copy.kmd")};
     rig.prompts.answers = {PromptButton::No};
-    rig.form->SaveAs();
+    Trigger(*rig.form, "SaveAs1");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(rig.Path("copy.kmd")));
 }
 
-TEST_F(DocumentCommands, SaveAsToTheSameFileOffersNoDeletion)
+TEST_F(MainWindowDocuments, SaveAsToTheSameFileOffersNoDeletion)
 {
     OpenFixture();
     for (const QString& same : {file, rig.Path("./mine.kmd"), rig.Path("backups/../mine.kmd")}) {
         rig.prompts.fileAnswers = {same};
-        rig.form->SaveAs();
+        Trigger(*rig.form, "SaveAs1");
         const std::vector<Shown> shown = rig.prompts.take();
         ASSERT_EQ(shown.size(), 1u) << same.toStdString();
         EXPECT_TRUE(QFile::exists(file));
     }
 }
 
-TEST_F(DocumentCommands, SaveAsCancelledOrFailing)
+TEST_F(MainWindowDocuments, SaveAsCancelledOrFailing)
 {
     OpenFixture();
     rig.prompts.fileAnswers = {std::nullopt};
-    rig.form->SaveAs();
-    EXPECT_EQ(rig.form->Document().FileName, file);
+    Trigger(*rig.form, "SaveAs1");
+    EXPECT_EQ(rig.form->Documents().Document().FileName, file);
     const QString bad = rig.Path("missing/dir/x.kmd");
     rig.prompts.take();
     rig.prompts.fileAnswers = {bad};
-    rig.form->SaveAs();
+    Trigger(*rig.form, "SaveAs1");
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot create file " + bad));
-    EXPECT_EQ(rig.form->Document().FileName, bad); // the chosen path stays, as designed
+    EXPECT_EQ(rig.form->Documents().Document().FileName, bad); // the chosen path stays, as designed
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(DocumentCommands, SaveAsWithoutKnownPasswordRunsSetPassword)
+TEST_F(MainWindowDocuments, SaveAsWithoutKnownPasswordRunsSetPassword)
 {
     MakeNewDocument(*rig.form, 1);
     rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); });
-    rig.form->SaveAs();
+    Trigger(*rig.form, "SaveAs1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Set Password", "TSetForm")});
 }
 
-TEST_F(DocumentCommands, EmptyDocumentCommandsDoNothing)
+TEST_F(MainWindowDocuments, EmptyDocumentCommandsDoNothing)
 {
-    rig.form->Document().FileName = "/kept.kmd";
-    rig.form->Document().DocumentPassword = "kept";
-    rig.form->Document().Modified = true;
-    rig.form->Save();
-    rig.form->SaveAs();
-    rig.form->CloseFile();
+    rig.form->Documents().Document().FileName = "/kept.kmd";
+    rig.form->Documents().Document().DocumentPassword = "kept";
+    rig.form->Documents().Document().Modified = true;
+    Trigger(*rig.form, "Save1");
+    Trigger(*rig.form, "SaveAs1");
+    Trigger(*rig.form, "Close1");
     EXPECT_TRUE(rig.prompts.take().empty());
-    EXPECT_EQ(rig.form->Document().FileName, QStringLiteral("/kept.kmd"));
-    EXPECT_EQ(rig.form->Document().DocumentPassword, QByteArray("kept"));
+    EXPECT_EQ(rig.form->Documents().Document().FileName, QStringLiteral("/kept.kmd"));
+    EXPECT_EQ(rig.form->Documents().Document().DocumentPassword, QByteArray("kept"));
 }
 
-TEST_F(DocumentCommands, CloseAsksAndClears)
+TEST_F(MainWindowDocuments, CloseAsksAndClears)
 {
     OpenFixture();
     rig.prompts.answers = {PromptButton::No};
-    rig.form->CloseFile();
+    Trigger(*rig.form, "Close1");
     EXPECT_EQ(rig.prompts.take(),
               std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, "Close " + file + " ?", kYesNo)});
-    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 3);
 
     rig.prompts.answers = {PromptButton::Yes};
-    rig.form->CloseFile();
+    Trigger(*rig.form, "Close1");
     EXPECT_EQ(StateOf(*rig.form), (DocState{{}, "", "", false, true}));
     EXPECT_EQ(Ui(*rig.form).Account->count(), 0);
-    EXPECT_EQ(rig.form->StatusText(), QString());
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QString());
 }
 
-TEST_F(DocumentCommands, CloseOfADocumentWithoutFileName)
+TEST_F(MainWindowDocuments, CloseOfADocumentWithoutFileName)
 {
     MakeNewDocument(*rig.form, 1);
     rig.prompts.answers = {PromptButton::Yes, PromptButton::No};
-    rig.form->CloseFile();
+    Trigger(*rig.form, "Close1");
     EXPECT_EQ(rig.prompts.take(),
               (std::vector<Shown>{
                   ScriptedPrompts::Message(MessageKind::Confirm, "Close  ?", kYesNo),
                   ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?", kYesNoCancel)}));
-    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 0);
 }
 
-TEST_F(DocumentCommands, CloseModifiedYesThenCancelKeepsTheChanges)
+TEST_F(MainWindowDocuments, CloseModifiedYesThenCancelKeepsTheChanges)
 {
     OpenFixture();
-    rig.form->Document().SetField(0, AccountField::UserName, "changed");
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().SetField(0, AccountField::UserName, "changed");
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes, PromptButton::Cancel};
-    rig.form->CloseFile();
-    EXPECT_EQ(rig.form->Document().GetEntry(0).UserName, QByteArray("changed"));
-    EXPECT_TRUE(rig.form->Document().Modified);
+    Trigger(*rig.form, "Close1");
+    EXPECT_EQ(rig.form->Documents().Document().GetEntry(0).UserName, QByteArray("changed"));
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
 }
 
-TEST_F(DocumentCommands, CloseModifiedSavesThenCloses)
+TEST_F(MainWindowDocuments, CloseModifiedSavesThenCloses)
 {
     OpenFixture();
-    rig.form->Document().SetField(0, AccountField::UserName, "changed");
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().SetField(0, AccountField::UserName, "changed");
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes, PromptButton::Yes};
-    rig.form->CloseFile();
-    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
+    Trigger(*rig.form, "Close1");
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 0);
     EXPECT_EQ(ReadBack(file, "secret").at(0).UserName, QByteArray("changed"));
 }
 
 // Where the user said Yes to saving but no save happened, the command stops
 // and the changes stay.
-TEST_F(DocumentCommands, NoLostChanges)
+TEST_F(MainWindowDocuments, NoLostChanges)
 {
     enum class How { SetPasswordAborted, FileChoiceCancelled, WriteFails };
     enum class Command { CloseProgram, Close, Open, Reopen };
@@ -876,16 +880,16 @@ TEST_F(DocumentCommands, NoLostChanges)
             bool mayClose = true;
             switch (command) {
             case Command::CloseProgram: mayClose = r.form->FormClose(); break;
-            case Command::Close: r.form->CloseFile(); break;
-            case Command::Open: r.form->open(); break;
-            case Command::Reopen: r.form->LastSavedFile(); break;
+            case Command::Close: Trigger(*r.form, "Close1"); break;
+            case Command::Open: Trigger(*r.form, "Open1"); break;
+            case Command::Reopen: r.form->Documents().Reopen(); break;
             }
             const int c = int(command), h = int(how);
             if (command == Command::CloseProgram) {
                 EXPECT_FALSE(mayClose) << h;
             }
             EXPECT_EQ(StateOf(*r.form).entries, before.entries) << c << "/" << h;
-            EXPECT_TRUE(r.form->Document().Modified) << c << "/" << h;
+            EXPECT_TRUE(r.form->Documents().Document().Modified) << c << "/" << h;
             // Neither a file dialog for opening nor a Password Check followed.
             for (const Shown& s : r.prompts.take()) {
                 EXPECT_NE(s.family, F::OpenFile) << c << "/" << h;
@@ -896,51 +900,51 @@ TEST_F(DocumentCommands, NoLostChanges)
     }
 }
 
-TEST_F(DocumentCommands, OpenAsksBeforeReplacingAModifiedDocument)
+TEST_F(MainWindowDocuments, OpenAsksBeforeReplacingAModifiedDocument)
 {
     OpenFixture();
-    rig.form->Document().Modified = true;
-    rig.form->SetStatus("something");
+    rig.form->Documents().Document().Modified = true;
+    AsKeeperWindow(*rig.form).ShowStatus("something");
     const Shown question =
         ScriptedPrompts::Message(MessageKind::Confirm, "Save document before opening ?", kYesNoCancel);
 
     rig.prompts.answers = {PromptButton::Cancel};
-    rig.form->open();
+    Trigger(*rig.form, "Open1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{question});
-    EXPECT_EQ(rig.form->StatusText(), QString());
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QString());
 
     const QString other = rig.Path("other.kmd");
     WriteDocument(other, MakeDocument(5), "other1");
     rig.prompts.answers = {PromptButton::No};
     rig.prompts.fileAnswers = {other};
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("other1"));
-    rig.form->open();
+    Trigger(*rig.form, "Open1");
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], question);
     EXPECT_EQ(shown[1].family, F::OpenFile);
     EXPECT_EQ(shown[1].caption, QStringLiteral("Open"));
-    EXPECT_EQ(shown[1].text, TMainForm::OpenFolder());
-    EXPECT_EQ(rig.form->Document().FileName, other);
-    EXPECT_EQ(rig.form->Document().EntryCount(), 5);
+    EXPECT_EQ(shown[1].text, DocumentCommands::OpenFolder());
+    EXPECT_EQ(rig.form->Documents().Document().FileName, other);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 5);
 
     // "Yes" saves first, then opens.
-    rig.form->Document().SetField(0, AccountField::Password, "newpass");
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().SetField(0, AccountField::Password, "newpass");
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes};
     rig.prompts.fileAnswers = {file};
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
-    rig.form->open();
+    Trigger(*rig.form, "Open1");
     EXPECT_EQ(ReadBack(other, "other1").at(0).Password, QByteArray("newpass"));
-    EXPECT_EQ(rig.form->Document().FileName, file);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, file);
 }
 
-TEST_F(DocumentCommands, OpenCancelledClearsLoadedOnly)
+TEST_F(MainWindowDocuments, OpenCancelledClearsLoadedOnly)
 {
     OpenFixture();
     const DocState before = StateOf(*rig.form);
     rig.prompts.fileAnswers = {std::nullopt};
-    rig.form->OpenWithTitle("Select file that you wish to edit...");
+    rig.form->Documents().Open("Select file that you wish to edit...");
     DocState expected = before;
     expected.loaded = false;
     EXPECT_EQ(StateOf(*rig.form), expected);
@@ -948,61 +952,61 @@ TEST_F(DocumentCommands, OpenCancelledClearsLoadedOnly)
     EXPECT_EQ(rig.form->Documents().OpenDialog1.title, QStringLiteral("Open"));
 }
 
-TEST_F(DocumentCommands, ReopenTheLastSavedFile)
+TEST_F(MainWindowDocuments, ReopenTheLastSavedFile)
 {
     TMainForm& f = *rig.form;
-    f.LastSavedFile(); // "no file": nothing
+    f.Documents().Reopen(); // "no file": nothing
     EXPECT_TRUE(rig.prompts.take().empty());
     OpenFixture();
-    f.Save();
+    Trigger(f, "Save1");
     rig.prompts.answers = {PromptButton::Yes};
-    f.CloseFile();
+    Trigger(f, "Close1");
     rig.prompts.take();
     ASSERT_TRUE(Ui(*rig.form).unused1->isEnabled());
     rig.prompts.answers.clear();
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
     Ui(f).unused1->trigger();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Password Check", "TCheckForm")});
-    EXPECT_EQ(f.Document().FileName, file);
+    EXPECT_EQ(f.Documents().Document().FileName, file);
 
-    f.Document().Modified = true;
+    f.Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Cancel};
-    f.LastSavedFile();
+    f.Documents().Reopen();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
                                       MessageKind::Confirm, "Save document before opening ?", kYesNoCancel)});
 }
 
-TEST_F(DocumentCommands, ReopenWhenTheStoreCannotBeOpened)
+TEST_F(MainWindowDocuments, ReopenWhenTheStoreCannotBeOpened)
 {
     OpenFixture();
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     rig.backend->refuseOpen = true;
     rig.prompts.answers = {PromptButton::OK};
-    rig.form->LastSavedFile();
+    rig.form->Documents().Reopen();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
                                       MessageKind::Warning, "Cannot open " + file, {PromptButton::OK})});
 }
 
-TEST_F(DocumentCommands, ReopenOfAFileThatIsGone)
+TEST_F(MainWindowDocuments, ReopenOfAFileThatIsGone)
 {
     OpenFixture();
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     QFile::remove(file);
     rig.prompts.OnceDialog("TCheckForm", [](QDialog& d) {
         EnterPassword("secret")(d);
         Click(d, "BitBtn2");
     });
-    rig.form->LastSavedFile();
+    rig.form->Documents().Reopen();
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot open file " + file));
 }
 
-TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
+TEST_F(MainWindowDocuments, ClosingTheProgramSavesOnYes)
 {
     OpenFixture();
-    rig.form->Document().SetField(1, AccountField::Url, "https://changed.example");
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().SetField(1, AccountField::Url, "https://changed.example");
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes};
     EXPECT_TRUE(rig.form->FormClose());
     EXPECT_EQ(ReadBack(file, "secret").at(1).Url, QByteArray("https://changed.example"));
@@ -1010,7 +1014,7 @@ TEST_F(DocumentCommands, ClosingTheProgramSavesOnYes)
 
 // A full disk: the save fails with its message, and the file on disk is the
 // one from before, whole.
-TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
+TEST_F(MainWindowDocuments, FullDiskLeavesTheFileWhole)
 {
     KEYMARSH_IN_OWN_NAMESPACE();
     SmallTmpfs disk;
@@ -1022,16 +1026,16 @@ TEST_F(DocumentCommands, FullDiskLeavesTheFileWhole)
     ASSERT_TRUE(rig.Open(small, "secret"));
     rig.prompts.take();
     AccountDocument big = MakeDocument(100);
-    rig.form->Document().ReplaceEntries(EntriesOf(big));
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().ReplaceEntries(EntriesOf(big));
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes};
     EXPECT_FALSE(rig.form->FormClose()); // the save failed: the program stays
     const std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], ScriptedPrompts::GeneralError("Cannot create file " + small));
     EXPECT_EQ(ReadBytes(small), before);
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->Document().EntryCount(), 100);
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 100);
 }
 
 // Save and backup on a real full disk, for documents small enough to have
@@ -1052,18 +1056,18 @@ TEST_P(FullDiskSave, TheDocumentStaysWholeAndTheSaveIsNotReported)
     WriteBytes(rig.Path("backups/backup_of_doc.kmd"), "previous backup");
     ASSERT_TRUE(rig.Open(doc, "secret"));
     rig.prompts.take();
-    rig.form->SetStatus(QStringLiteral("Modified"));
-    rig.form->Document().SetField(0, AccountField::Password, "changed");
-    rig.form->Document().Modified = true;
+    AsKeeperWindow(*rig.form).ShowStatus(QStringLiteral("Modified"));
+    rig.form->Documents().Document().SetField(0, AccountField::Password, "changed");
+    rig.form->Documents().Document().Modified = true;
     ASSERT_TRUE(disk.Fill());
 
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + doc)});
     EXPECT_EQ(ReadBytes(doc), before);
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_doc.kmd")), "previous backup");
     EXPECT_EQ(disk.Names(), QStringList{"doc.kmd"});
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Modified"));
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QStringLiteral("Modified"));
 }
 
 TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
@@ -1075,24 +1079,24 @@ TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
     WriteDocument(doc, MakeDocument(GetParam()), "secret");
     ASSERT_TRUE(rig.Open(doc, "secret"));
     rig.prompts.take();
-    rig.form->CurrentSettings().BackupFolder = disk.Root();
-    rig.form->Save(); // the first backup, with room to spare
+    rig.form->Options().CurrentSettings().BackupFolder = disk.Root();
+    Trigger(*rig.form, "Save1"); // the first backup, with room to spare
     ASSERT_TRUE(rig.prompts.take().empty());
     const QString backup = disk.Path("backup_of_doc.kmd");
     const QByteArray previous = ReadBytes(backup);
     ASSERT_EQ(previous, ReadBytes(doc));
     ASSERT_TRUE(disk.Fill());
 
-    rig.form->SetStatus(QStringLiteral("Modified"));
-    rig.form->Document().SetField(0, AccountField::Password, "changed");
-    rig.form->Document().Modified = true;
-    rig.form->Save();
+    AsKeeperWindow(*rig.form).ShowStatus(QStringLiteral("Modified"));
+    rig.form->Documents().Document().SetField(0, AccountField::Password, "changed");
+    rig.form->Documents().Document().Modified = true;
+    Trigger(*rig.form, "Save1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
     EXPECT_EQ(ReadBytes(backup), previous);
     EXPECT_EQ(disk.Names(), QStringList{"backup_of_doc.kmd"});
     EXPECT_EQ(ReadBack(doc, "secret").at(0).Password, QByteArray("changed")); // the document itself was saved
-    EXPECT_TRUE(rig.form->Document().Modified);
-    EXPECT_EQ(rig.form->StatusText(), QStringLiteral("Modified"));
+    EXPECT_TRUE(rig.form->Documents().Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QStringLiteral("Modified"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, FullDiskSave, ::testing::Values(1, 5, 30, 100));

@@ -1,11 +1,12 @@
-#include "EditCommands.h"
-#include "FieldValidator.h"
-#include "GeneratorSpinBox.h"
-#include "IncrementalSearchBox.h"
-#include "LinkRecorder.h"
+#include "EditingDialogTest.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TEditForm.h"
+#include "WindowRecorder.h"
+#include "common/FieldValidator.h"
+#include "common/IncrementalSearchBox.h"
+#include "editing/EditCommands.h"
+#include "editing/GeneratorSpinBox.h"
+#include "editing/TEditForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,7 +56,7 @@ const QString kDuplicate = QStringLiteral("Account already exists. Please retype
 Shown Warning(const QString& text) { return ScriptedPrompts::Message(MessageKind::Warning, text, {OK}); }
 Shown Input(const QString& caption) { return {ScriptedPrompts::Family::Input, caption, "Enter new account", {}}; }
 
-class EditFormTest : public ::testing::Test {
+class EditFormTest : public EditingDialogTest<TEditForm> {
 protected:
     void SetUp() override
     {
@@ -65,20 +66,6 @@ protected:
         doc.Modified = false;
     }
 
-    TEditForm& Open()
-    {
-        form = std::make_unique<TEditForm>(doc, settings, prompts, link.Link());
-        form->show();
-        return *form;
-    }
-    template <typename W = QWidget>
-    W* Get(const char* name)
-    {
-        W* w = form->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QLineEdit* Box(const char* name) { return Get<QLineEdit>(name); }
     IncrementalSearchBox* AccountBox() { return Get<IncrementalSearchBox>("Account"); }
     void Select(const QString& text)
     {
@@ -97,14 +84,6 @@ protected:
             items << AccountBox()->itemText(i);
         return items;
     }
-    void Press(const char* name) { Get<QPushButton>(name)->click(); }
-    void Type(const char* box, const QString& text) { QTest::keyClicks(Box(box), text); }
-
-    AccountDocument doc;
-    Settings settings;
-    ScriptedPrompts prompts;
-    LinkRecorder link;
-    std::unique_ptr<TEditForm> form;
 };
 
 TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)
@@ -165,12 +144,12 @@ TEST_F(EditFormTest, OpeningShowsTheFirstAccountAndLookingIsNoEdit)
 
 TEST_F(EditFormTest, OpeningTakesTheMainWindowsAccountOnlyAfterASuccessfulLookup)
 {
-    link.lookupText = "Bank";
-    link.selectedIndex = 1;
+    window.lookupText = "Bank";
+    window.selectedIndex = 1;
     Open();
     EXPECT_EQ(Fields().front(), "bob");
 
-    link.selectedIndex = -1;
+    window.selectedIndex = -1;
     Open();
     EXPECT_EQ(Fields().front(), "mary");
 }
@@ -193,7 +172,7 @@ TEST_F(EditFormTest, TypingIntoAFieldBoxStoresItIntoTheCurrentAccount)
     Type("Enter_passw", "!");
     EXPECT_EQ(doc.GetEntry(1).Password, "b-pass!");
     EXPECT_TRUE(doc.Modified);
-    EXPECT_TRUE(link.status.isEmpty());
+    EXPECT_TRUE(window.status.isEmpty());
     Box("Enter_Notes")->clear();
     EXPECT_EQ(doc.GetEntry(1).Description, "");
     EXPECT_EQ(doc.GetEntry(0).Password, "m-pass");
@@ -221,8 +200,8 @@ TEST_F(EditFormTest, AnUnknownAccountIsReportedAndEditsNothing)
 
 TEST_F(EditFormTest, DeleteAsksAndRemovesTheAccountTheBoxNames)
 {
-    link.lookupText = "Mail";
-    link.selectedIndex = 0;
+    window.lookupText = "Mail";
+    window.selectedIndex = 0;
     Open();
     Select("Bank");
     prompts.answers = {No};
@@ -235,7 +214,7 @@ TEST_F(EditFormTest, DeleteAsksAndRemovesTheAccountTheBoxNames)
     Press("Button2");
     EXPECT_EQ(doc.Accounts(), (QList<QByteArray>{"Mail", "Car"}));
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(link.status, (QStringList{"Modified"}));
+    EXPECT_EQ(window.status, (QStringList{"Modified"}));
     EXPECT_EQ(AccountBox()->currentText(), "");
     EXPECT_EQ(ListItems(), (QStringList{"Mail", "Car"}));
     EXPECT_EQ(Fields(), (QStringList{"", "", "", ""}));
@@ -509,8 +488,8 @@ TEST_F(EditFormTest, PreferencesAndHelpGoToTheMainWindow)
     Open();
     Press("Button8");
     Press("Button6");
-    EXPECT_EQ(link.preferences, 1);
-    EXPECT_EQ(link.help, QStringList{"Account Editor"});
+    EXPECT_EQ(window.preferences, 1);
+    EXPECT_EQ(window.help, QStringList{"Account Editor"});
 }
 
 TEST_F(EditFormTest, BoxesRefuseCharactersWithoutASingleByteFormAndLineBreaks)
@@ -547,29 +526,29 @@ TEST(AccountEditorCommand, AnEmptyDocumentRunsOpenFirst)
     AccountDocument doc;
     Settings settings;
     ScriptedPrompts prompts;
-    LinkRecorder link;
+    WindowRecorder window;
     prompts.OnDialog("TEditForm", [](QDialog& d) { d.accept(); });
     doc.DocumentLoaded = true; // from an earlier open; the file choice below is cancelled
-    link.onOpen = [&] { doc.DocumentLoaded = false; };
-    RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
-    EXPECT_EQ(link.opens, QStringList{"Select file that you wish to edit..."});
+    window.onOpen = [&] { doc.DocumentLoaded = false; };
+    EditCommands(doc, settings, prompts, window).Edit();
+    EXPECT_EQ(window.opens, QStringList{"Select file that you wish to edit..."});
     EXPECT_TRUE(prompts.take().empty());
-    EXPECT_EQ(link.refreshes, 0);
+    EXPECT_EQ(window.refreshes, 0);
 
-    link.onOpen = [&] {
+    window.onOpen = [&] {
         doc.AddEntry(Entry("Mail"));
         doc.DocumentLoaded = true;
     };
-    RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
+    EditCommands(doc, settings, prompts, window).Edit();
     const Shown editor{ScriptedPrompts::Family::Exec, "Account Editor", "TEditForm", {}};
     EXPECT_EQ(prompts.take(), Shows{editor});
-    EXPECT_EQ(link.refreshes, 1);
+    EXPECT_EQ(window.refreshes, 1);
 
     // With accounts the editor opens at once.
-    RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
-    EXPECT_EQ(link.opens.size(), 2);
+    EditCommands(doc, settings, prompts, window).Edit();
+    EXPECT_EQ(window.opens.size(), 2);
     EXPECT_EQ(prompts.take(), Shows{editor});
-    EXPECT_EQ(link.refreshes, 2);
+    EXPECT_EQ(window.refreshes, 2);
 }
 
 TEST(AccountEditorCommand, ClosingInCreationModeDropsPendingEntries)
@@ -578,17 +557,17 @@ TEST(AccountEditorCommand, ClosingInCreationModeDropsPendingEntries)
     doc.AddEntry(Entry("Mail"));
     Settings settings;
     ScriptedPrompts prompts;
-    LinkRecorder link;
+    WindowRecorder window;
     prompts.OnDialog("TEditForm", [](QDialog& d) {
         Click(d, "Button1");
         TypeInto(d, "Enter_acc", "Boat");
         Click(d, "Button3");
         d.reject(); // Escape
     });
-    RunAccountEditorCommand(doc, settings, prompts, link.Link(), nullptr);
+    EditCommands(doc, settings, prompts, window).Edit();
     EXPECT_EQ(doc.Accounts(), QList<QByteArray>{"Mail"});
     EXPECT_FALSE(doc.Modified);
-    EXPECT_EQ(link.refreshes, 1);
+    EXPECT_EQ(window.refreshes, 1);
 }
 
 } // namespace
@@ -655,10 +634,10 @@ TEST(FieldValidatorText, SingleByteCharactersPassOthersAreNamed)
 
 // ---- through the main window ----
 
-#include "DocumentCommands.h"
 #include "Fixtures.h"
-#include "TMainForm.h"
-#include "TSetting.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
+#include "options/TSetting.h"
 
 namespace {
 
@@ -667,13 +646,13 @@ TEST(MainWindowEdit, AnEmptyDocumentAsksForAFileUnderItsOwnTitle)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     rig.prompts.fileAnswers = {std::nullopt};
-    f.Edit();
+    Trigger(f, "OpenAccountEditor1");
     const Shows shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].family, ScriptedPrompts::Family::OpenFile);
     EXPECT_EQ(shown[0].caption, "Select file that you wish to edit...");
     EXPECT_EQ(f.Documents().OpenDialog1.title, "Open");
-    EXPECT_FALSE(f.Document().DocumentLoaded);
+    EXPECT_FALSE(f.Documents().Document().DocumentLoaded);
 
     const QString file = rig.Path("mine.kmd");
     WriteDocument(file, MakeDocument(2), "secret");
@@ -684,7 +663,7 @@ TEST(MainWindowEdit, AnEmptyDocumentAsksForAFileUnderItsOwnTitle)
         editorShown = true;
         EXPECT_EQ(FindEdit(d, "Enter_login")->text(), "user01");
     });
-    f.Edit();
+    Trigger(f, "OpenAccountEditor1");
     EXPECT_TRUE(editorShown);
 }
 
@@ -696,7 +675,8 @@ TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
     WriteDocument(file, MakeDocument(3), "secret");
     ASSERT_TRUE(rig.Open(file, "secret"));
     Ui(f).Account->setEditText("Account 02");
-    f.SelectedIndex = 1;
+    f.Lookup().AccountSearch();
+    ASSERT_EQ(f.Lookup().SelectedIndex(), 1);
     Ui(f).edit2->setText("user02");
     Ui(f).edit3->setText("pass02");
     rig.prompts.take();
@@ -707,15 +687,15 @@ TEST(MainWindowEdit, ClosingTheEditorRefreshesTheLookup)
         Click(d, "Button2");
         Click(d, "Button4");
     });
-    f.Edit();
-    EXPECT_EQ(f.Document().Accounts(), (QList<QByteArray>{"Account 01", "Account 03"}));
-    EXPECT_EQ(f.StatusText(), "Modified");
+    Trigger(f, "OpenAccountEditor1");
+    EXPECT_EQ(f.Documents().Document().Accounts(), (QList<QByteArray>{"Account 01", "Account 03"}));
+    EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), "Modified");
     EXPECT_EQ(Ui(f).Account->count(), 2);
     EXPECT_EQ(Ui(f).Account->itemText(1), "Account 03");
     EXPECT_EQ(Ui(f).Account->currentText(), "");
     for (QLineEdit* box : {Ui(f).edit2, Ui(f).edit3, Ui(f).Edit4, Ui(f).Edit5})
         EXPECT_EQ(box->text(), "");
-    EXPECT_TRUE(f.Document().Modified);
+    EXPECT_TRUE(f.Documents().Document().Modified);
 }
 
 TEST(MainWindowEdit, LookingAtAccountsLeavesNothingToSave)
@@ -733,8 +713,8 @@ TEST(MainWindowEdit, LookingAtAccountsLeavesNothingToSave)
             editor.AccountSelect();
         }
     });
-    f.Edit();
-    EXPECT_FALSE(f.Document().Modified);
+    Trigger(f, "OpenAccountEditor1");
+    EXPECT_FALSE(f.Documents().Document().Modified);
     EXPECT_TRUE(f.FormClose());
     // Only the exec of the editor: no "Save document before closing ?".
     EXPECT_EQ(rig.prompts.take().size(), 1u);
@@ -744,7 +724,7 @@ TEST(MainWindowEdit, PreferencesFromTheEditorOpenTheGeneratorPage)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
-    f.Document().AddEntry(Entry("Mail"));
+    f.Documents().Document().AddEntry(Entry("Mail"));
     QList<TSetting::Page> pages;
     rig.prompts.OnDialog("TSetting", [&](QDialog& d) {
         pages << static_cast<TSetting&>(d).CurrentPage();
@@ -758,9 +738,9 @@ TEST(MainWindowEdit, PreferencesFromTheEditorOpenTheGeneratorPage)
         Click(d, "Button7");
         EXPECT_TRUE(QRegularExpression("^[0-9]{8}$").match(FindEdit(d, "Enter_passw")->text()).hasMatch());
     });
-    f.Edit();
+    Trigger(f, "OpenAccountEditor1");
     EXPECT_EQ(pages, QList{TSetting::Page::PasswordGenerator});
-    EXPECT_FALSE(f.CurrentSettings().Letters);
+    EXPECT_FALSE(f.Options().CurrentSettings().Letters);
 }
 
 } // namespace

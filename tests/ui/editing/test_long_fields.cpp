@@ -1,17 +1,17 @@
 // Fields longer than the 32,767 characters a line edit holds by default: a
 // document may hold them (kmtool imports any length), and every box that shows
 // or edits one must keep it whole.
+#include "CodePage.h"
 #include "DocumentCodec.h"
 #include "Fixtures.h"
-#include "IncrementalSearchBox.h"
-#include "LinkRecorder.h"
 #include "MainFormView.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TEditForm.h"
-#include "TMainForm.h"
-#include "TNewForm.h"
-#include "TextCompare.h"
+#include "WindowRecorder.h"
+#include "common/IncrementalSearchBox.h"
+#include "editing/TEditForm.h"
+#include "editing/TNewForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -78,23 +78,23 @@ TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
     LongDocument d(kAllLong);
     QTest::keyClicks(Ui(d.f).Account, "Na");
     EXPECT_EQ(Ui(d.f).Account->currentText(), Screen(kAllLong.AccountName));
-    EXPECT_EQ(d.f.SelectedIndex, 1);
+    EXPECT_EQ(d.f.Lookup().SelectedIndex(), 1);
     const QStringList whole{Screen(kAllLong.UserName), Screen(kAllLong.Password), Screen(kAllLong.Url),
                             Screen(kAllLong.Description)};
     auto fields = [&] {
         return QStringList{Ui(d.f).edit2->text(), Ui(d.f).edit3->text(), Ui(d.f).Edit4->text(), Ui(d.f).Edit5->text()};
     };
     EXPECT_EQ(fields(), whole);
-    d.f.Hide_Show();
+    Trigger(d.f, "HidemaskAccount1");
     EXPECT_EQ(fields(), whole);
 
-    d.f.CopytoClip();
+    Trigger(d.f, "CopyPasswordtoClipboard1");
     EXPECT_EQ(QApplication::clipboard()->text(), whole[1]);
 
     QString zoomed;
     d.rig.prompts.OnceDialog("TDynForm",
                              [&](QDialog& dialog) { zoomed = static_cast<TDynForm&>(dialog).Memo1->toPlainText(); });
-    d.f.Zoom();
+    Trigger(d.f, "ViewzoomDescription1");
     EXPECT_EQ(zoomed, whole[3]);
     QStringList row;
     d.rig.prompts.OnceDialog("TDynForm", [&](QDialog& dialog) {
@@ -102,7 +102,7 @@ TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
         for (int column = 0; column < 5; ++column)
             row << grid.Cell(1, column); // the second account
     });
-    d.f.ViewbyList();
+    Trigger(d.f, "ViewAll1");
     QStringList cells{"  " + Screen(kAllLong.AccountName)};
     for (const QString& field : whole)
         cells << "  " + field;
@@ -115,9 +115,9 @@ TEST(LongFields, TheLookupBoxesTheCopyTheZoomAndTheGridHoldThemWhole)
         for (const char* box : {"Enter_login", "Enter_passw", "Enter_URL", "Enter_Notes"})
             editor << FindEdit(dialog, box)->text();
     });
-    d.f.Edit();
+    Trigger(d.f, "OpenAccountEditor1");
     EXPECT_EQ(editor, QStringList{Screen(kAllLong.AccountName)} + whole);
-    EXPECT_FALSE(d.f.Document().Modified);
+    EXPECT_FALSE(d.f.Documents().Document().Modified);
 }
 
 TEST(LongFields, EditorEditsKeepTheRestOfALongFieldThroughTheSave)
@@ -161,10 +161,10 @@ TEST(LongFields, EditorEditsKeepTheRestOfALongFieldThroughTheSave)
             c.keys(box);
             Click(dialog, "Button4");
         });
-        d.f.Edit();
-        EXPECT_EQ(EntriesOf(d.f.Document()), (QList<AccountEntry>{kShort, c.saved})) << c.name;
-        d.f.Save();
-        EXPECT_FALSE(d.f.Document().Modified) << c.name;
+        Trigger(d.f, "OpenAccountEditor1");
+        EXPECT_EQ(EntriesOf(d.f.Documents().Document()), (QList<AccountEntry>{kShort, c.saved})) << c.name;
+        Trigger(d.f, "Save1");
+        EXPECT_FALSE(d.f.Documents().Document().Modified) << c.name;
         const QList<AccountEntry> read = ReadBack(d.file, "secret");
         ASSERT_EQ(read.size(), 2) << c.name;
         EXPECT_EQ(read[1].Description.size(), c.saved.Description.size()) << c.name;
@@ -186,14 +186,14 @@ TEST(LongFields, APastedLongFieldReachesTheSavedDocumentFromTheWizard)
         EXPECT_EQ(box->text().size(), kLong);
         Click(d, "Button2");
     });
-    f.New();
-    ASSERT_EQ(f.Document().EntryCount(), 1);
-    EXPECT_EQ(f.Document().GetEntry(0).Description, notes);
+    Trigger(f, "New1");
+    ASSERT_EQ(f.Documents().Document().EntryCount(), 1);
+    EXPECT_EQ(f.Documents().Document().GetEntry(0).Description, notes);
 
     const QString target = rig.Path("pasted.kmd");
     rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
     rig.prompts.fileAnswers = {target};
-    f.Save();
+    Trigger(f, "Save1");
     EXPECT_EQ(ReadBack(target, "lock1"), (QList<AccountEntry>{{"Pasted", "", "", "", notes}}));
 }
 
@@ -221,10 +221,10 @@ TEST(LongFields, EveryFieldBoxOfTheWindowsHasNoLimit)
     AccountDocument document;
     Settings settings;
     ScriptedPrompts prompts;
-    LinkRecorder link;
-    TEditForm editor(document, settings, prompts, link.Link());
+    WindowRecorder window;
+    TEditForm editor(document, settings, prompts, window);
     ExpectEveryFieldBoxHoldsALongText(editor, "editor");
-    TNewForm wizard(document, settings, prompts, link.Link());
+    TNewForm wizard(document, settings, prompts, window);
     ExpectEveryFieldBoxHoldsALongText(wizard, "wizard");
 }
 

@@ -1,9 +1,10 @@
-#include "EditCommands.h"
-#include "LinkRecorder.h"
+#include "EditingDialogTest.h"
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TNewForm.h"
-#include "TSetting.h"
+#include "WindowRecorder.h"
+#include "editing/EditCommands.h"
+#include "editing/TNewForm.h"
+#include "options/TSetting.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ const Shown kCancelWarning = ScriptedPrompts::Message(
     {Yes, No});
 const Shown kCancelConfirm = ScriptedPrompts::Message(MessageKind::Confirm, "Cancel new document ?", {Yes, No});
 
-class NewFormTest : public ::testing::Test {
+class NewFormTest : public EditingDialogTest<TNewForm> {
 protected:
     void SetUp() override
     {
@@ -38,15 +39,6 @@ protected:
         doc.FileName = "/tmp/old.kmd";
         doc.Modified = false;
     }
-    TNewForm& Open()
-    {
-        form = std::make_unique<TNewForm>(doc, settings, prompts, link.Link());
-        form->show();
-        return *form;
-    }
-    QLineEdit* Box(const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    void Type(const char* box, const QString& text) { QTest::keyClicks(Box(box), text); }
-    void Press(const char* name) { form->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     void Entry(const QString& name, const QString& user = {})
     {
         Type("Acc", name);
@@ -54,20 +46,14 @@ protected:
             Type("login", user);
         Press("Button1");
     }
-
-    AccountDocument doc;
-    Settings settings;
-    ScriptedPrompts prompts;
-    LinkRecorder link;
-    std::unique_ptr<TNewForm> form;
 };
 
 TEST_F(NewFormTest, OpeningEmptiesTheDocumentAndTheMainWindowAtOnce)
 {
     Open();
     EXPECT_EQ(doc.EntryCount(), 0);
-    EXPECT_EQ(link.clears, 1);
-    EXPECT_EQ(link.status, QStringList{" "});
+    EXPECT_EQ(window.clears, 1);
+    EXPECT_EQ(window.status, QStringList{" "});
     EXPECT_EQ(doc.FileName, "/tmp/old.kmd");
     EXPECT_EQ(form->windowTitle(), "Create Database Entry Number 1");
 
@@ -179,9 +165,9 @@ TEST_F(NewFormTest, FinishDecidesByTheFirstCaseThatApplies)
         EXPECT_EQ(form->isVisible(), !c.closes);
         EXPECT_EQ(form->Result(), c.outcome);
         EXPECT_EQ(doc.Accounts(), c.accounts);
-        EXPECT_EQ(link.status.mid(1), c.status);
+        EXPECT_EQ(window.status.mid(1), c.status);
         EXPECT_EQ(doc.Modified, c.outcome == Outcome::Created);
-        link.status.clear();
+        window.status.clear();
     }
 }
 
@@ -205,7 +191,7 @@ TEST_F(NewFormTest, OneHundredEntriesThenTheLimit)
     EXPECT_EQ(doc.EntryCount(), 100);
     EXPECT_FALSE(doc.AccountExists("Account 101"));
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(link.status.back(), "New document created");
+    EXPECT_EQ(window.status.back(), "New document created");
 }
 
 TEST_F(NewFormTest, CancelAsksByWhatWasTypedAndAbortsOnYes)
@@ -229,7 +215,7 @@ TEST_F(NewFormTest, CancelAsksByWhatWasTypedAndAbortsOnYes)
     EXPECT_EQ(form->Result(), Outcome::Aborted);
     EXPECT_EQ(doc.EntryCount(), 0);
     EXPECT_FALSE(doc.Modified);
-    EXPECT_EQ(link.status.back(), "New document aborted");
+    EXPECT_EQ(window.status.back(), "New document aborted");
 }
 
 TEST_F(NewFormTest, ANameWithoutEntriesAsksThePlainQuestion)
@@ -280,15 +266,15 @@ TEST_F(NewFormTest, PreferencesAndHelpGoToTheMainWindow)
     Open();
     Press("Button6");
     Press("Button4");
-    EXPECT_EQ(link.preferences, 1);
-    EXPECT_EQ(link.help, QStringList{"New Database Entry"});
+    EXPECT_EQ(window.preferences, 1);
+    EXPECT_EQ(window.help, QStringList{"New Database Entry"});
 }
 
 // ---- the New command ----
 
 class NewCommandTest : public NewFormTest {
 protected:
-    void Run() { RunNewCommand(doc, settings, prompts, link.Link(), nullptr); }
+    void Run() { EditCommands(doc, settings, prompts, window).New(); }
     const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before creating ?",
                                                     {Yes, No, PromptButton::Cancel});
     const Shown wizard{ScriptedPrompts::Family::Exec, "Create Database Entry Number 1", "TNewForm", {}};
@@ -307,8 +293,8 @@ TEST_F(NewCommandTest, ACreatedDocumentHasNoPasswordAndKeepsTheFileName)
     EXPECT_TRUE(doc.DocumentPassword.isEmpty());
     EXPECT_EQ(doc.FileName, "/tmp/old.kmd");
     EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(link.refreshes, 1);
-    EXPECT_EQ(link.status, (QStringList{" ", "New document created"}));
+    EXPECT_EQ(window.refreshes, 1);
+    EXPECT_EQ(window.status, (QStringList{" ", "New document created"}));
 }
 
 TEST_F(NewCommandTest, AnAbortedWizardKeepsThePasswordAndLeavesTheBoxEmpty)
@@ -319,8 +305,8 @@ TEST_F(NewCommandTest, AnAbortedWizardKeepsThePasswordAndLeavesTheBoxEmpty)
     Run();
     EXPECT_EQ(doc.EntryCount(), 0);
     EXPECT_EQ(doc.DocumentPassword, "secret");
-    EXPECT_EQ(link.refreshes, 0);
-    EXPECT_EQ(link.status.back(), "New document aborted");
+    EXPECT_EQ(window.refreshes, 0);
+    EXPECT_EQ(window.status.back(), "New document aborted");
 }
 
 TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
@@ -344,8 +330,8 @@ TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
         doc.ClearEntries();
         doc.AddEntry({"Old", "o", "p", "", ""});
         doc.Modified = true;
-        link = LinkRecorder();
-        link.onSetPassword = [&] {
+        window = WindowRecorder();
+        window.onSetPassword = [&] {
             if (c.saved)
                 doc.Modified = false;
             return c.saved;
@@ -359,7 +345,7 @@ TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
         if (c.wizardRuns)
             expected.insert(expected.end(), {wizard, kCancelConfirm});
         EXPECT_EQ(prompts.take(), expected);
-        EXPECT_EQ(link.setPasswords, c.setPasswords);
+        EXPECT_EQ(window.setPasswords, c.setPasswords);
         EXPECT_EQ(doc.EntryCount(), c.wizardRuns ? 0 : 1);
         if (!c.wizardRuns) {
             EXPECT_TRUE(doc.Modified);
@@ -375,7 +361,7 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
     Run();
     EXPECT_EQ(prompts.take(), Shows{wizard});
     EXPECT_TRUE(doc.Modified); // nothing entered: the flag is left alone
-    EXPECT_EQ(link.status, (QStringList{" ", ""}));
+    EXPECT_EQ(window.status, (QStringList{" ", ""}));
 }
 
 } // namespace
@@ -384,7 +370,7 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
 
 #include "DocumentCodec.h"
 #include "Fixtures.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
 namespace {
 
@@ -395,7 +381,7 @@ TEST(MainWindowNew, FromNothingToASavedFile)
     rig.prompts.OnceDialog("TNewForm", [](QDialog& d) {
         // The main window is emptied the moment the wizard is up.
         auto& main = static_cast<TMainForm&>(*d.parentWidget());
-        EXPECT_EQ(main.StatusText(), " ");
+        EXPECT_EQ(Ui(main).StatusBar1->currentMessage(), " ");
         EXPECT_EQ(Ui(main).Account->count(), 0);
         for (const char* name : {"Mail", "Bank", "Car"}) {
             TypeInto(d, "Acc", name);
@@ -404,17 +390,17 @@ TEST(MainWindowNew, FromNothingToASavedFile)
         }
         Click(d, "Button2");
     });
-    f.New();
-    EXPECT_EQ(f.StatusText(), "New document created");
+    Trigger(f, "New1");
+    EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), "New document created");
     EXPECT_EQ(Ui(f).Account->count(), 3);
     EXPECT_EQ(Ui(f).Account->itemText(2), "Car");
-    EXPECT_TRUE(f.Document().Modified);
-    EXPECT_TRUE(f.Document().DocumentPassword.isEmpty());
+    EXPECT_TRUE(f.Documents().Document().Modified);
+    EXPECT_TRUE(f.Documents().Document().DocumentPassword.isEmpty());
 
     const QString target = rig.Path("first.kmd");
     rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
     rig.prompts.fileAnswers = {target};
-    f.Save();
+    Trigger(f, "Save1");
     const DocumentCodec::ReadResult read = DocumentCodec::ReadDocumentFile(target, "lock1");
     ASSERT_TRUE(read.ok()) << read.message.toStdString();
     EXPECT_EQ(read.document.Accounts(), (QList<QByteArray>{"Mail", "Bank", "Car"}));
@@ -428,20 +414,20 @@ TEST(MainWindowNew, AnAbortedSaveKeepsTheChangedDocument)
     const QString file = rig.Path("mine.kmd");
     WriteDocument(file, MakeDocument(3), "secret");
     ASSERT_TRUE(rig.Open(file, "secret"));
-    f.Document().SetField(0, AccountField::Password, "changed");
-    f.Document().Modified = true;
+    f.Documents().Document().SetField(0, AccountField::Password, "changed");
+    f.Documents().Document().Modified = true;
     rig.prompts.take();
     rig.prompts.answers = {PromptButton::Yes};
     rig.prompts.OnceDialog("TSetForm", [](QDialog& d) { Click(d, "Button2"); }); // "&Abort"
-    f.New();
+    Trigger(f, "New1");
     EXPECT_EQ(rig.prompts.take(),
               (Shows{ScriptedPrompts::Message(MessageKind::Confirm, "Save document before creating ?",
                                               {Yes, No, PromptButton::Cancel}),
                      Shown{ScriptedPrompts::Family::Exec, "Set Password", "TSetForm", {}}}));
-    EXPECT_EQ(f.Document().EntryCount(), 3);
-    EXPECT_EQ(f.Document().GetEntry(0).Password, "changed");
-    EXPECT_TRUE(f.Document().Modified);
-    EXPECT_EQ(f.Document().DocumentPassword, "secret");
+    EXPECT_EQ(f.Documents().Document().EntryCount(), 3);
+    EXPECT_EQ(f.Documents().Document().GetEntry(0).Password, "changed");
+    EXPECT_TRUE(f.Documents().Document().Modified);
+    EXPECT_EQ(f.Documents().Document().DocumentPassword, "secret");
 }
 
 TEST(MainWindowNew, ThePreferencesButtonOpensTheGeneratorPage)
@@ -450,10 +436,10 @@ TEST(MainWindowNew, ThePreferencesButtonOpensTheGeneratorPage)
     TMainForm& f = *rig.form;
     QList<TSetting::Page> pages;
     rig.prompts.OnDialog("TSetting", [&](QDialog& d) { pages << static_cast<TSetting&>(d).CurrentPage(); });
-    f.CustomHideSetting(); // another page first: the wizard still gets its own
+    Trigger(f, "Custom1"); // another page first: the wizard still gets its own
     rig.prompts.OnceDialog("TNewForm", [](QDialog& d) { Click(d, "Button6"); });
     rig.prompts.answers = {Yes};
-    f.New();
+    Trigger(f, "New1");
     EXPECT_EQ(pages, (QList{TSetting::Page::Masking, TSetting::Page::PasswordGenerator}));
 }
 

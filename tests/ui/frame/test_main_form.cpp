@@ -1,9 +1,9 @@
-#include "CommandLine.h"
 #include "Fixtures.h"
 #include "KeymarshVersion.h"
 #include "MainFormView.h"
 #include "ProgramPlaces.h"
-#include "TMainForm.h"
+#include "frame/CommandLine.h"
+#include "frame/TMainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +32,7 @@ using Shown = ScriptedPrompts::Shown;
 
 QAction* ActionNamed(TMainForm& form, const char* name)
 {
-    for (QAction* a : form.MenuActions())
+    for (QAction* a : MenuActions(form))
         if (a->objectName() == QLatin1String(name))
             return a;
     ADD_FAILURE() << "no menu item " << name;
@@ -54,13 +54,13 @@ TEST(MainForm, InitialWindow)
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_TRUE(e->isReadOnly());
     }
-    EXPECT_EQ(f.StatusText(), QString());
+    EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), QString());
     EXPECT_FALSE(Ui(f).StatusBar1->isSizeGripEnabled());
-    EXPECT_EQ(f.Document().EntryCount(), 0);
-    EXPECT_FALSE(f.Document().Modified);
+    EXPECT_EQ(f.Documents().Document().EntryCount(), 0);
+    EXPECT_FALSE(f.Documents().Document().Modified);
     EXPECT_EQ(Ui(f).unused1->text(), QStringLiteral("no file"));
     EXPECT_FALSE(Ui(f).unused1->isEnabled());
-    EXPECT_EQ(f.SelectedIndex, 0);
+    EXPECT_EQ(f.Lookup().SelectedIndex(), 0);
     EXPECT_TRUE(Ui(f).Timer1->isActive());
     EXPECT_EQ(Ui(f).Timer1->interval(), 1000);
 
@@ -149,7 +149,7 @@ TEST(MainForm, MenusInOrderWithTheirKeys)
 {
     MainFormRig rig;
     QStringList seen;
-    for (QAction* a : rig.form->MenuActions())
+    for (QAction* a : MenuActions(*rig.form))
         seen << a->text() + QLatin1Char('|') + a->shortcut().toString();
     const QStringList expected{
         "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "&Close|", "Always|", "Never|",
@@ -211,7 +211,7 @@ TEST(MainForm, CommandLine)
         {{"@My Files/a b.kmd"}, false, "/home/u/docs/My Files/a b.kmd"},
     };
     for (const Case& c : cases) {
-        const CommandLineRequest r = TMainForm::ParseCommandLine(c.args, cwd);
+        const CommandLineRequest r = ParseCommandLine(c.args, cwd);
         EXPECT_EQ(r.QuietStart, c.quiet) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.OpenAtStart, QString::fromUtf8(c.file)) << c.args.join(' ').toStdString();
     }
@@ -267,8 +267,8 @@ TEST(MainForm, FirstShowingOpensTheCommandLineFileOnce)
     MainFormRig rig({"@" + path});
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
     rig.form->FormShow();
-    EXPECT_EQ(rig.form->Document().FileName, path);
-    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, path);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 3);
     EXPECT_EQ(rig.form->OpenAtStart(), QString());
     rig.prompts.take();
     rig.form->FormShow(); // back from the tray: no second Password Check
@@ -288,10 +288,10 @@ TEST(MainForm, MinimisedStartStillAsksForTheCommandLineFile)
     });
     ASSERT_TRUE(rig.form->StartMinimised());
     rig.form->showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->Document().FileName == path; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->Documents().Document().FileName == path; }, 2000));
     EXPECT_TRUE(minimisedMeanwhile);
     EXPECT_TRUE(rig.form->isMinimized());
-    EXPECT_EQ(rig.form->Document().FileName, path);
+    EXPECT_EQ(rig.form->Documents().Document().FileName, path);
 }
 
 // No store yet: the first close stores every value as its default text.
@@ -342,8 +342,8 @@ TEST(MainForm, ShowingTheWindowRunsFormShow)
     raw.setValue("Options/Auto Hide", "10");
     raw.sync();
     rig.form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->CurrentSettings().AutoHide == 10; }, 2000));
-    EXPECT_EQ(rig.form->CurrentSettings().AutoHide, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.form->Options().CurrentSettings().AutoHide == 10; }, 2000));
+    EXPECT_EQ(rig.form->Options().CurrentSettings().AutoHide, 10);
     EXPECT_TRUE(Ui(*rig.form).N10->isChecked());
 }
 
@@ -395,12 +395,12 @@ TEST(MainForm, SettingsReadSetsMarksAndValues)
 TEST(MainForm, BackupFiveMakesNoCopyAndAsksNothing)
 {
     MainFormRig rig;
-    rig.form->CurrentSettings().BackupFiles = Settings::BackupChoice(5);
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice(5);
     const QString path = rig.Path("a.kmd");
     WriteDocument(path, MakeDocument(2), "pass1");
     ASSERT_TRUE(rig.Open(path, "pass1"));
     rig.prompts.take();
-    rig.form->Save();
+    Trigger(*rig.form, "Save1");
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_FALSE(QFile::exists(rig.Path("backups/backup_of_a.kmd")));
 }
@@ -410,27 +410,27 @@ TEST(MainForm, MenuHandlersMoveTheMarks)
     MainFormRig rig;
     TMainForm& f = *rig.form;
     ActionNamed(f, "Never2")->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Never);
+    EXPECT_EQ(f.Options().CurrentSettings().BackupFiles, Settings::BackupChoice::Never);
     EXPECT_TRUE(Ui(f).Never1->isChecked() && Ui(f).Never2->isChecked());
     EXPECT_FALSE(Ui(f).Always1->isChecked() || Ui(f).Always2->isChecked() || Ui(f).Userinput1->isChecked());
     Ui(f).Userinput1->trigger();
-    EXPECT_EQ(f.CurrentSettings().BackupFiles, Settings::BackupChoice::Ask);
+    EXPECT_EQ(f.Options().CurrentSettings().BackupFiles, Settings::BackupChoice::Ask);
     EXPECT_TRUE(Ui(f).Userinput1->isChecked() && Ui(f).Userinput2->isChecked());
     EXPECT_FALSE(Ui(f).Never1->isChecked() || Ui(f).Never2->isChecked());
     // Triggering a checked item keeps it checked.
     Ui(f).Userinput2->trigger();
     EXPECT_TRUE(Ui(f).Userinput1->isChecked() && Ui(f).Userinput2->isChecked());
 
-    f.CurrentSettings().AutoHide = 7;
+    f.Options().CurrentSettings().AutoHide = 7;
     f.SettingsRoutine("write");
     f.SettingsRoutine("read");
     EXPECT_TRUE(Ui(f).Custom1->isChecked() && Ui(f).Custom2->isChecked());
     Ui(f).N5->trigger();
-    EXPECT_EQ(f.CurrentSettings().AutoHide, 5);
+    EXPECT_EQ(f.Options().CurrentSettings().AutoHide, 5);
     EXPECT_TRUE(Ui(f).N5seconds1->isChecked() && Ui(f).N5->isChecked());
     EXPECT_FALSE(Ui(f).Custom1->isChecked() || Ui(f).Custom2->isChecked() || Ui(f).N15->isChecked());
     Ui(f).N10seconds1->trigger();
-    EXPECT_EQ(f.CurrentSettings().AutoHide, 10);
+    EXPECT_EQ(f.Options().CurrentSettings().AutoHide, 10);
     EXPECT_TRUE(Ui(f).N10seconds1->isChecked() && Ui(f).N10->isChecked());
     EXPECT_FALSE(Ui(f).N5->isChecked() || Ui(f).N5seconds1->isChecked());
 }
@@ -439,10 +439,10 @@ TEST(MainForm, ReadingAgainRestoresStoredValues)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
-    f.Hide10();
-    f.Never();
+    Trigger(f, "N10seconds1");
+    Trigger(f, "Never1");
     f.SettingsRoutine("read"); // back from the tray
-    EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
+    EXPECT_EQ(f.Options().CurrentSettings().AutoHide, 15);
     EXPECT_TRUE(Ui(f).N15->isChecked());
     EXPECT_FALSE(Ui(f).N10->isChecked());
     EXPECT_TRUE(Ui(f).Always1->isChecked());
@@ -453,12 +453,12 @@ TEST(MainForm, ReadShowsTheStoredLastFile)
     MainFormRig rig;
     ASSERT_TRUE(rig.store->WriteLastSavedFile("/data/a&b.kmd").ok());
     rig.form->SettingsRoutine("read");
-    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
+    EXPECT_EQ(rig.form->Documents().ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
     EXPECT_EQ(Ui(*rig.form).unused1->text(), QStringLiteral("/data/a&&b.kmd")); // "&" shown, not a mnemonic
     EXPECT_TRUE(Ui(*rig.form).unused1->isEnabled());
     ASSERT_TRUE(rig.store->WriteLastSavedFile("").ok());
     rig.form->SettingsRoutine("read");
-    EXPECT_EQ(rig.form->ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
+    EXPECT_EQ(rig.form->Documents().ReopenCaption(), QStringLiteral("/data/a&b.kmd"));
 }
 
 TEST(MainForm, ReadErrorIsShownAndTheProgramGoesOn)
@@ -490,7 +490,7 @@ TEST(MainForm, CloseWritesSettingsAndClearsTheClipboard)
 {
     MainFormRig rig;
     QApplication::clipboard()->setText("a password");
-    rig.form->Hide5();
+    Trigger(*rig.form, "N5seconds1");
     EXPECT_TRUE(rig.form->FormClose());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" "));
     EXPECT_EQ(Ui(*rig.form).edit2->text(), QStringLiteral(" "));
@@ -504,19 +504,19 @@ TEST(MainForm, CloseWritesSettingsAndClearsTheClipboard)
 TEST(MainForm, CloseQuestionOnlyForAModifiedNonEmptyDocument)
 {
     MainFormRig rig;
-    rig.form->Document().Modified = true; // empty: no question
+    rig.form->Documents().Document().Modified = true; // empty: no question
     EXPECT_TRUE(rig.form->FormClose());
     EXPECT_TRUE(rig.prompts.take().empty());
 
-    rig.form->Document().AddEntry({"a", "b", "c", "d", "e"});
-    rig.form->Document().Modified = false; // unmodified: no question either
+    rig.form->Documents().Document().AddEntry({"a", "b", "c", "d", "e"});
+    rig.form->Documents().Document().Modified = false; // unmodified: no question either
     EXPECT_TRUE(rig.form->FormClose());
     EXPECT_TRUE(rig.prompts.take().empty());
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().Modified = true;
     const Shown question = ScriptedPrompts::Message(MessageKind::Confirm, "Save document before closing ?",
                                                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
     rig.prompts.answers = {PromptButton::Cancel};
-    rig.form->Hide10();
+    Trigger(*rig.form, "N10seconds1");
     EXPECT_FALSE(rig.form->FormClose());
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{question});
     // The settings were stored all the same.
@@ -540,8 +540,8 @@ TEST(MainForm, CloseBoxCancelledKeepsTheWindow)
 {
     MainFormRig rig;
     rig.form->show();
-    rig.form->Document().AddEntry({"a", "b", "c", "d", "e"});
-    rig.form->Document().Modified = true;
+    rig.form->Documents().Document().AddEntry({"a", "b", "c", "d", "e"});
+    rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Cancel};
     rig.form->close();
     EXPECT_TRUE(rig.form->isVisible());
@@ -608,10 +608,10 @@ TEST(MainForm, TimerTickOnAnEmptyWindowDoesNothing)
     QApplication::clipboard()->setText("before");
     const QString maskState = Ui(*rig.form).ToolButton8->text();
     for (int i = 0; i < 20; ++i)
-        rig.form->Timer1Timer();
+        rig.form->Lookup().Timer1Timer();
     EXPECT_TRUE(rig.prompts.take().empty());
-    EXPECT_EQ(rig.form->Document().EntryCount(), 0);
-    EXPECT_FALSE(rig.form->Document().Modified);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 0);
+    EXPECT_FALSE(rig.form->Documents().Document().Modified);
     EXPECT_EQ(Ui(*rig.form).ToolButton8->text(), maskState);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     for (QLineEdit* e : {Ui(*rig.form).edit2, Ui(*rig.form).edit3, Ui(*rig.form).Edit4, Ui(*rig.form).Edit5})
@@ -621,8 +621,8 @@ TEST(MainForm, TimerTickOnAnEmptyWindowDoesNothing)
 TEST(MainForm, UnhandledFailureEndsInTheGeneralErrorBox)
 {
     MainFormRig rig;
-    rig.form->RunCommand([] { throw std::runtime_error("Disk went away"); });
-    rig.form->RunCommand([] { throw std::runtime_error("Out of paper!"); });
+    AsKeeperWindow(*rig.form).RunCommand([] { throw std::runtime_error("Disk went away"); });
+    AsKeeperWindow(*rig.form).RunCommand([] { throw std::runtime_error("Out of paper!"); });
     EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{ScriptedPrompts::GeneralError("Disk went away"),
                                                       ScriptedPrompts::GeneralError("Out of paper!")}));
     EXPECT_EQ(Prompts::GeneralErrorText("Disk went away"), QStringLiteral("Disk went away."));

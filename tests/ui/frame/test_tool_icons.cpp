@@ -1,5 +1,5 @@
-#include "ToolIcons.h"
-#include "WindowLook.h"
+#include "common/WindowLook.h"
+#include "frame/ToolIcons.h"
 
 #include <QApplication>
 #include <QImage>

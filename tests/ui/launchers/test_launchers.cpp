@@ -1,6 +1,6 @@
-#include "BrowserLauncher.h"
-#include "HelpLauncher.h"
 #include "ProgramPlaces.h"
+#include "launchers/DesktopBrowserLauncher.h"
+#include "launchers/ProcessHelpLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,10 +67,10 @@ struct ScopedEnv {
 
 TEST(HelpLauncher, ParameterForTopic)
 {
-    EXPECT_EQ(HelpLauncher::Parameter(""), QString());
-    EXPECT_EQ(HelpLauncher::Parameter("Preferences"), QStringLiteral("@Preferences"));
-    EXPECT_EQ(HelpLauncher::Parameter("Change Document Password"), QStringLiteral("@Change Document Password"));
-    EXPECT_EQ(HelpLauncher::ProgramPath(), ProgramPlaces::ProgramFolder() + "/KeymarshHelp");
+    EXPECT_EQ(ProcessHelpLauncher::Parameter(""), QString());
+    EXPECT_EQ(ProcessHelpLauncher::Parameter("Preferences"), QStringLiteral("@Preferences"));
+    EXPECT_EQ(ProcessHelpLauncher::Parameter("Change Document Password"), QStringLiteral("@Change Document Password"));
+    EXPECT_EQ(ProcessHelpLauncher::ProgramPath(), ProgramPlaces::ProgramFolder() + "/KeymarshHelp");
 }
 
 TEST(HelpLauncher, StartsTheHelpProgramBesideTheProgram)
@@ -80,7 +80,7 @@ TEST(HelpLauncher, StartsTheHelpProgramBesideTheProgram)
     ScopedEnv env("KM_HELP_LOG", log.toLocal8Bit());
     const QString folder = dir.filePath("program");
     QDir().mkpath(folder);
-    WriteScript(HelpLauncher::ProgramPath(folder),
+    WriteScript(ProcessHelpLauncher::ProgramPath(folder),
                 "{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; echo END; } > \"$KM_HELP_LOG\"\n");
 
     ProcessHelpLauncher launcher(folder);
@@ -97,7 +97,7 @@ TEST(HelpLauncher, MissingHelpProgramIsSilent)
     ProcessHelpLauncher launcher(dir.path());
     launcher.OpenHelp("Preferences"); // nothing to see, nothing thrown
     // A file that is no program is not started either.
-    WriteBytes(HelpLauncher::ProgramPath(dir.path()), "not a program");
+    WriteBytes(ProcessHelpLauncher::ProgramPath(dir.path()), "not a program");
     launcher.OpenHelp("Preferences");
     SUCCEED();
 }
@@ -117,7 +117,7 @@ TEST(BrowserLauncher, AddressNeverBecomesAnOption)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BrowserLauncher::SafeAddress(c.address), QString::fromLatin1(c.handed)) << c.address;
+        EXPECT_EQ(DesktopBrowserLauncher::SafeAddress(c.address), QString::fromLatin1(c.handed)) << c.address;
 }
 
 TEST(BrowserLauncher, DesktopEntryCommandLines)

@@ -1,9 +1,9 @@
-#include "TDynForm.h"
+#include "lookup/TDynForm.h"
 
 #include "AccountDocument.h"
 #include "RecordingLaunchers.h"
 #include "ScriptedPrompts.h"
-#include "SortGrid.h"
+#include "lookup/SortGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "AccountLookup.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SortGrid.h"
-#include "TDynForm.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "lookup/SortGrid.h"
+#include "lookup/TDynForm.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ struct Lookup {
     void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            f.Timer1Timer();
+            f.Lookup().Timer1Timer();
     }
 };
 
@@ -76,7 +76,7 @@ TEST(Lookup, TypingFirstLettersShowsTheAccountAndCtrlCCopiesItsPassword)
     l.Type("ba");
     EXPECT_EQ(Ui(l.f).Account->currentText(), "bank");
     EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
-    EXPECT_EQ(l.f.SelectedIndex, 1);
+    EXPECT_EQ(l.f.Lookup().SelectedIndex(), 1);
     l.Key(Qt::Key_C, Qt::ControlModifier);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -88,12 +88,12 @@ TEST(Lookup, TypingFirstLettersShowsTheAccountAndCtrlCCopiesItsPassword)
 TEST(Lookup, MaskShowsOneStarPerCharacterAndKeepsTheText)
 {
     Lookup l;
-    l.f.CurrentSettings().HideUserName = false;
-    l.f.CurrentSettings().HideUrl = true;
-    l.f.CurrentSettings().HideNotes = false;
+    l.f.Options().CurrentSettings().HideUserName = false;
+    l.f.Options().CurrentSettings().HideUrl = true;
+    l.f.Options().CurrentSettings().HideNotes = false;
     l.Type("ba");
     ASSERT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
-    l.f.Hide_Show();
+    Trigger(l.f, "HidemaskAccount1");
     EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
     EXPECT_TRUE(Ui(l.f).ToolButton8->isChecked());
     EXPECT_TRUE(Ui(l.f).Hide1->isChecked());
@@ -102,9 +102,9 @@ TEST(Lookup, MaskShowsOneStarPerCharacterAndKeepsTheText)
     EXPECT_EQ(Ui(l.f).Edit4->displayText(), QString(20, '*'));
     EXPECT_EQ(Ui(l.f).edit3->text(), "s3cret!");
     // Choices changed later leave masked fields alone.
-    l.f.CurrentSettings().HideUserName = true;
+    l.f.Options().CurrentSettings().HideUserName = true;
     EXPECT_FALSE(AccountLookup::IsFieldMasked(Ui(l.f).edit2));
-    l.f.Hide_Show();
+    Trigger(l.f, "HidemaskAccount1");
     EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
     EXPECT_FALSE(Ui(l.f).ToolButton8->isChecked());
     EXPECT_FALSE(Ui(l.f).Hide1->isChecked());
@@ -135,7 +135,7 @@ TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
 {
     const CountdownRow row = GetParam();
     Lookup l;
-    l.f.CurrentSettings().AutoHide = row.hidingTime;
+    l.f.Options().CurrentSettings().AutoHide = row.hidingTime;
     l.Type("ba");
     if (row.ticksBeforeMask < 0) {
         l.Ticks(40);
@@ -153,7 +153,7 @@ TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
     EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
     EXPECT_FALSE(Ui(l.f).Timer1->isActive());
     // The countdown has ended: unmasking by hand stays unmasked.
-    l.f.Hide_Show();
+    Trigger(l.f, "HidemaskAccount1");
     l.Ticks(40);
     EXPECT_EQ(l.MaskedFields(), kAllShown);
 }
@@ -172,10 +172,10 @@ TEST(Lookup, BeforeAnyLookupTicksDoNothing)
 TEST(Lookup, MaskingByHandDuringTheCountdownStaysMaskedAtZero)
 {
     Lookup l;
-    l.f.CurrentSettings().AutoHide = 5;
+    l.f.Options().CurrentSettings().AutoHide = 5;
     l.Type("ba");
     l.Ticks(2);
-    l.f.Hide_Show();
+    Trigger(l.f, "HidemaskAccount1");
     l.Ticks(2);
     EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down");
     EXPECT_FALSE(Ui(l.f).Timer1->isActive());
@@ -185,7 +185,7 @@ TEST(Lookup, MaskingByHandDuringTheCountdownStaysMaskedAtZero)
 TEST(Lookup, ALookupWhileMaskedShowsTheFieldsAndRestartsTheCountdown)
 {
     Lookup l;
-    l.f.CurrentSettings().AutoHide = 3;
+    l.f.Options().CurrentSettings().AutoHide = 3;
     l.Type("ba");
     l.Ticks(2);
     ASSERT_EQ(Ui(l.f).ToolButton8->text(), "down");
@@ -200,7 +200,7 @@ TEST(Lookup, ALookupWhileMaskedShowsTheFieldsAndRestartsTheCountdown)
 TEST(Lookup, EscapeWhileMaskedUnmasksEmptiesTheBoxAndStartsNoCountdown)
 {
     Lookup l;
-    l.f.CurrentSettings().AutoHide = 3;
+    l.f.Options().CurrentSettings().AutoHide = 3;
     l.Type("ba");
     l.Ticks(2);
     ASSERT_EQ(Ui(l.f).ToolButton8->text(), "down");
@@ -220,17 +220,17 @@ TEST(Lookup, UnknownNameWarnsExceptNoSelection)
     l.Type("ba");
     l.Type("x"); // begins no account: no lookup, no warning
     EXPECT_TRUE(l.rig.prompts.take().empty());
-    EXPECT_EQ(l.f.SelectedIndex, 1);
+    EXPECT_EQ(l.f.Lookup().SelectedIndex(), 1);
     l.rig.prompts.answers.push_back(PromptButton::OK);
-    l.f.AccountSearch();
+    l.f.Lookup().AccountSearch();
     EXPECT_EQ(l.rig.prompts.take(), (std::vector<Shown>{ScriptedPrompts::Message(
                                         MessageKind::Warning, "Search account 'bax' not found.", {PromptButton::OK})}));
-    EXPECT_EQ(l.f.SelectedIndex, -1);
+    EXPECT_EQ(l.f.Lookup().SelectedIndex(), -1);
     EXPECT_EQ(l.Fields()[0], "bruce"); // the fields keep what they showed
     Ui(l.f).Account->setEditText("no selection");
-    l.f.AccountSearch();
+    l.f.Lookup().AccountSearch();
     EXPECT_TRUE(l.rig.prompts.take().empty());
-    EXPECT_EQ(l.f.SelectedIndex, -1);
+    EXPECT_EQ(l.f.Lookup().SelectedIndex(), -1);
 }
 
 TEST(Lookup, NamesDifferingInCaseShowTheUpperOne)
@@ -240,15 +240,15 @@ TEST(Lookup, NamesDifferingInCaseShowTheUpperOne)
     l.Key(Qt::Key_Down);
     EXPECT_EQ(Ui(l.f).Account->currentText(), "mail");
     EXPECT_EQ(l.Fields()[0], "first");
-    EXPECT_EQ(l.f.SelectedIndex, 0);
+    EXPECT_EQ(l.f.Lookup().SelectedIndex(), 0);
 }
 
 TEST(Lookup, CopyWhileMaskedCopiesInFullAndMasksAgain)
 {
     Lookup l;
     l.Type("ba");
-    l.f.Hide_Show();
-    l.f.CopytoClip();
+    Trigger(l.f, "HidemaskAccount1");
+    Trigger(l.f, "CopyPasswordtoClipboard1");
     EXPECT_EQ(QApplication::clipboard()->text(), "s3cret!");
     EXPECT_TRUE(AccountLookup::IsFieldMasked(Ui(l.f).edit3));
     EXPECT_EQ(Ui(l.f).edit3->selectedText(), "s3cret!");
@@ -267,20 +267,20 @@ TEST(Lookup, CloseLeavesOneBlankOnTheClipboardWhateverTheMask)
         {"masked by the countdown", [](Lookup& l) { l.Ticks(1); }, kAllMasked},
         {"masked, user name left shown",
          [](Lookup& l) {
-             l.f.CurrentSettings().HideUserName = false;
-             l.f.Hide_Show();
+             l.f.Options().CurrentSettings().HideUserName = false;
+             Trigger(l.f, "HidemaskAccount1");
          },
          {false, true, true, true}},
     };
     for (const Case& c : cases) {
         Lookup l;
-        l.f.CurrentSettings().AutoHide = 2;
+        l.f.Options().CurrentSettings().AutoHide = 2;
         l.Type("ba");
         c.state(l);
         ASSERT_EQ(l.MaskedFields(), c.masked) << c.name;
         l.Key(Qt::Key_C, Qt::ControlModifier);
         ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
-        l.f.Document().Modified = true;
+        l.f.Documents().Document().Modified = true;
 
         // Cancelled: the program stays, the clipboard holds the blank, and so
         // does the user-name box.
@@ -294,7 +294,7 @@ TEST(Lookup, CloseLeavesOneBlankOnTheClipboardWhateverTheMask)
         EXPECT_EQ(l.MaskedFields(), c.masked) << c.name;
 
         // The password copied again, then the close goes through.
-        l.f.CopytoClip();
+        Trigger(l.f, "CopyPasswordtoClipboard1");
         ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!") << c.name;
         l.rig.prompts.answers = {PromptButton::No};
         EXPECT_TRUE(l.f.FormClose()) << c.name;
@@ -343,7 +343,7 @@ TEST(Lookup, SortsRefreshTheBoxAndLeaveModifiedAlone)
           Case{"byAccount1", {"bank", "Bar", "Car"}}, Case{"byUserName1", {"Bar", "bank", "Car"}}}) {
         Lookup l;
         l.Type("ba");
-        l.f.Hide_Show();
+        Trigger(l.f, "HidemaskAccount1");
         ActionNamed(l.f, c.how)->trigger();
         EXPECT_EQ(Ui(l.f).Account->currentText(), "") << c.how;
         EXPECT_EQ(l.Fields(), (QStringList{"", "", "", ""})) << c.how;
@@ -351,9 +351,9 @@ TEST(Lookup, SortsRefreshTheBoxAndLeaveModifiedAlone)
         for (int i = 0; i < Ui(l.f).Account->count(); ++i)
             items << Ui(l.f).Account->itemText(i);
         EXPECT_EQ(items, c.order) << c.how;
-        EXPECT_FALSE(l.f.Document().Modified);
+        EXPECT_FALSE(l.f.Documents().Document().Modified);
         EXPECT_EQ(Ui(l.f).ToolButton8->text(), "down"); // mask state and SelectedIndex stay
-        EXPECT_EQ(l.f.SelectedIndex, 1);
+        EXPECT_EQ(l.f.Lookup().SelectedIndex(), 1);
         // Looking the account up again shows the same fields.
         l.f.setFocus();
         Ui(l.f).Account->setFocus();
@@ -370,9 +370,9 @@ TEST(Lookup, CtrlAAndCtrlUSortFromTheKeyboard)
 {
     Lookup l;
     l.Key(Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(l.f.Document().Accounts(), (QList<QByteArray>{"Bar", "bank", "Car"}));
+    EXPECT_EQ(l.f.Documents().Document().Accounts(), (QList<QByteArray>{"Bar", "bank", "Car"}));
     l.Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(l.f.Document().Accounts(), (QList<QByteArray>{"bank", "Bar", "Car"}));
+    EXPECT_EQ(l.f.Documents().Document().Accounts(), (QList<QByteArray>{"bank", "Bar", "Car"}));
 }
 
 TEST(Lookup, CtrlVOpensViewAllFilledFromTheDocument)
@@ -406,9 +406,9 @@ TEST(Lookup, ZoomShowsTheDescriptionInClearEvenWhenMasked)
     l.rig.prompts.OnDialog("TDynForm", [&](QDialog& d) {
         seen << d.windowTitle() + "|" + static_cast<TDynForm&>(d).Memo1->toPlainText();
     });
-    l.f.Zoom(); // nothing on display
+    Trigger(l.f, "ViewzoomDescription1"); // nothing on display
     l.Type("ba");
-    l.f.Hide_Show();
+    Trigger(l.f, "HidemaskAccount1");
     ASSERT_TRUE(AccountLookup::IsFieldMasked(Ui(l.f).Edit5));
     l.f.activateWindow(); // offscreen, a closed dialog leaves no window active
     ASSERT_TRUE(QTest::qWaitForWindowActive(&l.f));
@@ -428,7 +428,7 @@ TEST(Lookup, ClearingTheFieldsOverwritesWhatTheyShowed)
     const QString drawn = Ui(l.f).edit3->displayText();
     ASSERT_EQ(held, "s3cret!");
     ASSERT_EQ(drawn, "s3cret!");
-    l.f.SortbyAccount();
+    Trigger(l.f, "SortbyAccount1");
     EXPECT_EQ(l.Fields(), (QStringList{"", "", "", ""}));
     EXPECT_EQ(held, QString(7, QChar(0)));
     EXPECT_EQ(drawn, QString(7, QChar(0)));

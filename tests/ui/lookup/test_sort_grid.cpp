@@ -1,4 +1,4 @@
-#include "SortGrid.h"
+#include "lookup/SortGrid.h"
 
 #include <gtest/gtest.h>
 

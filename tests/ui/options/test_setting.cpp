@@ -1,6 +1,7 @@
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
-#include "TSetting.h"
+#include "WindowRecorder.h"
+#include "options/TSetting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -57,7 +58,8 @@ protected:
 
     QTemporaryDir dir;
     Settings settings;
-    TSetting dialog{settings};
+    WindowRecorder window;
+    TSetting dialog{settings, window};
 };
 
 TEST_F(SettingTest, PagesAndControlsAsDesigned)
@@ -265,11 +267,9 @@ TEST_F(SettingTest, AFolderThatIsGoneStillOpensAndStaysUntilAnotherIsChosen)
 
 TEST_F(SettingTest, HelpOpensThePreferencesTopic)
 {
-    QStringList topics;
-    dialog.SetHelp([&](const QString& topic) { topics << topic; });
     Show();
     Get<QPushButton>("Help")->click();
-    EXPECT_EQ(topics, QStringList{"Preferences"});
+    EXPECT_EQ(window.help, QStringList{"Preferences"});
     EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -278,7 +278,7 @@ TEST_F(SettingTest, HelpOpensThePreferencesTopic)
 // ---- through the main window ----
 
 #include "Fixtures.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
 
 #include <QAction>
 
@@ -293,17 +293,17 @@ TEST(MainWindowOptions, OkTicksCustomInBothHidingTimeMenus)
         EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::Masking);
         Click(d, "OK"); // nothing changed, 15 seconds still in force
     });
-    f.CustomHideSetting();
+    Trigger(f, "Custom1");
     for (QAction* preset : {Ui(f).N5seconds1, Ui(f).N5, Ui(f).N10seconds1, Ui(f).N10, Ui(f).N15seconds1, Ui(f).N15})
         EXPECT_FALSE(preset->isChecked()) << preset->text().toStdString();
     EXPECT_TRUE(Ui(f).Custom1->isChecked());
     EXPECT_TRUE(Ui(f).Custom2->isChecked());
-    EXPECT_EQ(f.CurrentSettings().AutoHide, 15);
+    EXPECT_EQ(f.Options().CurrentSettings().AutoHide, 15);
 
     rig.prompts.OnceDialog("TSetting", [](QDialog& d) {
         EXPECT_EQ(static_cast<TSetting&>(d).CurrentPage(), TSetting::Page::PasswordGenerator);
     });
-    f.Tools();
+    Trigger(f, "Preferences1");
     EXPECT_TRUE(rig.prompts.take().size() == 2u);
 }
 
@@ -311,10 +311,10 @@ TEST(MainWindowOptions, ReadingTheSettingsSetsTheGeneratorControls)
 {
     MainFormRig rig;
     TMainForm& f = *rig.form;
-    TSetting& options = f.Setting();
+    TSetting& options = f.Options().Setting();
     auto* caps = options.findChild<QGroupBox*>("caps");
     EXPECT_TRUE(caps->isEnabled());
-    Settings stored = f.CurrentSettings();
+    Settings stored = f.Options().CurrentSettings();
     stored.Letters = false;
     stored.Caps = Settings::CapsChoice::All;
     ASSERT_TRUE(rig.store->Write(stored).ok());

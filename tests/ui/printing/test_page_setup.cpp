@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "PrintCommands.h"
 #include "ScriptedPrompts.h"
-#include "TMainForm.h"
-#include "TPageSetup.h"
+#include "frame/TMainForm.h"
+#include "printing/PrintCommands.h"
+#include "printing/TPageSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,7 +287,7 @@ TEST(PageSetupInMainForm, StandingDialogFollowsTheStore)
         Click(d, QStringLiteral("Button2"));
     });
     QAction* item = nullptr;
-    for (QAction* a : form.MenuActions())
+    for (QAction* a : MenuActions(form))
         if (a->objectName() == QLatin1String("PageSetup1"))
             item = a;
     ASSERT_NE(item, nullptr);
@@ -298,7 +298,7 @@ TEST(PageSetupInMainForm, StandingDialogFollowsTheStore)
               (std::vector<Shown>{{ScriptedPrompts::Family::Exec, "Page Setup", "TPageSetup", {}},
                                   {ScriptedPrompts::Family::Exec, "Page Setup", "TPageSetup", {}}}));
     EXPECT_EQ(&printing().PageSetup(), &dialog);
-    EXPECT_EQ(form.CurrentSettings().Custom1, QStringLiteral("Site"));
+    EXPECT_EQ(form.Options().CurrentSettings().Custom1, QStringLiteral("Site"));
     form.SettingsRoutine(QStringLiteral("write"));
     QSettings raw(StoreFileIn(rig.dir.path()), QSettings::NativeFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Options/Custom 1")).toString(), QStringLiteral("Site"));
@@ -316,7 +316,7 @@ TEST(PageSetupInMainForm, PrintCommandsAreWired)
     form.activateWindow();
     for (int i = 0; i < 3; ++i)
         rig.prompts.fileAnswers.push_back(std::nullopt);
-    for (QAction* a : form.MenuActions())
+    for (QAction* a : MenuActions(form))
         if (a->objectName() == QLatin1String("Print1")) {
             EXPECT_EQ(a->text(), QStringLiteral("&Print"));
             a->trigger();

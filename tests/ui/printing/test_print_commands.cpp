@@ -1,12 +1,12 @@
 #include "Fixtures.h"
-#include "LinkRecorder.h"
-#include "PrintCommands.h"
-#include "PrintPainter.h"
 #include "RecordingPrinter.h"
 #include "ScriptedPrompts.h"
-#include "TMainForm.h"
-#include "TPageSetup.h"
-#include "WindowLook.h"
+#include "WindowRecorder.h"
+#include "common/WindowLook.h"
+#include "frame/TMainForm.h"
+#include "printing/PrintCommands.h"
+#include "printing/PrintPainter.h"
+#include "printing/TPageSetup.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -56,8 +56,8 @@ protected:
     {
         auto system = std::make_unique<TestPrintSystem>(record);
         printers = system.get();
-        commands =
-            std::make_unique<PrintCommands>(document, settings, prompts, link.Link(), &window, std::move(system));
+        mainWindow.widget = &window;
+        commands = std::make_unique<PrintCommands>(document, settings, prompts, mainWindow, std::move(system));
     }
     // Print, the print dialog answered OK.
     void Print()
@@ -86,7 +86,7 @@ protected:
     AccountDocument document;
     Settings settings;
     ScriptedPrompts prompts;
-    LinkRecorder link;
+    WindowRecorder mainWindow;
     QWidget window;
     PrintRecord record;
     TestPrintSystem* printers = nullptr;
@@ -97,9 +97,9 @@ TEST_F(PrintTest, WithoutFileNameRunsOpenInstead)
 {
     document = Accounts(3, QString());
     // Printing does not follow, even when Open installed a document.
-    link.onOpen = [this] { document.FileName = QStringLiteral("/home/ann/opened.kmd"); };
+    mainWindow.onOpen = [this] { document.FileName = QStringLiteral("/home/ann/opened.kmd"); };
     commands->PrintFile();
-    EXPECT_EQ(link.opens, QStringList{"Open"});
+    EXPECT_EQ(mainWindow.opens, QStringList{"Open"});
     EXPECT_TRUE(prompts.take().empty());
     EXPECT_EQ(record.printers, 0);
 }

@@ -1,8 +1,8 @@
-#include "AccountLookup.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
-#include "SafeTray.h"
-#include "TMainForm.h"
+#include "frame/TMainForm.h"
+#include "lookup/AccountLookup.h"
+#include "tray/SafeTray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,7 +85,7 @@ struct TrayRig : MainFormRig {
 // The safe tray's paths, from Ctrl+T to the icon's menu and back.
 TEST(SafeTray, EdgeCases)
 {
-    const QString openFolder = TMainForm::OpenFolder();
+    const QString openFolder = DocumentCommands::OpenFolder();
     struct Case {
         const char* name;
         std::function<void(TrayRig&)> act;
@@ -169,7 +169,7 @@ TEST(SafeTray, EdgeCases)
              r.prompts.fileAnswers.push_back(r.Path("other.kmd"));
              r.prompts.OnceDialog("TCheckForm", [&r](QDialog& d) {
                  EXPECT_TRUE(r.WindowShown());
-                 EXPECT_EQ(r.form->CurrentSettings().AutoHide, 10) << "Open ran before the showing's read";
+                 EXPECT_EQ(r.form->Options().CurrentSettings().AutoHide, 10) << "Open ran before the showing's read";
                  EnterPassword("other")(d);
              });
              r.Pick("Openfile1", {"Secret"});
@@ -180,11 +180,11 @@ TEST(SafeTray, EdgeCases)
           {ScriptedPrompts::Family::Exec, "Password Check", "TCheckForm", {}}},
          false,
          true,
-         [](TrayRig& r) { EXPECT_EQ(r.form->Document().EntryCount(), 5); }},
+         [](TrayRig& r) { EXPECT_EQ(r.form->Documents().Document().EntryCount(), 5); }},
         {"the hiding time changed in this run is the stored one again after unhiding",
          [](TrayRig& r) {
-             r.form->Hide5();
-             ASSERT_EQ(r.form->CurrentSettings().AutoHide, 5);
+             Trigger(*r.form, "N5seconds1");
+             ASSERT_EQ(r.form->Options().CurrentSettings().AutoHide, 5);
              r.Hide({"Secret"});
              r.Pick("Unhide1", {"Secret"});
          },
@@ -192,7 +192,7 @@ TEST(SafeTray, EdgeCases)
          false,
          true,
          [](TrayRig& r) {
-             EXPECT_EQ(r.form->CurrentSettings().AutoHide, 15);
+             EXPECT_EQ(r.form->Options().CurrentSettings().AutoHide, 15);
              EXPECT_TRUE(Ui(*r.form).N15->isChecked());
              EXPECT_FALSE(Ui(*r.form).N5->isChecked());
          }},
@@ -230,7 +230,7 @@ TEST(SafeTray, EdgeCases)
          [](TrayRig& r) { EXPECT_TRUE(r.Tray().HasTrayPassword()); }},
         {"close from the tray, modified document, save question cancelled: stays in the tray",
          [](TrayRig& r) {
-             r.form->Document().Modified = true;
+             r.form->Documents().Document().Modified = true;
              r.Hide({"Secret"});
              r.prompts.answers.push_back(PromptButton::Yes);
              r.prompts.answers.push_back(PromptButton::Cancel);
@@ -240,12 +240,12 @@ TEST(SafeTray, EdgeCases)
          true,
          false,
          [](TrayRig& r) {
-             EXPECT_TRUE(r.form->Document().Modified);
-             EXPECT_EQ(r.form->Document().EntryCount(), 3);
+             EXPECT_TRUE(r.form->Documents().Document().Modified);
+             EXPECT_EQ(r.form->Documents().Document().EntryCount(), 3);
          }},
         {"close from the tray, modified document, not saved: ends",
          [](TrayRig& r) {
-             r.form->Document().Modified = true;
+             r.form->Documents().Document().Modified = true;
              r.Hide({"Secret"});
              r.prompts.answers.push_back(PromptButton::Yes);
              r.prompts.answers.push_back(PromptButton::No);
@@ -258,7 +258,7 @@ TEST(SafeTray, EdgeCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrayRig rig;
-        const QString before = rig.form->Document().FileName;
+        const QString before = rig.form->Documents().Document().FileName;
         c.act(rig);
         EXPECT_EQ(rig.prompts.take(), c.shown);
         EXPECT_EQ(rig.Tray().InSafeTray(), c.inTray);
@@ -270,7 +270,7 @@ TEST(SafeTray, EdgeCases)
         if (c.check)
             c.check(rig);
         else
-            EXPECT_EQ(rig.form->Document().FileName, before) << "the document stays as it was";
+            EXPECT_EQ(rig.form->Documents().Document().FileName, before) << "the document stays as it was";
     }
 }
 
@@ -280,7 +280,7 @@ TEST(SafeTray, HiddenTheTimerGoesOn)
 {
     TrayRig rig;
     Ui(*rig.form).Timer1->start();
-    rig.form->CurrentSettings().AutoHide = 2;
+    rig.form->Options().CurrentSettings().AutoHide = 2;
     rig.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.form.get()));
     Ui(*rig.form).Account->setFocus();
@@ -292,11 +292,11 @@ TEST(SafeTray, HiddenTheTimerGoesOn)
     EXPECT_TRUE(Ui(*rig.form).Timer1->isActive());
     Ui(*rig.form).Timer1->stop(); // ticks from the test from here on
     for (int i = 0; i < 2; ++i)
-        rig.form->Timer1Timer();
+        rig.form->Lookup().Timer1Timer();
     EXPECT_TRUE(AccountLookup::IsFieldMasked(Ui(*rig.form).edit3));
     rig.Pick("Unhide1", {"Secret"});
     ASSERT_TRUE(rig.WindowShown());
-    EXPECT_EQ(rig.form->Document().EntryCount(), 3);
+    EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 3);
     EXPECT_EQ(Ui(*rig.form).edit3->text(), "pass02");
     EXPECT_TRUE(AccountLookup::IsFieldMasked(Ui(*rig.form).edit3));
 }
@@ -396,7 +396,7 @@ TEST(SafeTray, ComingBackOpensNoCommandLineFileAgain)
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("start"));
     rig.form->show();
     QApplication::processEvents();
-    ASSERT_EQ(rig.form->Document().FileName, path);
+    ASSERT_EQ(rig.form->Documents().Document().FileName, path);
     rig.prompts.take();
 
     QSettings raw(StoreFileIn(rig.dir.path()), QSettings::IniFormat);
@@ -409,13 +409,13 @@ TEST(SafeTray, ComingBackOpensNoCommandLineFileAgain)
         });
     };
     entries("four");
-    rig.form->TrayIcon();
+    Trigger(*rig.form, "HideApplicationinSafeTray1");
     entries("four");
     rig.form->Tray().Restore();
     QApplication::processEvents();
     EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{TrayDialog("Safe Tray"), TrayDialog("Unhide...")}));
     EXPECT_TRUE(rig.form->isVisible());
-    EXPECT_EQ(rig.form->CurrentSettings().AutoHide, 10);
+    EXPECT_EQ(rig.form->Options().CurrentSettings().AutoHide, 10);
     EXPECT_TRUE(Ui(*rig.form).N10->isChecked());
 }
 

@@ -1,5 +1,5 @@
 #include "ScriptedPrompts.h"
-#include "TTrayForm.h"
+#include "tray/TTrayForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

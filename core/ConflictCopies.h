@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The copies a sync program writes beside a file when two machines changed
+// it before they synced:
+//   Syncthing           STEM.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT
+//   Nextcloud/ownCloud  STEM (conflicted copy YYYY-MM-DD HHMMSS).EXT
+//   Dropbox             STEM (NAME's conflicted copy YYYY-MM-DD).EXT
+// EXT is what follows the document name's last dot; without one, the copy has
+// none either.
+
+// Whether candidate (a file name, no folder) is a conflict copy of the file
+// named documentName.
+bool IsConflictCopyName(const QString& documentName, const QString& candidate);
+
+// The conflict copies of the file at documentPath in its folder, by name:
+// regular files only, as paths in the same form as documentPath's folder.
+QStringList FindConflictCopies(const QString& documentPath);

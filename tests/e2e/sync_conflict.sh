@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Two real Syncthing instances on this machine, offline, keep one folder on
+# "machines" A and B. The document is changed on both while the folder is
+# paused; after the resume Syncthing leaves a conflict copy on both sides. The
+# keeper on A asks, merges (one account in conflict: both kept), saves and
+# moves the copy into its Backup Folder; the merged document reaches B, whose
+# keeper, with nothing unsaved, reloads it. Everything runs as the caller:
+# Syncthing must run as the user who owns the files. KM_E2E_SHOTS=folder keeps
+# screenshots; KM_E2E_DEBUG=folder keeps a copy of the work folder.
+set -euo pipefail
+keymarsh=$1
+fixture=$2
+kmtool=$3
+
+SHOT_PREFIX=sync_
+source "$(dirname "$0")/common.sh"
+
+stpids=()
+pidb=
+stop_all() {
+  [[ -n "$pidb" ]] && kill "$pidb" 2>/dev/null || true
+  for p in "${stpids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${stpids[@]}"; do wait "$p" 2>/dev/null || true; done
+  [[ -n "${KM_E2E_DEBUG:-}" ]] && cp -r "$work" "$KM_E2E_DEBUG" || true
+  cleanup
+}
+trap stop_all EXIT
+
+read -r listen_a listen_b gui_a gui_b < <(python3 -c '
+import socket
+socks = [socket.socket() for _ in range(4)]
+for s in socks: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in socks])')
+key=km-e2e-key
+
+for side in a b; do
+  mkdir -p "$work/$side/home" "$work/$side/docs/.stfolder"
+  # Each side keeps a killed save's work file to itself.
+  printf '(?d).*.kmsave-*\n' > "$work/$side/docs/.stignore"
+  syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1 || fail "syncthing generate"
+done
+id_a=$(syncthing serve --home="$work/a/home" --device-id)
+id_b=$(syncthing serve --home="$work/b/home" --device-id)
+
+write_config() { # side self other listen other-listen gui
+  cat > "$work/$1/home/config.xml" <<XML
+<configuration version="36">
+  <folder id="km" label="km" path="$work/$1/docs" type="sendreceive" rescanIntervalS="5" fsWatcherEnabled="true" fsWatcherDelayS="1">
+    <filesystemType>basic</filesystemType>
+    <device id="$2"></device>
+    <device id="$3"></device>
+    <maxConflicts>10</maxConflicts>
+  </folder>
+  <device id="$2" name="self" compression="metadata"><address>dynamic</address></device>
+  <device id="$3" name="other" compression="metadata"><address>tcp://127.0.0.1:$5</address></device>
+  <gui enabled="true" tls="false"><address>127.0.0.1:$6</address><apikey>$key</apikey></gui>
+  <options>
+    <listenAddress>tcp://127.0.0.1:$4</listenAddress>
+    <globalAnnounceEnabled>false</globalAnnounceEnabled>
+    <localAnnounceEnabled>false</localAnnounceEnabled>
+    <relaysEnabled>false</relaysEnabled>
+    <natEnabled>false</natEnabled>
+    <urAccepted>-1</urAccepted>
+    <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
+    <startBrowser>false</startBrowser>
+    <crashReportingEnabled>false</crashReportingEnabled>
+  </options>
+</configuration>
+XML
+}
+write_config a "$id_a" "$id_b" "$listen_a" "$listen_b" "$gui_a"
+write_config b "$id_b" "$id_a" "$listen_b" "$listen_a" "$gui_b"
+for side in a b; do
+  syncthing serve --home="$work/$side/home" --no-browser --no-restart \
+    > "$work/$side/syncthing.log" 2>&1 &
+  stpids+=($!)
+done
+
+rest() { # port method path [body]
+  curl -sf -X "$2" -H "X-API-Key: $key" ${4:+-d "$4"} "http://127.0.0.1:$1$3"
+}
+connected() { rest "$gui_a" GET /rest/system/connections | grep -q '"connected": *true'; }
+idle() { # port other-device
+  rest "$1" GET "/rest/db/status?folder=km" | grep -q '"state": *"idle"' &&
+    rest "$1" GET "/rest/db/completion?folder=km&device=$2" | grep -q '"completion": *100'
+}
+in_sync() { idle "$gui_a" "$id_b" && idle "$gui_b" "$id_a"; }
+pause() { rest "$gui_a" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null &&
+  rest "$gui_b" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null; }
+
+wait_until 30 "the two instances to connect" connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
+
+doc_a=$work/a/docs/pw.kmd
+doc_b=$work/b/docs/pw.kmd
+"$fixture" write "$doc_a" "open sesame" 3 || fail "fixture not written"
+wait_until 20 "the document on B" test -f "$doc_b" || fail "the document did not reach B"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle"
+
+# A work file a killed save left behind stays on its machine (.stignore).
+printf 'half a save' > "$work/a/docs/.pw.kmd.kmsave-Ab12Cd"
+
+printf '[Options]\nBackup%%20Files=1\nBackup%%20Folder=%s\n' "$work/backups" > "$conf"
+
+# The keeper on B, its document untouched.
+"$keymarsh" "@$doc_b" > "$work/keymarsh_b.log" 2>&1 &
+pidb=$!
+main_b=$(unlock 'open sesame')
+
+# The same account changed on both machines, and one added on each, while
+# the folder is paused.
+pause true
+printf 'open sesame\nfrom-a\n' | "$kmtool" edit "$doc_a" "Account 001" --password >/dev/null || fail "edit on A"
+printf 'open sesame\npass-a\n' | "$kmtool" add "$doc_a" "Only A" >/dev/null || fail "add on A"
+sleep 1.1
+printf 'open sesame\nfrom-b\n' | "$kmtool" edit "$doc_b" "Account 001" --password >/dev/null || fail "edit on B"
+printf 'open sesame\npass-b\n' | "$kmtool" add "$doc_b" "Only B" >/dev/null || fail "add on B"
+pause false
+
+# Waits for a shown window of program $1 whose whole title is $2 and prints its id.
+window_of() { timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name "^$2\$" | head -n1; }
+
+copy_on() { compgen -G "$work/$1/docs/pw.sync-conflict-*.kmd" >/dev/null; }
+wait_until 30 "a conflict copy on A" copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
+wait_until 30 "a conflict copy on B" copy_on b || fail "no conflict copy on B: $(ls -a "$work/b/docs")"
+copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
+[[ $copy =~ ^pw\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}\.kmd$ ]] || fail "unexpected copy name $copy"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the resume"
+# B's later edit won; A's edit is in the copy.
+printf 'open sesame\n' | "$kmtool" show "$doc_a" "Only B" >/dev/null || fail "B's version did not win on A"
+
+# B's keeper, with nothing unsaved, reloads and asks about the copy too: No.
+ask_b=$(window_of "$pidb" Confirm) ||
+  fail "the keeper on B did not ask about the copy"
+shot b_asks
+xdotool windowfocus --sync "$ask_b"
+xdotool key alt+n
+
+# The keeper on A opens the document and asks about the copy.
+"$keymarsh" "@$doc_a" > "$work/keymarsh_a.log" 2>&1 &
+pid=$!
+check=$(window_of "$pid" 'Password Check') || fail "no Password Check on A"
+xdotool windowfocus --sync "$check"
+xdotool type --delay 20 'open sesame'
+xdotool key Return
+wait_window_gone 'Password Check' || fail "Password Check still open on A"
+ask=$(window_of "$pid" Confirm) || fail "A did not ask about the copy"
+shot a_asks
+xdotool windowfocus --sync "$ask"
+xdotool key alt+y
+dialog=$(window_of "$pid" 'Merge Conflict \(1 of 1\)') ||
+  fail "no conflict dialog"
+shot conflict
+xdotool windowfocus --sync "$dialog"
+xdotool key alt+b
+wait_window_gone 'Merge Conflict .*' || fail "the conflict dialog stayed"
+main_a=$(window_of "$pid" 'Keymarsh 2000')
+xdotool windowfocus --sync "$main_a"
+xdotool key ctrl+s
+move=$(window_of "$pid" Confirm) || fail "A did not offer to move the copy"
+shot move
+xdotool windowfocus --sync "$move"
+xdotool key alt+y
+wait_until 5 "the copy in the Backup Folder" test -f "$work/backups/$copy" || fail "the copy is not in the Backup Folder"
+[[ ! -e "$work/a/docs/$copy" ]] || fail "the copy stayed on A"
+
+merged='Account 001
+Account 002
+Account 003
+Only B
+Only A
+Account 001 (2)'
+[[ $(printf 'open sesame\n' | "$kmtool" list "$doc_a") == "$merged" ]] || fail "A's merge: $(printf 'open sesame\n' | "$kmtool" list "$doc_a")"
+[[ $(printf 'open sesame\n' | "$kmtool" show "$doc_a" "Account 001 (2)" --field password) == from-a ]] || fail "A's own edit lost"
+
+# The merge reaches B, and the copy leaves it.
+same() { [[ $(sha256sum < "$doc_a") == $(sha256sum < "$doc_b") ]]; }
+wait_until 30 "the merge on B" same || fail "the merged document did not reach B"
+wait_until 30 "the copy to leave B" test ! -e "$work/b/docs/$copy" || fail "the copy stayed on B"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the merge"
+
+# B's keeper reloaded it (once the folder was quiet for a moment): its save
+# asks nothing about another program's change and writes the merged accounts
+# back.
+sleep 1
+wait_handled "$main_b"
+wait_handled "$main_b" xdotool windowfocus --sync "$main_b" key ctrl+s
+shot b_saved
+# A question would come within the save's handling; two seconds are plenty.
+if timeout 2 xdotool search --all --sync --onlyvisible --pid "$pidb" --name '^Confirm$' >/dev/null 2>&1; then
+  fail "B's keeper had not reloaded the merged document"
+fi
+[[ $(printf 'open sesame\n' | "$kmtool" list "$doc_b") == "$merged" ]] || fail "B's keeper wrote another document"
+
+[[ ! -e "$work/b/docs/.pw.kmd.kmsave-Ab12Cd" ]] || fail "the work file reached B"
+
+xdotool windowfocus --sync "$main_a"
+quit_by_file_menu "$main_a"
+echo "e2e: a Syncthing conflict copy merged on A, reloaded on B"

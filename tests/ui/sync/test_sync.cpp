@@ -1,0 +1,370 @@
+#include "DocumentCodec.h"
+#include "DocumentFixtures.h"
+#include "Fixtures.h"
+#include "MainFormView.h"
+#include "documents/DocumentCommands.h"
+#include "frame/TMainForm.h"
+#include "options/OptionsCommands.h"
+#include "sync/FolderWatch.h"
+#include "sync/SyncCommands.h"
+#include "sync/TConflictForm.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Shown = ScriptedPrompts::Shown;
+using F = ScriptedPrompts::Family;
+using DocumentMerge::Keep;
+
+const QString kFixtures = QStringLiteral(KEYMARSH_FIXTURES);
+const QList<PromptButton> kYesNo{PromptButton::Yes, PromptButton::No};
+
+AccountEntry E(const char* name, const char* password = "pw")
+{
+    return {name, "user", password, "https://example.org", "notes"};
+}
+
+AccountDocument Doc(const QList<AccountEntry>& entries)
+{
+    AccountDocument d;
+    d.ReplaceEntries(entries);
+    return d;
+}
+
+QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
+{
+    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    return EntriesOf(r.document);
+}
+
+ScriptedPrompts::DialogScript Press(const char* button)
+{
+    return [button](QDialog& d) {
+        QAbstractButton* b = FindButton(d, QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    };
+}
+
+Shown Exec(const QString& title, const QString& objectName) { return {F::Exec, title, objectName, {}}; }
+Shown Input(const QString& caption, const QString& prompt) { return {F::Input, caption, prompt, {}}; }
+
+class Sync : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+        WriteDocument(file, Doc({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+    }
+    void OpenQuietly()
+    {
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+    }
+    QString Asked(const QString& copyName) const
+    {
+        return "mine.kmd was changed on another machine at the same time, and the sync program kept that version as "
+               + copyName + ". Merge its accounts into this document?";
+    }
+    AccountDocument& Document() { return rig.form->Documents().Document(); }
+
+    MainFormRig rig;
+    QString file = rig.Path("mine.kmd");
+    QString copyName = "mine.sync-conflict-20261224-091502-ABCD2EF.kmd";
+    QString copy = rig.Path(copyName);
+};
+
+TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
+{
+    WriteDocument(copy, Doc({E("mail", "new"), E("shop"), E("train")}), "secret");
+    const QByteArray before = ReadBytes(file);
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo));
+    EXPECT_EQ(shown[2], Exec("Merge Conflict (1 of 1)", "TConflictForm"));
+
+    EXPECT_EQ(EntriesOf(Document()),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
+    EXPECT_TRUE(Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
+    EXPECT_EQ(ReadBytes(file), before); // nothing written before the save
+
+    rig.prompts.answers = {PromptButton::Yes};
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Confirm,
+                  "The accounts of " + copyName + " are saved in mine.kmd now. Move " + copyName
+                      + " into the Backup Folder " + rig.Path("backups") + ", so that it stops syncing?",
+                  kYesNo)});
+    EXPECT_EQ(ReadBack(file, "secret").size(), 5);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(ReadBack(rig.Path("backups/" + copyName), "secret").size(), 3);
+
+    // Moved away, it is not asked about again.
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
+{
+    WriteDocument(copy, Doc({E("train")}), "secret");
+    rig.prompts.answers = {PromptButton::No};
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    EXPECT_EQ(rig.prompts.take().size(), 2u);
+    EXPECT_FALSE(Document().Modified);
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+
+    // A second copy appears: only it is asked about.
+    const QString second = "mine (conflicted copy 2026-12-24 101500).kmd";
+    WriteDocument(rig.Path(second), Doc({E("bus")}), "secret");
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(second), kYesNo)});
+    EXPECT_EQ(Document().GetEntry(3), E("bus"));
+
+    // The save offers to move only the merged copy; No leaves it.
+    rig.prompts.answers = {PromptButton::No};
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_EQ(rig.prompts.take().size(), 1u);
+    EXPECT_TRUE(QFile::exists(rig.Path(second)));
+    EXPECT_TRUE(QFile::exists(copy));
+}
+
+struct ChoiceCase {
+    const char* label;
+    const char* button;
+    std::optional<QList<AccountEntry>> result; // nullopt: nothing merged
+};
+
+TEST_F(Sync, EachChoiceOfTheConflictDialog)
+{
+    const ChoiceCase cases[] = {
+        {"this", "KeepThis", QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train")}},
+        {"other", "KeepOther", QList<AccountEntry>{E("bank", "1"), E("mail", "new"), E("shop"), E("train")}},
+        {"both", "KeepBoth",
+         QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}},
+        {"cancel", "CancelButton", std::nullopt},
+    };
+    OpenQuietly();
+    WriteDocument(copy, Doc({E("mail", "new"), E("train")}), "secret");
+    const QList<AccountEntry> original = EntriesOf(Document());
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Document().ReplaceEntries(original);
+        Document().Modified = false;
+        rig.prompts.OnceDialog("TConflictForm", Press(c.button));
+        EXPECT_EQ(rig.form->Sync().MergeVersion(copy), c.result.has_value());
+        rig.prompts.take();
+        EXPECT_EQ(EntriesOf(Document()), c.result.value_or(original));
+        EXPECT_EQ(Document().Modified, c.result.has_value());
+        if (!c.result)
+            EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Nothing was merged from " + copyName);
+    }
+}
+
+TEST_F(Sync, ACopyUnderAnotherPasswordIsAskedForAndADamagedOneRefused)
+{
+    OpenQuietly();
+    WriteDocument(copy, Doc({E("train")}), "theirs");
+    const Shown asked = Input("Merge", "This document's password does not open " + copyName + ".\nIts password:");
+
+    rig.prompts.inputAnswers = {QString("theirs")};
+    EXPECT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
+    EXPECT_EQ(Document().EntryCount(), 4);
+
+    rig.prompts.inputAnswers = {QString("wrong")};
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{
+                  asked, ScriptedPrompts::Message(MessageKind::Error,
+                                                  "The password does not open " + copyName + "; nothing was merged.",
+                                                  {PromptButton::OK})}));
+
+    rig.prompts.inputAnswers = {std::nullopt};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
+
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::copy(kFixtures + "/damaged/count_not_a_number.kmd", copy));
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(
+        rig.prompts.take(),
+        std::vector<Shown>{ScriptedPrompts::Message(
+            MessageKind::Error, copy + " cannot be read: 'three' is not a valid integer value", {PromptButton::OK})});
+    EXPECT_EQ(Document().EntryCount(), 4);
+}
+
+TEST_F(Sync, AMergePastTheLimitSaysHowManyDoNotFitAndMergesNothing)
+{
+    WriteDocument(file, MakeDocument(98), "secret");
+    OpenQuietly();
+    AccountDocument other = MakeDocument(1);
+    other.SetField(0, AccountField::Password, "changed");
+    other.AddEntry(E("x"));
+    other.AddEntry(E("y"));
+    WriteDocument(copy, other, "secret");
+    const QString warning = "Merging " + copyName
+                            + " would make %1 accounts, and a document holds at most 100: %2 too many. Nothing "
+                              "was merged.";
+
+    // 98 + 2 fit; keeping both of the conflict makes 101.
+    rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{
+                  Exec("Merge Conflict (1 of 1)", "TConflictForm"),
+                  ScriptedPrompts::Message(MessageKind::Warning, warning.arg(101).arg(1), {PromptButton::OK})}));
+    EXPECT_EQ(Document().EntryCount(), 98);
+    EXPECT_FALSE(Document().Modified);
+
+    // Past the limit before any choice: no dialog at all.
+    other.AddEntry(E("z"));
+    WriteDocument(copy, other, "secret");
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Warning, warning.arg(101).arg(1), {PromptButton::OK})});
+    EXPECT_EQ(Document().EntryCount(), 98);
+}
+
+TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
+{
+    OpenQuietly();
+    WriteDocument(file, Doc({E("elsewhere")}), "secret");
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
+    EXPECT_FALSE(Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
+    // Reloaded, the file is known again: the save asks nothing.
+    Document().Modified = true;
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_TRUE(rig.prompts.take().empty());
+
+    // Under another password, that one is asked for; refused, it is not asked again.
+    const Shown asked = Input(
+        "Reload",
+        "Another program changed mine.kmd, and this document's password\ndoes not open it any more. Its password:");
+    WriteDocument(file, Doc({E("relocked")}), "new one");
+    rig.prompts.inputAnswers = {std::nullopt};
+    rig.form->Sync().CheckFolder();
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
+    EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
+
+    WriteDocument(file, Doc({E("again")}), "new one");
+    rig.prompts.inputAnswers = {QString("new one")};
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
+    EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("again")});
+    EXPECT_EQ(Document().DocumentPassword, QByteArray("new one"));
+}
+
+TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
+{
+    OpenQuietly();
+    Document().SetField(0, AccountField::Password, "mine");
+    Document().Modified = true;
+    WriteDocument(file, Doc({E("bank", "theirs"), E("mail", "old"), E("shop"), E("train")}), "secret");
+    rig.form->Sync().CheckFolder(); // unsaved changes are never reloaded away
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(Document().GetEntry(0).Password, QByteArray("mine"));
+
+    rig.prompts.answers = {PromptButton::Merge};
+    rig.prompts.OnceDialog("TConflictForm", Press("KeepThis"));
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].buttons,
+              (QList<PromptButton>{PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel}));
+    EXPECT_EQ(shown[1], Exec("Merge Conflict (1 of 1)", "TConflictForm"));
+    EXPECT_EQ(ReadBack(file, "secret"),
+              (QList<AccountEntry>{E("bank", "mine"), E("mail", "old"), E("shop"), E("train")}));
+    EXPECT_FALSE(Document().Modified);
+
+    // A merge cancelled in its dialog saves nothing.
+    Document().Modified = true;
+    WriteDocument(file, Doc({E("bank", "again")}), "secret");
+    const QByteArray theirs = ReadBytes(file);
+    rig.prompts.answers = {PromptButton::Merge};
+    rig.prompts.OnceDialog("TConflictForm", Press("CancelButton"));
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Aborted);
+    rig.prompts.take();
+    EXPECT_EQ(ReadBytes(file), theirs);
+}
+
+// The real watch: the file replaced by a rename, as sync programs do.
+TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
+{
+    OpenQuietly();
+    rig.form->Sync().Watch().SetQuietTime(50);
+    const QString incoming = rig.Path(".syncthing.mine.kmd.tmp");
+    WriteDocument(incoming, Doc({E("synced")}), "secret");
+    ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(file).constData()), 0);
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && Document().EntryCount() != 1)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("synced")});
+
+    // Watched again after the rename: a second replacement is seen too.
+    WriteDocument(incoming, Doc({E("synced"), E("twice")}), "secret");
+    ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(file).constData()), 0);
+    const QDeadlineTimer again(5000);
+    while (!again.hasExpired() && Document().EntryCount() != 2)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Document().EntryCount(), 2);
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
+{
+    TConflictForm form(E("mail", "old"), {"mail", "someone", "new", "https://example.org", "notes"},
+                       "mine.sync-conflict-20261224-091502-ABCD2EF.kmd", 2, 3);
+    EXPECT_EQ(form.windowTitle(), "Merge Conflict (2 of 3)");
+    EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(),
+              "The account \"mail\" is in both versions, with other fields. Which one do you keep?");
+    auto* mine = form.findChild<QLineEdit*>("ThisPassword");
+    auto* theirs = form.findChild<QLineEdit*>("OtherPassword");
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->text(), "old");
+    EXPECT_EQ(theirs->text(), "new");
+    EXPECT_EQ(mine->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(theirs->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.findChild<QLineEdit*>("OtherUserName")->text(), "someone");
+    EXPECT_EQ(mine->accessibleName(), "Password, This document");
+    EXPECT_EQ(theirs->accessibleName(), "Password, mine.sync-conflict-20261224-091502-ABCD2EF.kmd");
+    EXPECT_EQ(form.findChild<QLineEdit*>("OtherUserName")->echoMode(), QLineEdit::Normal);
+    form.findChild<QCheckBox*>("ShowPasswords")->setChecked(true);
+    EXPECT_EQ(mine->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(theirs->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(form.Choice().has_value());
+    form.findChild<QPushButton*>("KeepOther")->click();
+    EXPECT_EQ(form.Choice(), Keep::Other);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "sync/FolderWatch.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+FolderWatch::FolderWatch(QObject* parent)
+    : QObject(parent), watcher_(new QFileSystemWatcher(this)), quiet_(new QTimer(this))
+{
+    quiet_->setSingleShot(true);
+    quiet_->setInterval(400);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, quiet_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, quiet_, qOverload<>(&QTimer::start));
+    connect(quiet_, &QTimer::timeout, this, [this] {
+        Rewatch();
+        emit Changed();
+    });
+}
+
+void FolderWatch::Later()
+{
+    if (!path_.isEmpty())
+        quiet_->start();
+}
+
+void FolderWatch::SetQuietTime(int milliseconds) { quiet_->setInterval(milliseconds); }
+
+void FolderWatch::Follow(const QString& path)
+{
+    Stop();
+    path_ = path;
+    Rewatch();
+}
+
+void FolderWatch::Stop()
+{
+    quiet_->stop();
+    const QStringList watched = watcher_->files() + watcher_->directories();
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    path_.clear();
+}
+
+void FolderWatch::Rewatch()
+{
+    if (path_.isEmpty())
+        return;
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watcher_->directories().contains(folder))
+        watcher_->addPath(folder);
+    // A file replaced by a rename is no longer the one watched.
+    if (!watcher_->files().isEmpty())
+        watcher_->removePaths(watcher_->files());
+    if (QFileInfo::exists(path_))
+        watcher_->addPath(path_);
+}

@@ -1,0 +1,248 @@
+#include "sync/SyncCommands.h"
+
+#include "CodePage.h"
+#include "ConflictCopies.h"
+#include "DocumentCodec.h"
+#include "DocumentMerge.h"
+#include "ProgramPlaces.h"
+#include "sync/FolderWatch.h"
+#include "sync/TConflictForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Runs while the flag is down; a check that comes during a question is
+// put off, not run inside it.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Busy() { flag_ = was_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+} // namespace
+
+SyncCommands::SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, SyncHost& host,
+                           QWidget* window)
+    : document_(document), settings_(settings), prompts_(prompts), host_(host), window_(window),
+      watch_(new FolderWatch(this))
+{
+    connect(watch_, &FolderWatch::Changed, this, [this] { CheckFolder(); });
+}
+
+SyncCommands::~SyncCommands() = default;
+
+void SyncCommands::DocumentOpened(const QString& path)
+{
+    // A reload keeps what was asked; the user's own opening starts afresh.
+    if (!busy_ || !SameFile(path, watch_->Followed())) {
+        asked_.clear();
+        merged_.clear();
+    }
+    declined_ = {};
+    watch_->Follow(path);
+    if (!busy_)
+        AskAboutCopies();
+}
+
+void SyncCommands::DocumentClosed()
+{
+    watch_->Stop();
+    asked_.clear();
+    merged_.clear();
+    declined_ = {};
+}
+
+void SyncCommands::CheckFolder()
+{
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty())
+        return;
+    // Never under an open dialog, which may be editing the document.
+    if (busy_ || QApplication::activeModalWidget()) {
+        watch_->Later();
+        return;
+    }
+    Busy busy(busy_);
+    ReloadOutsideChange();
+    AskAboutCopies();
+}
+
+void SyncCommands::ReloadOutsideChange()
+{
+    const QString path = document_.FileName;
+    // Missing for a moment while a sync program swaps it: the next check sees it.
+    if (!QFileInfo::exists(path) || host_.FileIsAsKnown(path))
+        return;
+    // With unsaved changes the save asks what to do.
+    if (document_.Modified && document_.EntryCount() > 0)
+        return;
+    if (!declined_.path.isEmpty() && !files_.ChangedSince(declined_))
+        return;
+    QByteArray password;
+    FileSnapshot file;
+    const std::optional<AccountDocument> read = ReadVersion(
+        path, QStringLiteral("Reload"),
+        QStringLiteral(
+            "Another program changed %1, and this document's password\ndoes not open it any more. Its password:")
+            .arg(NameOf(path)),
+        QStringLiteral("The password does not open %1; the open copy stays as it was.").arg(path), &password, &file);
+    if (!read) {
+        declined_ = files_.Snapshot(path);
+        return;
+    }
+    declined_ = {};
+    host_.Reload(*read, file, password);
+    host_.ShowStatus(QStringLiteral("Reloaded %1: another program changed it").arg(path));
+}
+
+void SyncCommands::AskAboutCopies()
+{
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty())
+        return;
+    Busy busy(busy_);
+    for (const QString& copy : FindConflictCopies(document_.FileName)) {
+        if (asked_.contains(copy) || merged_.contains(copy))
+            continue;
+        asked_.insert(copy);
+        const QString question =
+            QStringLiteral("%1 was changed on another machine at the same time, and the sync program kept that "
+                           "version as %2. Merge its accounts into this document?")
+                .arg(NameOf(document_.FileName), NameOf(copy));
+        if (prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
+            != PromptButton::Yes)
+            continue;
+        if (MergeVersion(copy))
+            merged_ << copy;
+    }
+}
+
+std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, const QString& askCaption,
+                                                         const QString& askPrompt, const QString& refused,
+                                                         QByteArray* password, FileSnapshot* file)
+{
+    QByteArray used = document_.DocumentPassword;
+    FileSnapshot read;
+    const auto keep = [&](const QByteArray& bytes) { read = FileSnapshot::Of(path, bytes); };
+    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, used, keep);
+    if (r.status == DocumentCodec::Status::WrongPassword) {
+        const std::optional<QString> typed = prompts_.input(askCaption, askPrompt, QString(), true);
+        if (!typed)
+            return std::nullopt;
+        used = FromScreenText(*typed).value_or(QByteArray());
+        r = DocumentCodec::ReadDocumentFile(path, used, keep);
+        if (r.status == DocumentCodec::Status::WrongPassword) {
+            prompts_.message(MessageKind::Error, refused, {PromptButton::OK});
+            return std::nullopt;
+        }
+    }
+    if (!r.ok()) {
+        prompts_.message(MessageKind::Error, QStringLiteral("%1 cannot be read: %2").arg(path, r.message),
+                         {PromptButton::OK});
+        return std::nullopt;
+    }
+    if (password)
+        *password = used;
+    if (file)
+        *file = read;
+    return std::move(r.document);
+}
+
+bool SyncCommands::MergeVersion(const QString& path)
+{
+    Busy busy(busy_);
+    const QString name = NameOf(path);
+    const std::optional<AccountDocument> other =
+        ReadVersion(path, QStringLiteral("Merge"),
+                    QStringLiteral("This document's password does not open %1.\nIts password:").arg(name),
+                    QStringLiteral("The password does not open %1; nothing was merged.").arg(name));
+    if (!other)
+        return false;
+
+    using DocumentMerge::Keep;
+    const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(document_, *other);
+    const auto tooMany = [&](const QList<Keep>& choices) {
+        const int over = DocumentMerge::Overflow(document_, plan, choices);
+        if (over > 0)
+            prompts_.message(MessageKind::Warning,
+                             QStringLiteral("Merging %1 would make %2 accounts, and a document holds at most %3: %4 "
+                                            "too many. Nothing was merged.")
+                                 .arg(name)
+                                 .arg(DocumentMerge::ResultCount(document_, plan, choices))
+                                 .arg(AccountDocument::MaxEntries)
+                                 .arg(over),
+                             {PromptButton::OK});
+        return over > 0;
+    };
+    if (tooMany(QList<Keep>(plan.conflicts.size(), Keep::This)))
+        return false;
+
+    QList<Keep> choices;
+    for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
+        const DocumentMerge::Conflict& conflict = plan.conflicts[c];
+        TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, name, int(c) + 1,
+                           int(plan.conflicts.size()), window_);
+        if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
+            host_.ShowStatus(QStringLiteral("Nothing was merged from %1").arg(name));
+            return false;
+        }
+        choices << *form.Choice();
+    }
+    if (tooMany(choices))
+        return false;
+
+    const DocumentMerge::Outcome outcome = DocumentMerge::Apply(document_, plan, choices);
+    if (!outcome.merged)
+        return false;
+    if (outcome.added > 0 || outcome.replaced > 0)
+        document_.Modified = true;
+    host_.RefreshLookup();
+    host_.ShowStatus(QStringLiteral("Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
+                         .arg(name)
+                         .arg(outcome.added - outcome.renamed)
+                         .arg(plan.equal)
+                         .arg(plan.conflicts.size()));
+    return true;
+}
+
+bool SyncCommands::MergeOutside(const QString& path) { return MergeVersion(path); }
+
+void SyncCommands::DocumentSaved(const QString& path)
+{
+    if (!SameFile(path, watch_->Followed()))
+        watch_->Follow(path);
+    const QStringList merged = std::exchange(merged_, {});
+    for (const QString& copy : merged) {
+        if (!QFileInfo::exists(copy))
+            continue;
+        const QString question = QStringLiteral("The accounts of %1 are saved in %2 now. Move %1 into the Backup "
+                                                "Folder %3, so that it stops syncing?")
+                                     .arg(NameOf(copy), NameOf(path), settings_.BackupFolder);
+        if (prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
+            == PromptButton::Yes)
+            MoveIntoBackupFolder(copy);
+    }
+}
+
+void SyncCommands::MoveIntoBackupFolder(const QString& copy)
+{
+    const QString folder = settings_.BackupFolder;
+    // As the backup copy: only the folder this program chose is made.
+    if (QDir::cleanPath(folder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
+        QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(NameOf(copy));
+    // Never over another file: the copy is moved, never lost.
+    if (!QFileInfo(folder).isDir() || QFileInfo::exists(target) || !QFile::rename(copy, target))
+        prompts_.message(MessageKind::Error, QStringLiteral("Cannot move %1 into %2").arg(copy, folder),
+                         {PromptButton::OK});
+}
