@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,8 @@ int FlushOutput()
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return Done;
     const int error = errno ? errno : EIO;
-    return Fail(FileProblem,
-                QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+    return Fail(FileProblem, QCoreApplication::translate("kmtool", "cannot write the output: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
@@ -52,25 +53,27 @@ Password AskPassword(PasswordInput& input, const QString& prompt)
 {
     const std::optional<QString> text = input.Ask(prompt);
     if (!text)
-        return {{}, Fail(Usage, QStringLiteral("no password given"))};
+        return {{}, Fail(Usage, QCoreApplication::translate("kmtool", "no password given"))};
     const std::optional<QByteArray> bytes = FromScreenText(*text);
     if (!bytes)
-        return {{}, Fail(Usage, QStringLiteral("the password holds a character that a document cannot store"))};
+        return {{},
+                Fail(Usage, QCoreApplication::translate(
+                                "kmtool", "the password holds a character that a document cannot store"))};
     return {*bytes, Done};
 }
 
 Password AskNewPassword(PasswordInput& input)
 {
-    Password first = AskPassword(input, QStringLiteral("New password: "));
+    Password first = AskPassword(input, QCoreApplication::translate("kmtool", "New password: "));
     if (first.error)
         return first;
-    Password second = AskPassword(input, QStringLiteral("Verify new password: "));
+    Password second = AskPassword(input, QCoreApplication::translate("kmtool", "Verify new password: "));
     if (second.error)
         return second;
     if (first.bytes.size() < 4)
-        return {{}, Fail(Usage, QStringLiteral("You must enter at least four characters."))};
+        return {{}, Fail(Usage, QCoreApplication::translate("kmtool", "You must enter at least four characters."))};
     if (first.bytes != second.bytes)
-        return {{}, Fail(Usage, QStringLiteral("the two new passwords differ"))};
+        return {{}, Fail(Usage, QCoreApplication::translate("kmtool", "the two new passwords differ"))};
     return first;
 }
 
@@ -109,7 +112,7 @@ int CodecFailure(const DocumentCodec::Result& r, const QString& path)
     // The writer's last failing call leaves its reason in errno.
     const int writeError = errno;
     if (r.status == DocumentCodec::Status::WrongPassword)
-        return Fail(WrongPassword, QStringLiteral("wrong password"));
+        return Fail(WrongPassword, QCoreApplication::translate("kmtool", "wrong password"));
     QString reason;
     if (!path.isEmpty() && r.status == DocumentCodec::Status::ReadFailure
         && r.message == DocumentCodec::CannotOpenText(path))
@@ -152,7 +155,7 @@ int ChangeGuard::Check() const
 
 Opened OpenDocument(const QString& path, PasswordInput& input)
 {
-    const Password pw = AskPassword(input, QStringLiteral("Password for %1: ").arg(path));
+    const Password pw = AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(path));
     if (pw.error)
         return {{}, {}, {}, pw.error};
     // Taken before the read: a change in between makes the write refuse, never pass.
@@ -183,7 +186,10 @@ int FindNamed(const AccountDocument& document, const QString& name)
     return wanted ? document.FindAccount(*wanted) : -1;
 }
 
-int NoSuchAccount(const QString& name) { return Fail(NotFound, QStringLiteral("no account matches '%1'").arg(name)); }
+int NoSuchAccount(const QString& name)
+{
+    return Fail(NotFound, QCoreApplication::translate("kmtool", "no account matches '%1'").arg(name));
+}
 
 std::optional<AccountField> FieldNamed(const QString& name)
 {

@@ -116,13 +116,14 @@ int Clip(const ParsedArguments& parsed)
         bool ok = false;
         seconds = parsed.Value(QStringLiteral("seconds")).toInt(&ok);
         if (!ok || seconds < 1)
-            return UsageError(command, QStringLiteral("--seconds takes a number from 1 up"));
+            return UsageError(command, QCoreApplication::translate("kmtool", "--seconds takes a number from 1 up"));
     } else {
         seconds = HidingSeconds();
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return Fail(FileProblem, QStringLiteral("no clipboard: DISPLAY is not set (clip needs X11, or XWayland on "
-                                                "Wayland)"));
+        return Fail(FileProblem, QCoreApplication::translate(
+                                     "kmtool", "no clipboard: DISPLAY is not set (clip needs X11, or XWayland on "
+                                               "Wayland)"));
 
     const Opened opened = OpenDocument(path);
     if (opened.error)
@@ -134,7 +135,7 @@ int Clip(const ParsedArguments& parsed)
     const QString answer = RunHelper(text, seconds);
     Forget(text);
     if (answer != QLatin1String("ready"))
-        return Fail(FileProblem, QStringLiteral("no clipboard: %1").arg(answer));
+        return Fail(FileProblem, QCoreApplication::translate("kmtool", "no clipboard: %1").arg(answer));
     if (isatty(STDERR_FILENO))
         Fail(Done, QStringLiteral("the %1 of '%2' is on the clipboard for %3 seconds")
                        .arg(FieldCaption(field), Screen(opened.document.Accounts().at(i)))

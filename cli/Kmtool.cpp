@@ -16,6 +16,7 @@
 #include "PasswordGenerator.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -102,7 +103,7 @@ int Search(const ParsedArguments& parsed)
         }
     }
     if (!found)
-        return Fail(NotFound, QStringLiteral("no account holds '%1'").arg(args[1]));
+        return Fail(NotFound, QCoreApplication::translate("kmtool", "no account holds '%1'").arg(args[1]));
     return Done;
 }
 
@@ -147,9 +148,10 @@ Exported KeePassExport(const QString& path, const AccountDocument& doc)
                                             .arg(r.entry + 1)
                                             .arg(Visible(records[r.entry][0]), kHeader[r.field]);
     return {{},
-            Fail(FileProblem, QStringLiteral("%1 holds the control character U+%2, which KeePass XML cannot "
-                                             "carry; nothing was written")
-                                  .arg(where, Codepoint(r.character)))};
+            Fail(FileProblem,
+                 QCoreApplication::translate("kmtool", "%1 holds the control character U+%2, which KeePass XML cannot "
+                                                       "carry; nothing was written")
+                     .arg(where, Codepoint(r.character)))};
 }
 
 // Output that stays where someone can come back to it: the screen or a file.
@@ -166,7 +168,8 @@ int Export(const ParsedArguments& parsed)
         parsed.Has(QStringLiteral("format")) ? parsed.Value(QStringLiteral("format")) : QStringLiteral("csv");
     const QStringList& files = parsed.positional;
     if (format != QLatin1String("csv") && format != QLatin1String("json") && format != QLatin1String("keepass-xml"))
-        return UsageError(QStringLiteral("export"), QStringLiteral("unknown format '%1'").arg(format));
+        return UsageError(QStringLiteral("export"),
+                          QCoreApplication::translate("kmtool", "unknown format '%1'").arg(format));
     const Opened opened = OpenDocument(files[0]);
     if (opened.error)
         return opened.error;
@@ -211,9 +214,10 @@ int Import(const ParsedArguments& parsed)
     // The document reader's rules: a regular file, no larger than a document.
     SafeFile::ReadOutcome csvFile = SafeFile::ReadRegularFile(csvPath);
     if (csvFile.error == SafeFile::ReadError::TooLarge)
-        return Fail(FileProblem, QStringLiteral("%1: it is larger than %2 MB, more than any document can be")
-                                     .arg(DocumentCodec::CannotOpenText(csvPath))
-                                     .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024)));
+        return Fail(FileProblem,
+                    QCoreApplication::translate("kmtool", "%1: it is larger than %2 MB, more than any document can be")
+                        .arg(DocumentCodec::CannotOpenText(csvPath))
+                        .arg(SafeFile::kMaxDocumentBytes / (1024 * 1024)));
     if (!csvFile.ok())
         return CannotOpen(csvPath);
     QByteArrayView text(csvFile.bytes);
@@ -225,19 +229,23 @@ int Import(const ParsedArguments& parsed)
     Csv::ParseError parseError{};
     const auto rows = Csv::Parse(text, &parseError, 1 + AccountDocument::MaxEntries + 1);
     if (!rows)
-        return Fail(FileProblem,
-                    QStringLiteral("%1, row %2: %3").arg(csvPath).arg(parseError.row).arg(parseError.text));
+        return Fail(FileProblem, QCoreApplication::translate("kmtool", "%1, row %2: %3")
+                                     .arg(csvPath)
+                                     .arg(parseError.row)
+                                     .arg(parseError.text));
     if (rows->isEmpty() || rows->first() != kHeader)
-        return Fail(FileProblem,
-                    QStringLiteral("%1 does not begin with the header %2").arg(csvPath, kHeader.join(u',')));
+        return Fail(FileProblem, QCoreApplication::translate("kmtool", "%1 does not begin with the header %2")
+                                     .arg(csvPath, kHeader.join(u',')));
 
     AccountDocument doc;
     for (qsizetype r = 1; r < rows->size(); ++r) {
         const QStringList& row = rows->at(r);
         const int rowNumber = int(r) + 1;
         if (row.size() != 5)
-            return Fail(FileProblem,
-                        QStringLiteral("%1, row %2: %3 fields, not 5").arg(csvPath).arg(rowNumber).arg(row.size()));
+            return Fail(FileProblem, QCoreApplication::translate("kmtool", "%1, row %2: %3 fields, not 5")
+                                         .arg(csvPath)
+                                         .arg(rowNumber)
+                                         .arg(row.size()));
         AccountEntry entry;
         QByteArray* fields[] = {&entry.AccountName, &entry.UserName, &entry.Password, &entry.Url, &entry.Description};
         for (int f = 0; f < 5; ++f) {
@@ -258,25 +266,29 @@ int Import(const ParsedArguments& parsed)
         using enum NewEntryProblem;
         switch (CheckNewEntry(doc, entry.AccountName, {EmptyName, Duplicate, Full})) {
         case EmptyName:
-            return Fail(FileProblem,
-                        QStringLiteral("%1, row %2: the account name is empty").arg(csvPath).arg(rowNumber));
+            return Fail(FileProblem, QCoreApplication::translate("kmtool", "%1, row %2: the account name is empty")
+                                         .arg(csvPath)
+                                         .arg(rowNumber));
         case Duplicate:
-            return Fail(FileProblem, QStringLiteral("%1, row %2: the account '%3' is there already")
-                                         .arg(csvPath)
-                                         .arg(rowNumber)
-                                         .arg(row[0]));
+            return Fail(FileProblem,
+                        QCoreApplication::translate("kmtool", "%1, row %2: the account '%3' is there already")
+                            .arg(csvPath)
+                            .arg(rowNumber)
+                            .arg(row[0]));
         case Full:
-            return Fail(FileProblem, QStringLiteral("%1, row %2: a document holds at most %3 accounts")
-                                         .arg(csvPath)
-                                         .arg(rowNumber)
-                                         .arg(AccountDocument::MaxEntries));
+            return Fail(FileProblem,
+                        QCoreApplication::translate("kmtool", "%1, row %2: a document holds at most %3 accounts")
+                            .arg(csvPath)
+                            .arg(rowNumber)
+                            .arg(AccountDocument::MaxEntries));
         case None: break;
         }
         doc.AddEntry(entry);
     }
 
     if (!force && QFileInfo::exists(target))
-        return Fail(FileProblem, QStringLiteral("%1 exists; add --force to replace it").arg(target));
+        return Fail(FileProblem,
+                    QCoreApplication::translate("kmtool", "%1 exists; add --force to replace it").arg(target));
 
     PasswordInput input;
     const Password pw = AskNewPassword(input);
@@ -292,7 +304,7 @@ int Passwd(const ParsedArguments& parsed)
 {
     const QStringList& args = parsed.positional;
     PasswordInput input;
-    const Password old = AskPassword(input, QStringLiteral("Old password: "));
+    const Password old = AskPassword(input, QCoreApplication::translate("kmtool", "Old password: "));
     if (old.error)
         return old.error;
     ChangeGuard guard(args[0]);
@@ -318,12 +330,12 @@ int Generate(const ParsedArguments& parsed)
     if (parsed.Has(QStringLiteral("length"))) {
         length = parsed.Value(QStringLiteral("length")).toInt(&ok);
         if (!ok || length < PasswordGenerator::MinLength || length > PasswordGenerator::MaxLength)
-            return UsageError(command, QStringLiteral("--length takes a number from 4 to 99"));
+            return UsageError(command, QCoreApplication::translate("kmtool", "--length takes a number from 4 to 99"));
     }
     if (parsed.Has(QStringLiteral("count"))) {
         count = parsed.Value(QStringLiteral("count")).toInt(&ok);
         if (!ok || count < 1)
-            return UsageError(command, QStringLiteral("--count takes a number from 1 up"));
+            return UsageError(command, QCoreApplication::translate("kmtool", "--count takes a number from 1 up"));
     }
     const bool letters = !parsed.Has(QStringLiteral("no-letters"));
     const bool numbers = !parsed.Has(QStringLiteral("no-numbers"));
@@ -338,12 +350,15 @@ int Generate(const ParsedArguments& parsed)
     // The generator would quietly make something else of these: say so instead.
     if (!letters && !numbers)
         return UsageError(command,
-                          QStringLiteral("--no-letters with --no-numbers leaves nothing to make a password of"));
+                          QCoreApplication::translate(
+                              "kmtool", "--no-letters with --no-numbers leaves nothing to make a password of"));
     if (parsed.Has(QStringLiteral("caps")) && !letters)
-        return UsageError(command, QStringLiteral("--caps chooses the letters' case, but --no-letters leaves none"));
+        return UsageError(command, QCoreApplication::translate(
+                                       "kmtool", "--caps chooses the letters' case, but --no-letters leaves none"));
     if (parsed.Has(QStringLiteral("caps")) && numbers)
-        return UsageError(command, QStringLiteral("--caps counts only with --no-numbers: letters and digits together "
-                                                  "mix both cases"));
+        return UsageError(command, QCoreApplication::translate(
+                                       "kmtool", "--caps counts only with --no-numbers: letters and digits together "
+                                                 "mix both cases"));
     for (int k = 0; k < count; ++k)
         Out(QString::fromLatin1(PasswordGenerator::Generate(length, letters, caps, numbers)) + u'\n');
     return Done;
@@ -354,7 +369,7 @@ int Generate(const ParsedArguments& parsed)
 int RunKmtool(const QStringList& args)
 {
     if (args.isEmpty())
-        return UsageError({}, QStringLiteral("no command given"));
+        return UsageError({}, QCoreApplication::translate("kmtool", "no command given"));
     const QString command = args.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         Out(GeneralHelp());
@@ -366,7 +381,7 @@ int RunKmtool(const QStringList& args)
     }
     const CommandSpec* spec = FindCommand(command);
     if (!spec)
-        return UsageError({}, QStringLiteral("unknown command '%1'").arg(command));
+        return UsageError({}, QCoreApplication::translate("kmtool", "unknown command '%1'").arg(command));
     const ParsedArguments parsed = ParseArguments(*spec, args.mid(1));
     if (parsed.help) {
         Out(CommandHelp(*spec));

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -374,6 +375,6 @@ QString CommandHelp(const CommandSpec& command)
 
 QString TryHelp(const QString& command)
 {
-    return command.isEmpty() ? QStringLiteral("Try 'kmtool --help'.")
-                             : QStringLiteral("Try 'kmtool %1 --help'.").arg(command);
+    return command.isEmpty() ? QCoreApplication::translate("kmtool", "Try 'kmtool --help'.")
+                             : QCoreApplication::translate("kmtool", "Try 'kmtool %1 --help'.").arg(command);
 }

@@ -9,6 +9,7 @@
 #include "PasswordGenerator.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -72,7 +73,7 @@ int GenerateLength(const QString& command, const ParsedArguments& parsed)
     const int length = value.toInt(&ok);
     if (ok && length >= PasswordGenerator::MinLength && length <= PasswordGenerator::MaxLength)
         return length;
-    UsageError(command, QStringLiteral("--generate takes a length from 4 to 99"));
+    UsageError(command, QCoreApplication::translate("kmtool", "--generate takes a length from 4 to 99"));
     return 0;
 }
 
@@ -88,13 +89,14 @@ QByteArray Generated(int length)
 // An account's password from standard input; a terminal asks twice, as nothing is echoed.
 Password AskAccountPassword(PasswordInput& input, const QString& command, const QString& account)
 {
-    const std::optional<QString> text = input.Ask(QStringLiteral("Password of the account %1: ").arg(account));
+    const std::optional<QString> text =
+        input.Ask(QCoreApplication::translate("kmtool", "Password of the account %1: ").arg(account));
     if (!text)
-        return {{}, Fail(Usage, QStringLiteral("no password given for the account"))};
+        return {{}, Fail(Usage, QCoreApplication::translate("kmtool", "no password given for the account"))};
     if (isatty(STDIN_FILENO)) {
-        const std::optional<QString> again = input.Ask(QStringLiteral("Again: "));
+        const std::optional<QString> again = input.Ask(QCoreApplication::translate("kmtool", "Again: "));
         if (again != text)
-            return {{}, Fail(Usage, QStringLiteral("the two passwords differ"))};
+            return {{}, Fail(Usage, QCoreApplication::translate("kmtool", "the two passwords differ"))};
     }
     const Checked c = CheckField(command, AccountField::Password, *text);
     return {c.bytes.value_or(QByteArray()), c.error};
@@ -102,12 +104,16 @@ Password AskAccountPassword(PasswordInput& input, const QString& command, const 
 
 int DocumentFull(const QString& path)
 {
-    return Fail(FileProblem, QStringLiteral("%1 holds %2 accounts, as many as a document can hold")
-                                 .arg(path)
-                                 .arg(AccountDocument::MaxEntries));
+    return Fail(FileProblem,
+                QCoreApplication::translate("kmtool", "%1 holds %2 accounts, as many as a document can hold")
+                    .arg(path)
+                    .arg(AccountDocument::MaxEntries));
 }
 
-int Taken(const QString& name) { return Fail(Usage, QStringLiteral("the account '%1' is there already").arg(name)); }
+int Taken(const QString& name)
+{
+    return Fail(Usage, QCoreApplication::translate("kmtool", "the account '%1' is there already").arg(name));
+}
 
 } // namespace
 
@@ -119,7 +125,7 @@ int Add(const ParsedArguments& parsed)
     if (account.error)
         return account.error;
     if (account.bytes->isEmpty())
-        return UsageError(command, QStringLiteral("the account name is empty"));
+        return UsageError(command, QCoreApplication::translate("kmtool", "the account name is empty"));
     const Fields fields = GivenFields(command, parsed);
     if (fields.error)
         return fields.error;
@@ -163,20 +169,22 @@ int Edit(const ParsedArguments& parsed)
     const bool askPassword = parsed.Has(QStringLiteral("password"));
     const bool generate = parsed.Has(QStringLiteral("generate"));
     if (askPassword && generate)
-        return UsageError(command, QStringLiteral("--password and --generate exclude each other"));
+        return UsageError(command,
+                          QCoreApplication::translate("kmtool", "--password and --generate exclude each other"));
     const Fields fields = GivenFields(command, parsed);
     if (fields.error)
         return fields.error;
     if (!rename && !askPassword && !generate && fields.values.isEmpty())
-        return UsageError(command, QStringLiteral("nothing to change: give --rename, --user, --url, --description, "
-                                                  "--password or --generate"));
+        return UsageError(command, QCoreApplication::translate(
+                                       "kmtool", "nothing to change: give --rename, --user, --url, --description, "
+                                                 "--password or --generate"));
     Checked newName;
     if (rename) {
         newName = CheckField(command, AccountField::AccountName, parsed.Value(QStringLiteral("rename")));
         if (newName.error)
             return newName.error;
         if (newName.bytes->isEmpty())
-            return UsageError(command, QStringLiteral("the account name is empty"));
+            return UsageError(command, QCoreApplication::translate("kmtool", "the account name is empty"));
     }
     const int length = generate ? GenerateLength(command, parsed) : 0;
     if (generate && !length)
@@ -214,7 +222,8 @@ int Remove(const ParsedArguments& parsed)
     const QString path = parsed.positional[0], name = parsed.positional[1];
     const bool ask = !parsed.Has(QStringLiteral("yes"));
     if (ask && !isatty(STDIN_FILENO))
-        return UsageError(command, QStringLiteral("rm asks first on a terminal; give --yes to remove without asking"));
+        return UsageError(command, QCoreApplication::translate(
+                                       "kmtool", "rm asks first on a terminal; give --yes to remove without asking"));
 
     PasswordInput input;
     const Opened opened = OpenDocument(path, input);

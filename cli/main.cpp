@@ -1,5 +1,6 @@
 #include "Kmtool.h"
 #include "ProcessGuard.h"
+#include "Translators.h"
 
 #include <QCoreApplication>
 
@@ -7,5 +8,6 @@ int main(int argc, char* argv[])
 {
     KeepSecretsOutOfCoreDumps();
     QCoreApplication app(argc, argv);
+    InstallTranslators(app);
     return RunKmtool(QCoreApplication::arguments().mid(1));
 }

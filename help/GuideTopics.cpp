@@ -1,5 +1,6 @@
 #include "GuideTopics.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -105,7 +106,8 @@ Start StartFor(const QStringList& arguments)
 
 QString NotFoundText(const QString& topic)
 {
-    return QStringLiteral("The help has no topic \"%1\". Choose one from the contents below.").arg(topic);
+    return QCoreApplication::translate("Guide", "The help has no topic \"%1\". Choose one from the contents below.")
+        .arg(topic);
 }
 
 QIcon ProgramIcon()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString TitlePrefix = QStringLiteral("Keymarsh 2000 Help - ");
+const char* const TitlePrefix = QT_TRANSLATE_NOOP("HelpWindow", "Keymarsh 2000 Help - %1");
 
 // Enter finds the next match, Shift+Enter the one before, Escape closes the bar.
 class FindBox : public QLineEdit {
@@ -51,7 +51,7 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
 
     contents_ = new QListWidget;
     contents_->setObjectName(QStringLiteral("Contents"));
-    contents_->setAccessibleName(QStringLiteral("Guide pages"));
+    contents_->setAccessibleName(tr("Guide pages"));
     for (const QString& page : Guide::Pages()) {
         auto* item = new QListWidgetItem(Guide::PageTitle(page), contents_);
         item->setData(Qt::UserRole, page);
@@ -71,28 +71,28 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
     browser_ = new QTextBrowser;
     browser_->setObjectName(QStringLiteral("Browser"));
     browser_->setOpenExternalLinks(true);
-    browser_->setAccessibleName(QStringLiteral("Guide page"));
+    browser_->setAccessibleName(tr("Guide page"));
     browser_->document()->setDocumentMargin(12);
 
     findBar_ = new QWidget;
     findBar_->setObjectName(QStringLiteral("FindBar"));
     findText_ = new FindBox(this, findBar_);
     findText_->setObjectName(QStringLiteral("FindText"));
-    findText_->setPlaceholderText(QStringLiteral("Find in page"));
+    findText_->setPlaceholderText(tr("Find in page"));
     findText_->setClearButtonEnabled(true);
-    findText_->setAccessibleName(QStringLiteral("Find in page"));
+    findText_->setAccessibleName(tr("Find in page"));
     findStatus_ = new QLabel(findBar_);
     findStatus_->setObjectName(QStringLiteral("FindStatus"));
     auto* previous = new QToolButton(findBar_);
-    previous->setText(QStringLiteral("&Previous"));
+    previous->setText(tr("&Previous"));
     auto* next = new QToolButton(findBar_);
-    next->setText(QStringLiteral("&Next"));
+    next->setText(tr("&Next"));
     auto* close = new QToolButton(findBar_);
-    close->setText(QStringLiteral("Close"));
-    close->setAccessibleName(QStringLiteral("Close find bar"));
+    close->setText(tr("Close"));
+    close->setAccessibleName(tr("Close find bar"));
     auto* findLayout = new QHBoxLayout(findBar_);
     findLayout->setContentsMargins(4, 2, 4, 2);
-    findLayout->addWidget(new QLabel(QStringLiteral("Find:"), findBar_));
+    findLayout->addWidget(new QLabel(tr("Find:"), findBar_));
     findLayout->addWidget(findText_, 1);
     findLayout->addWidget(previous);
     findLayout->addWidget(next);
@@ -119,22 +119,22 @@ HelpWindow::HelpWindow(const Guide::Start& start, QWidget* parent) : QMainWindow
     splitter->setSizes({220, 680});
     setCentralWidget(splitter);
 
-    auto* tools = addToolBar(QStringLiteral("Navigation"));
+    auto* tools = addToolBar(tr("Navigation"));
     tools->setObjectName(QStringLiteral("Navigation"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_ = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"), browser_,
-                             &QTextBrowser::backward);
+    back_ =
+        tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"), browser_, &QTextBrowser::backward);
     back_->setShortcut(QKeySequence::Back);
     back_->setEnabled(false);
-    forward_ = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"), browser_,
+    forward_ = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"), browser_,
                                 &QTextBrowser::forward);
     forward_->setShortcut(QKeySequence::Forward);
     forward_->setEnabled(false);
-    QAction* home = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"), this,
+    QAction* home = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Contents"), this,
                                      [this] { ShowPage(Guide::ContentsPage); });
     home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
-    QAction* find = tools->addAction(QStringLiteral("Find"), this, &HelpWindow::ShowFindBar);
+    QAction* find = tools->addAction(tr("Find"), this, &HelpWindow::ShowFindBar);
     find->setShortcut(QKeySequence::Find);
     auto* findNext = new QAction(this);
     findNext->setShortcut(QKeySequence::FindNext);
@@ -169,7 +169,7 @@ void HelpWindow::PageShown(const QUrl& url)
     const QString page = Guide::PageOf(url);
     notice_->hide();
     findStatus_->clear();
-    setWindowTitle(TitlePrefix + Guide::PageTitle(page));
+    setWindowTitle(tr(TitlePrefix).arg(Guide::PageTitle(page)));
     for (int i = 0; i < contents_->count(); ++i) {
         if (contents_->item(i)->data(Qt::UserRole).toString() == page) {
             const QSignalBlocker quiet(contents_);
@@ -211,6 +211,6 @@ void HelpWindow::Find(bool backward)
     browser_->setTextCursor(cursor);
     if (!browser_->find(text, flags)) {
         browser_->setTextCursor(before);
-        findStatus_->setText(QStringLiteral("Not found"));
+        findStatus_->setText(tr("Not found"));
     }
 }

@@ -2,6 +2,7 @@
 #include "HelpWindow.h"
 
 #include "KeymarshVersion.h"
+#include "Translators.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    InstallTranslators(app);
     QApplication::setApplicationName(QStringLiteral("KeymarshHelp"));
     // Its own desktop entry, so a Wayland desktop gives the window its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orlenbrook.KeymarshHelp"));

@@ -16,6 +16,9 @@ build_packages=(
   libssl-dev
   ninja-build
   qt6-base-dev
+  qt6-l10n-tools
+  qt6-tools-dev
+  qt6-translations-l10n
   xdg-utils
 )
 

@@ -1,5 +1,6 @@
 #include "ProcessGuard.h"
 #include "Settings.h"
+#include "Translators.h"
 #include "common/ProgramIcon.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
+    InstallTranslators(app);
     QApplication::setStyle(MakeKeeperStyle());
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));
     QApplication::setOrganizationName(QStringLiteral("Orlenbrook"));

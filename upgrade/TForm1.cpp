@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
@@ -20,7 +22,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
       prompts_(prompts), files_(files), packageLists_(PackageOwner::DpkgInfoFolder)
 {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(UpgradeTexts::Caption);
+    setWindowTitle(UpgradeTexts::Caption());
     // The positions and sizes were laid out for a narrow 8-point font; at Qt's default
     // font "&Upgrade Now" does not fit its 75-pixel button.
     QFont designFont = font();
@@ -30,7 +32,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
     setFixedSize(433, 105);
     move(222, 230);
 
-    Label1 = new QLabel(UpgradeTexts::FolderLabel, this);
+    Label1 = new QLabel(UpgradeTexts::FolderLabel(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(16, 8);
     Label1->adjustSize();
@@ -42,20 +44,24 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(UpgradeTexts::BrowseButton);
+    SpeedButton1->setText(UpgradeTexts::BrowseButton());
     SpeedButton1->setGeometry(384, 24, 25, 25);
-    SpeedButton1->setAccessibleName(QStringLiteral("Browse"));
-    SpeedButton1->setAccessibleDescription(UpgradeTexts::OpenTitle);
+    SpeedButton1->setAccessibleName(tr("Browse"));
+    SpeedButton1->setAccessibleDescription(UpgradeTexts::OpenTitle());
     SpeedButton1->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
 
-    Label3 = new QLabel(UpgradeTexts::ReadmeLabel, this);
+    Label3 = new QLabel(UpgradeTexts::ReadmeLabel(), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->move(16, 64);
     Label3->adjustSize();
 
-    Button1 = new QPushButton(UpgradeTexts::UpgradeButton, this);
+    Button1 = new QPushButton(UpgradeTexts::UpgradeButton(), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(336, 56, 75, 25);
+    // A longer translation widens the button to the left; its right edge stays.
+    const int textWidth = Button1->fontMetrics().horizontalAdvance(QString(Button1->text()).remove(QLatin1Char('&')))
+                          + 8; // 4 pixels a side, as the design's button leaves its text
+    const int buttonWidth = std::max(75, textWidth);
+    Button1->setGeometry(411 - buttonWidth, 56, buttonWidth, 25);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::OpenDialog);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Upgrade);
@@ -65,7 +71,7 @@ TForm1::TForm1(UpgradePrompts& prompts, FileOps& files, QWidget* parent)
 
 void TForm1::OpenDialog()
 {
-    const OpenFileRequest request{UpgradeTexts::OpenTitle, Edit1->text(), InstallNames::ProgramFile,
+    const OpenFileRequest request{UpgradeTexts::OpenTitle(), Edit1->text(), InstallNames::ProgramFile,
                                   InstallNames::OpenFilter};
     const std::optional<QString> chosen = prompts_.OpenFile(this, request);
     if (!chosen)
@@ -101,7 +107,7 @@ bool TForm1::FormClose()
         const QString path = InstallNames::Join(Edit1->text(), name);
         const QString package = PackageOwner::OwningPackage(path, packageLists_);
         if (!package.isEmpty()) {
-            prompts_.Warning(UpgradeTexts::OwnedByPackage.arg(path, package));
+            prompts_.Warning(UpgradeTexts::OwnedByPackage().arg(path, package));
             return true;
         }
     }
@@ -110,7 +116,7 @@ bool TForm1::FormClose()
     const UpgradeOutcome outcome = job.Run(Edit1->text());
     switch (outcome.kind) {
     case UpgradeOutcome::Kind::Warning: prompts_.Warning(outcome.texts.constFirst()); return true;
-    case UpgradeOutcome::Kind::Done: prompts_.Confirmation(UpgradeTexts::Succeeded); return true;
+    case UpgradeOutcome::Kind::Done: prompts_.Confirmation(UpgradeTexts::Succeeded()); return true;
     case UpgradeOutcome::Kind::Failed: break;
     }
     for (const QString& text : outcome.texts)

@@ -59,7 +59,7 @@ UpgradeOutcome UpgradeJob::Run(const QString& folder)
     undo_.clear();
 
     if (folder.isEmpty())
-        return Warn(UpgradeTexts::EnterLocation);
+        return Warn(UpgradeTexts::EnterLocation());
 
     // An interrupted run is finished before anything else: the folder may have no
     // program under its name just now.
@@ -68,14 +68,14 @@ UpgradeOutcome UpgradeJob::Run(const QString& folder)
 
     const std::optional<FileStatus> installed = files_.status(Join(folder, ProgramFile));
     if (!IsFile(installed))
-        return Warn(UpgradeTexts::ProgramNotFound);
+        return Warn(UpgradeTexts::ProgramNotFound());
 
     const std::optional<FileStatus> program = files_.status(ProgramPackage);
     if (!IsFile(program) || !IsFile(files_.status(HelpPackage)))
-        return Warn(UpgradeTexts::PackageNotFound);
+        return Warn(UpgradeTexts::PackageNotFound());
 
     if (AgeOf(installed->modifiedSeconds) == AgeOf(program->modifiedSeconds))
-        return Warn(UpgradeTexts::AlreadyUpgraded);
+        return Warn(UpgradeTexts::AlreadyUpgraded());
 
     return Install(FullPath(folder), installed->permissions);
 }
@@ -196,7 +196,7 @@ UpgradeOutcome UpgradeJob::Finish(const QString& folder, const Plan& plan)
             // An earlier copy set aside and deleted since.
             if (move.to.endsWith(WorkSuffix))
                 continue;
-            return Fail(UpgradeTexts::CannotRename.arg(from, to));
+            return Fail(UpgradeTexts::CannotRename().arg(from, to));
         }
         if (auto error = Rename(from, to))
             return Fail(*error);
@@ -207,7 +207,7 @@ UpgradeOutcome UpgradeJob::Finish(const QString& folder, const Plan& plan)
             continue;
         const QString earlier = JoinFull(folder, move.to);
         if (holds(earlier, move) && !files_.remove(earlier))
-            return Fail(UpgradeTexts::CannotDelete.arg(earlier));
+            return Fail(UpgradeTexts::CannotDelete().arg(earlier));
         // Deleted for good: the restore can no longer bring it back.
         std::erase_if(undo_, [&](const UndoStep& s) { return s.path == earlier; });
     }
@@ -215,7 +215,7 @@ UpgradeOutcome UpgradeJob::Finish(const QString& folder, const Plan& plan)
     // The upgrade is done once its journal is gone.
     const QString journal = JoinFull(folder, JournalFile);
     if (!files_.remove(journal))
-        return Fail(UpgradeTexts::CannotDelete.arg(journal));
+        return Fail(UpgradeTexts::CannotDelete().arg(journal));
     undo_.clear();
     return {UpgradeOutcome::Kind::Done, {}};
 }
@@ -244,14 +244,14 @@ std::optional<QString> UpgradeJob::WriteJournal(const QString& folder, const Pla
     const QString path = JoinFull(folder, JournalFile);
     const int fd = ClearLeftover(path) ? files_.createNew(path) : -1;
     if (fd < 0)
-        return UpgradeTexts::CannotCreate.arg(path);
+        return UpgradeTexts::CannotCreate().arg(path);
     undo_.push_back({UndoStep::Kind::Created, path, {}});
     const QByteArray text = JournalText(plan);
     bool written = WriteBlock(fd, text.constData(), text.size()) && files_.flush(fd);
     written = files_.close(fd) && written;
     // The journal and its name are on the disk before the first rename it describes.
     if (!written || !files_.flushFolder(folder))
-        return UpgradeTexts::CannotWrite.arg(path);
+        return UpgradeTexts::CannotWrite().arg(path);
     return std::nullopt;
 }
 
@@ -259,12 +259,12 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
 {
     const int in = files_.openRead(source);
     if (in < 0)
-        return UpgradeTexts::CannotOpen.arg(source);
+        return UpgradeTexts::CannotOpen().arg(source);
     // The exclusive create never follows a link planted under the work name.
     const int out = ClearLeftover(destination) ? files_.createNew(destination) : -1;
     if (out < 0) {
         files_.close(in);
-        return UpgradeTexts::CannotCreate.arg(destination);
+        return UpgradeTexts::CannotCreate().arg(destination);
     }
     undo_.push_back({UndoStep::Kind::Created, destination, {}});
 
@@ -274,11 +274,11 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
         for (;;) {
             const qint64 got = ReadBlock(in, buffer.data());
             if (got < 0) {
-                error = UpgradeTexts::CannotRead.arg(source);
+                error = UpgradeTexts::CannotRead().arg(source);
                 break;
             }
             if (got > 0 && !WriteBlock(out, buffer.data(), got)) {
-                error = UpgradeTexts::CannotWrite.arg(destination);
+                error = UpgradeTexts::CannotWrite().arg(destination);
                 break;
             }
             if (got < CopyBufferSize)
@@ -286,13 +286,13 @@ std::optional<QString> UpgradeJob::CopyIn(const QString& source, const QString& 
         }
     }
     if (!error && !files_.setPermissions(out, permissions))
-        error = UpgradeTexts::CannotWrite.arg(destination);
+        error = UpgradeTexts::CannotWrite().arg(destination);
     if (!error && !files_.flush(out))
-        error = UpgradeTexts::CannotWrite.arg(destination);
+        error = UpgradeTexts::CannotWrite().arg(destination);
     // The data is on the disk before the copy may be renamed into place; a late
     // write error can still surface at close.
     if (!files_.close(out) && !error)
-        error = UpgradeTexts::CannotWrite.arg(destination);
+        error = UpgradeTexts::CannotWrite().arg(destination);
     files_.close(in);
     return error;
 }
@@ -338,7 +338,7 @@ bool UpgradeJob::ClearLeftover(const QString& workFile)
 std::optional<QString> UpgradeJob::Rename(const QString& from, const QString& to)
 {
     if (!files_.rename(from, to))
-        return UpgradeTexts::CannotRename.arg(from, to);
+        return UpgradeTexts::CannotRename().arg(from, to);
     // A copy moved into place goes back to its work name first, and is deleted
     // with the other work files: every state of the restore is one the journal
     // describes, should the restore be stopped too.
@@ -360,11 +360,11 @@ UpgradeOutcome UpgradeJob::Fail(const QString& text)
         if (step->kind == UndoStep::Kind::Created) {
             if (!files_.exists(step->path) || files_.remove(step->path))
                 continue;
-            report(UpgradeTexts::CannotDelete.arg(step->path));
+            report(UpgradeTexts::CannotDelete().arg(step->path));
             if (QFileInfo(step->path).fileName() == JournalFile)
                 break;
         } else if (!files_.rename(step->path, step->origin)) {
-            report(UpgradeTexts::CannotRename.arg(step->path, step->origin));
+            report(UpgradeTexts::CannotRename().arg(step->path, step->origin));
             break;
         }
     }

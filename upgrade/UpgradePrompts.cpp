@@ -2,14 +2,18 @@
 
 #include "UpgradeTexts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
-void UpgradePrompts::Warning(const QString& text) { Message(MessageKind::Warning, QStringLiteral("Warning"), text); }
+void UpgradePrompts::Warning(const QString& text)
+{
+    Message(MessageKind::Warning, QCoreApplication::translate("UpgradePrompts", "Warning"), text);
+}
 
 void UpgradePrompts::Confirmation(const QString& text)
 {
-    Message(MessageKind::Confirmation, QStringLiteral("Confirm"), text);
+    Message(MessageKind::Confirmation, QCoreApplication::translate("UpgradePrompts", "Confirm"), text);
 }
 
 void UpgradePrompts::GeneralError(const QString& text)

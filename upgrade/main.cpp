@@ -1,5 +1,6 @@
 #include "FileOps.h"
 #include "TForm1.h"
+#include "Translators.h"
 #include "UpgradePrompts.h"
 #include "UpgradeTexts.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    InstallTranslators(app);
     QApplication::setApplicationName(UpgradeTexts::ProgramTitle);
 
     QtUpgradePrompts prompts;

@@ -19,8 +19,8 @@ CONTROLS = {
     R.ROLE_TEXT, R.ROLE_PASSWORD_TEXT, R.ROLE_ENTRY, R.ROLE_COMBO_BOX, R.ROLE_SPIN_BUTTON,
     R.ROLE_TABLE, R.ROLE_LIST, R.ROLE_TREE, R.ROLE_TREE_TABLE, R.ROLE_PAGE_TAB, R.ROLE_SLIDER,
 }
-# A plain top-level widget is a filler.
-WINDOWS = {R.ROLE_FRAME, R.ROLE_DIALOG, R.ROLE_WINDOW, R.ROLE_FILLER}
+# A plain top-level widget is a filler; a message box is an alert.
+WINDOWS = {R.ROLE_FRAME, R.ROLE_DIALOG, R.ROLE_WINDOW, R.ROLE_FILLER, R.ROLE_ALERT}
 # Words of the program's inside: design names (Edit1, ToolButton8), states.
 INTERNAL = re.compile(r"^([A-Za-z_]+[0-9]+|notdown|down|no selection|.*_.*)$")
 

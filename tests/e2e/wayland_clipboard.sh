@@ -8,6 +8,9 @@
 # of the programs in a folder nobody owns. KM_E2E_SHOTS=folder keeps
 # screenshots (grim).
 set -euo pipefail
+# wl-paste's text and the expected bytes alike are UTF-8, whatever the caller's locale.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 if [[ $(id -u) -eq 0 ]]; then
   copy=$(mktemp -d)
@@ -122,7 +125,7 @@ keys 'account 002'
 shot lookup
 keys -M ctrl -k c -m ctrl
 # The fixture's passwords end in e-acute (byte 0xE9), which reaches the clipboard as UTF-8.
-expected=$'pass002\u00e9'
+expected=$'pass002\xc3\xa9'
 pasted_is() { [[ "$(wl-paste -n 2>/dev/null || true)" == "$1" ]]; }
 wait_until 5 "the Wayland clipboard to hold the password" pasted_is "$expected" || true
 got=$(wl-paste -n 2>/dev/null || true)

@@ -43,7 +43,9 @@ done
 needed=$(readelf -d "$prefix/bin/Keymarsh")
 grep -q 'NEEDED.*\[libQt6PrintSupport\.so' <<<"$needed" || fail "Keymarsh does not link Qt's print support"
 imports=$(nm -D --undefined-only "$prefix/bin/Keymarsh")
-grep -qE '\b(dlopen|dlsym)\b|QLibrary' <<<"$imports" && fail "Keymarsh loads code at run time"
+# QLibrary by its mangled name ("8QLibrary"): QLibraryInfo, which finds Qt's
+# translations, loads nothing.
+grep -qE '\b(dlopen|dlsym)\b|(^|[^0-9])8QLibrary' <<<"$imports" && fail "Keymarsh loads code at run time"
 # (Outputs are caught whole before they are searched: with pipefail, a grep -q
 # that stops early would fail the writer.)
 version=$("$prefix/bin/kmtool" --version) || fail "the installed kmtool does not run"
@@ -68,6 +70,10 @@ done
 grep -qx 'Exec=Keymarsh @%f' "$entry" || fail "Exec line: $(grep '^Exec' "$entry")"
 grep -qx 'MimeType=application/x-keymarsh-document;' "$entry" || fail "no MimeType line"
 grep -qx 'Categories=Utility;Security;Qt;' "$entry" || fail "Categories: $(grep '^Categories' "$entry")"
+# A German desktop shows the German name and summary.
+grep -qx 'Comment\[de\]=Passwörter in verschlossenen Dokumenten aufbewahren, nach Namen finden, kopieren' "$entry" \
+  || fail "German comment: $(grep '^Comment' "$entry")"
+grep -qx 'Name\[de\]=Keymarsh 2000 Hilfe' "$help_entry" || fail "German help name: $(grep '^Name' "$help_entry")"
 # The help window's entry names it and gives its icon, out of the menus.
 grep -qx 'Exec=KeymarshHelp' "$help_entry" || fail "help Exec line: $(grep '^Exec' "$help_entry")"
 grep -qx 'NoDisplay=true' "$help_entry" || fail "the help entry shows in the menus"
@@ -80,6 +86,8 @@ grep -q '^[EW]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appst
 grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "no project licence"
 grep -q '<url type="homepage">https://' "$metainfo" || fail "no home page"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
+grep -qx '  <summary xml:lang="de">Passwörter in verschlossenen Dokumenten aufbewahren</summary>' "$metainfo" \
+  || fail "no German summary"
 # Each screenshot is one of the guide's pictures, installed under its name.
 shots=$(grep -oP '<image>\K[^<]+' "$metainfo")
 [[ -n "$shots" ]] || fail "no screenshots"

@@ -17,9 +17,12 @@
 
 class SmallTmpfs {
 public:
+    // Mounts only inside the case's own namespace, root or not, so that a case
+    // that forgot KEYMARSH_IN_OWN_NAMESPACE() fails for root too, not only for
+    // the contributors who run the tests as themselves.
     explicit SmallTmpfs(const QString& size = QStringLiteral("64k"))
     {
-        mounted_ = point_.isValid()
+        mounted_ = point_.isValid() && qEnvironmentVariableIsSet("KEYMARSH_TEST_IN_NAMESPACE")
                    && QProcess::execute(QStringLiteral("mount"),
                                         {"-t", "tmpfs", "-o", "size=" + size + ",mode=0755", "tmpfs", point_.path()})
                           == 0;

@@ -5,6 +5,7 @@
 #include "common/BrowserLauncher.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include <QCoreApplication>
 
 AboutCommands::AboutCommands(Prompts& prompts, BrowserLauncher& browser, KeeperWindow& window)
     : prompts_(prompts), browser_(browser), window_(window)
@@ -22,5 +23,6 @@ void AboutCommands::About()
 void AboutCommands::HomePage()
 {
     OpenAddressOrReport(browser_, prompts_, QString::fromLatin1(HomePageAddress),
-                        QStringLiteral("Default browser not found"), QStringLiteral("Unable to open default browser"));
+                        QCoreApplication::translate("AboutCommands", "Default browser not found"),
+                        QCoreApplication::translate("AboutCommands", "Unable to open default browser"));
 }

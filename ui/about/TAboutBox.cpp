@@ -51,7 +51,7 @@ QFrame* Bevel(QWidget* parent, const char* name, QFrame::Shape shape, const QRec
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     QPalette white = palette();
@@ -64,16 +64,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     Image1 = Named(new QLabel(this), "Image1");
     Image1->setGeometry(8, 8, 89, 89);
     Image1->setPixmap(AboutPicture(devicePixelRatioF()));
-    Image1->setAccessibleName(QStringLiteral("Keymarsh 2000 picture"));
+    Image1->setAccessibleName(tr("Keymarsh 2000 picture"));
     Label7 =
         Text(this, "Label7", QStringLiteral("Version " KEYMARSH_VERSION_SHORT), CourierFont("Courier New", 13), 8, 116);
     Bevel2 = Bevel(this, "Bevel2", QFrame::VLine, QRect(104, 8, 3, 169));
-    Label2 = Text(this, "Label2", QStringLiteral("Keymarsh 2000"), CourierFont("Courier New", 27), 112, 0);
-    Label4 = Text(this, "Label4", QStringLiteral("for Linux"), CourierFont("Courier New", 19), 112, 32);
+    Label2 = Text(this, "Label2", tr("Keymarsh 2000"), CourierFont("Courier New", 27), 112, 0);
+    Label4 = Text(this, "Label4", tr("for Linux"), CourierFont("Courier New", 19), 112, 32);
     Bevel1 = Bevel(this, "Bevel1", QFrame::HLine, QRect(112, 88, 353, 4));
-    Label1 = Text(this, "Label1", QStringLiteral("System  :"), CourierFont("Courier", 16), 112, 104);
-    OS = Text(this, "OS", QStringLiteral("Operating System"), CourierFont("Courier New", 11), 220, 104);
-    Label3 = Text(this, "Label3", QStringLiteral("Memory  :"), CourierFont("Courier", 16), 112, 128);
+    Label1 = Text(this, "Label1", tr("System  :"), CourierFont("Courier", 16), 112, 104);
+    OS = Text(this, "OS", tr("Operating System"), CourierFont("Courier New", 11), 220, 104);
+    Label3 = Text(this, "Label3", tr("Memory  :"), CourierFont("Courier", 16), 112, 128);
     PhysMem = Text(this, "PhysMem", QStringLiteral("0"), CourierFont("Courier New", 11), 0, 128);
     PhysMem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetMemoryLine(QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "common/FieldValidator.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -16,10 +17,10 @@
 QString Prompts::Caption(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Warning");
-    case MessageKind::Confirm: return QStringLiteral("Confirm");
-    case MessageKind::Error: return QStringLiteral("Error");
-    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Warning: return QCoreApplication::translate("Prompts", "Warning");
+    case MessageKind::Confirm: return QCoreApplication::translate("Prompts", "Confirm");
+    case MessageKind::Error: return QCoreApplication::translate("Prompts", "Error");
+    case MessageKind::Information: return QCoreApplication::translate("Prompts", "Information");
     }
     return {};
 }
@@ -58,8 +59,10 @@ QMessageBox::StandardButton ToStandard(PromptButton b)
 QPushButton* AddButton(QMessageBox& box, PromptButton b)
 {
     switch (b) {
-    case PromptButton::Merge: return box.addButton(QStringLiteral("&Merge"), QMessageBox::AcceptRole);
-    case PromptButton::Replace: return box.addButton(QStringLiteral("&Replace"), QMessageBox::DestructiveRole);
+    case PromptButton::Merge:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Merge"), QMessageBox::AcceptRole);
+    case PromptButton::Replace:
+        return box.addButton(QCoreApplication::translate("Prompts", "&Replace"), QMessageBox::DestructiveRole);
     default: return box.addButton(ToStandard(b));
     }
 }

@@ -6,6 +6,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/TChangeForm.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Settings& settings, Prompts& prompts,
@@ -17,15 +18,18 @@ ChangePasswordCommand::ChangePasswordCommand(AccountDocument& document, const Se
 
 QString ChangePasswordCommand::BackupQuestion(const QString& target)
 {
-    return QStringLiteral("If you have a backup file of ") + target + QStringLiteral(", click Yes otherwise click No.");
+    return QCoreApplication::translate("ChangePasswordCommand",
+                                       "If you have a backup file of %1, click Yes otherwise click No.")
+        .arg(target);
 }
 
 QString ChangePasswordCommand::SuccessText(const QString& target, const QString& backup)
 {
     if (backup.isEmpty())
-        return QStringLiteral("Access password of ") + target + QStringLiteral(" successfully changed.");
-    return QStringLiteral("Access password of ") + target + QStringLiteral(" and ") + backup
-           + QStringLiteral(" successfully changed.");
+        return QCoreApplication::translate("ChangePasswordCommand", "Access password of %1 successfully changed.")
+            .arg(target);
+    return QCoreApplication::translate("ChangePasswordCommand", "Access password of %1 and %2 successfully changed.")
+        .arg(target, backup);
 }
 
 void ChangePasswordCommand::Change()
@@ -38,7 +42,7 @@ void ChangePasswordCommand::Change()
     FileDialogOptions options = openDialog_;
     options.folder = DocumentCommands::OpenFolder();
     const std::optional<QString> chosen = prompts_.openFile(options);
-    openDialog_.title = QStringLiteral("Open");
+    openDialog_.title = QCoreApplication::translate("ChangePasswordCommand", "Open");
     if (chosen)
         RunDialog(*chosen, false);
 }
@@ -63,7 +67,7 @@ std::optional<QString> ChangePasswordCommand::ChooseBackup(const QString& target
     FileDialogOptions options = openDialog_;
     options.folder = settings_.BackupFolder;
     const std::optional<QString> chosen = prompts_.openFile(options);
-    openDialog_.title = QStringLiteral("Open");
+    openDialog_.title = QCoreApplication::translate("ChangePasswordCommand", "Open");
     openDialog_.selectedFile.clear();
     return chosen;
 }
@@ -73,7 +77,8 @@ ChangePasswordCommand::Check ChangePasswordCommand::CheckOld(DocumentCodec::Relo
 {
     const DocumentCodec::Result checked = file.CheckOldPassword(oldPassword);
     if (checked.status == DocumentCodec::Status::WrongPassword) {
-        prompts_.plain(QStringLiteral("Invalid old password"), QStringLiteral("Please enter the old password again."));
+        prompts_.plain(QCoreApplication::translate("ChangePasswordCommand", "Invalid old password"),
+                       QCoreApplication::translate("ChangePasswordCommand", "Please enter the old password again."));
         return Check::Refused;
     }
     if (!checked.ok()) {
@@ -86,11 +91,14 @@ ChangePasswordCommand::Check ChangePasswordCommand::CheckOld(DocumentCodec::Relo
 bool ChangePasswordCommand::NewPasswordPasses(const QByteArray& newPassword, const QByteArray& verify)
 {
     if (newPassword.size() < 4) {
-        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
+        prompts_.plain(
+            QCoreApplication::translate("ChangePasswordCommand", "Invalid password"),
+            QCoreApplication::translate("ChangePasswordCommand", "You must enter at least four characters."));
         return false;
     }
     if (newPassword != verify) {
-        prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify your new password."));
+        prompts_.plain(QCoreApplication::translate("ChangePasswordCommand", "Not matched"),
+                       QCoreApplication::translate("ChangePasswordCommand", "Please verify your new password."));
         return false;
     }
     return true;
@@ -98,8 +106,10 @@ bool ChangePasswordCommand::NewPasswordPasses(const QByteArray& newPassword, con
 
 QString ChangePasswordCommand::SplitText(const QString& target, const QString& backup)
 {
-    return QStringLiteral("The password of %1 was changed, but %2 could not be re-locked and %1 could not be put "
-                          "back as it was. %1 now opens with the new password, %2 still with the old one.")
+    return QCoreApplication::translate(
+               "ChangePasswordCommand",
+               "The password of %1 was changed, but %2 could not be re-locked and %1 could not be put "
+               "back as it was. %1 now opens with the new password, %2 still with the old one.")
         .arg(target, backup);
 }
 

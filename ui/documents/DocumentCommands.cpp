@@ -5,18 +5,19 @@
 #include "SecureWipe.h"
 #include "documents/TCheckForm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-QString DocumentCommands::NoFile() { return QStringLiteral("no file"); }
+QString DocumentCommands::NoFile() { return QCoreApplication::translate("DocumentCommands", "no file"); }
 
 DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store,
                                    Prompts& prompts, DocumentFileOps& files, KeeperWindow& window)
     : document_(document), settings_(settings), store_(store), prompts_(prompts), files_(files), window_(window),
       reopenCaption_(NoFile())
 {
-    OpenDialog1.title = QStringLiteral("Open");
-    OpenDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
+    OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
+    OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd)");
     OpenDialog1.defaultSuffix = QStringLiteral("kmd");
 }
 
@@ -60,13 +61,13 @@ QString DocumentCommands::OpenFolder() { return ProgramPlaces::FileDialogFolder(
 
 void DocumentCommands::Open(const QString& title)
 {
-    if (!MaybeSave(QStringLiteral("Save document before opening ?"), true))
+    if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before opening ?"), true))
         return;
     OpenDialog1.title = title;
     FileDialogOptions options = OpenDialog1;
     options.folder = OpenFolder();
     const std::optional<QString> chosen = prompts_.openFile(options);
-    OpenDialog1.title = QStringLiteral("Open");
+    OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
     if (!chosen) {
         document_.DocumentLoaded = false;
         return;
@@ -78,11 +79,13 @@ void DocumentCommands::Reopen()
 {
     if (reopenCaption_ == NoFile())
         return;
-    if (!MaybeSave(QStringLiteral("Save document before opening ?"), true))
+    if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before opening ?"), true))
         return;
     QString path;
     if (!store_.OpenLastSavedFile(path)) {
-        prompts_.message(MessageKind::Warning, QStringLiteral("Cannot open ") + reopenCaption_, {PromptButton::OK});
+        prompts_.message(MessageKind::Warning,
+                         QCoreApplication::translate("DocumentCommands", "Cannot open %1").arg(reopenCaption_),
+                         {PromptButton::OK});
         return;
     }
     RunPasswordCheck(path);
@@ -158,8 +161,10 @@ bool DocumentCommands::MayReplace(const QString& target)
         return true;
     if (Events.MergeOutside && QFileInfo::exists(target)) {
         const QString question =
-            QStringLiteral("The file %1 was changed by another program since it was opened. Merge its accounts into "
-                           "this copy, or replace it with this copy?")
+            QCoreApplication::translate(
+                "DocumentCommands",
+                "The file %1 was changed by another program since it was opened. Merge its accounts into "
+                "this copy, or replace it with this copy?")
                 .arg(target);
         switch (prompts_.message(MessageKind::Confirm, question,
                                  {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
@@ -170,9 +175,11 @@ bool DocumentCommands::MayReplace(const QString& target)
     }
     const QString question =
         QFileInfo::exists(target)
-            ? QStringLiteral(
+            ? QCoreApplication::translate(
+                "DocumentCommands",
                 "The file %1 was changed by another program since it was opened. Replace it with this copy?")
-            : QStringLiteral(
+            : QCoreApplication::translate(
+                "DocumentCommands",
                 "The file %1 was removed by another program since it was opened. Save this copy there again?");
     return prompts_.message(MessageKind::Confirm, question.arg(target), {PromptButton::Yes, PromptButton::No})
            == PromptButton::Yes;
@@ -183,12 +190,15 @@ bool DocumentCommands::AskForBackup() const
     switch (settings_.BackupFiles) {
     case Settings::BackupChoice::Always: return true;
     case Settings::BackupChoice::Ask: {
-        const QString notes = QStringLiteral(
+        const QString notes = QCoreApplication::translate(
+            "DocumentCommands",
             "\r\r\nNotes : if you don't want to see this dialog again, you may change the backup file options.");
         const QString question =
             document_.DocumentPassword.isEmpty()
-                ? QStringLiteral("Create a backup file ?") + notes
-                : QStringLiteral("Click Yes if you have a backup file and you want to save it too, otherwise click No.")
+                ? QCoreApplication::translate("DocumentCommands", "Create a backup file ?") + notes
+                : QCoreApplication::translate(
+                      "DocumentCommands",
+                      "Click Yes if you have a backup file and you want to save it too, otherwise click No.")
                       + notes;
         return prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
                == PromptButton::Yes;
@@ -205,14 +215,14 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         target = document_.FileName;
     } else {
         FileDialogOptions options = SetForm().SaveDialog1;
-        options.title = QStringLiteral("Save Database File");
+        options.title = QCoreApplication::translate("DocumentCommands", "Save Database File");
         SetForm().SaveDialog1.title = options.title;
         if (options.folder.isEmpty())
             options.folder = OpenFolder();
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
             document_.Modified = true;
-            window_.ShowStatus(QStringLiteral("Save aborted"));
+            window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
             return SaveOutcome::Aborted;
         }
         target = *chosen;
@@ -220,7 +230,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
 
     if (!MayReplace(target)) {
         document_.Modified = true;
-        window_.ShowStatus(QStringLiteral("Save aborted"));
+        window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
         return SaveOutcome::Aborted;
     }
     QByteArray bytes;
@@ -239,7 +249,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         const QString backup = BackupPathFor(settings_.BackupFolder, target);
         const DocumentCodec::Result copied = WriteBackup(target, bytes);
         if (!copied.ok()) {
-            prompts_.generalError(QStringLiteral("Cannot create file %1").arg(backup));
+            prompts_.generalError(QCoreApplication::translate("DocumentCommands", "Cannot create file %1").arg(backup));
             ShowWarnings(warnings);
             return SaveOutcome::Failed;
         }
@@ -252,9 +262,11 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     window_.ShowStatus(target);
     document_.FileName = target;
     if (confirm)
-        prompts_.plain(QStringLiteral("Confirmation"),
-                       QStringLiteral("Your file has been saved and locked.\r\nPlease remember the password because "
-                                      "you will need it for opening."));
+        prompts_.plain(
+            QCoreApplication::translate("DocumentCommands", "Confirmation"),
+            QCoreApplication::translate("DocumentCommands",
+                                        "Your file has been saved and locked.\r\nPlease remember the password because "
+                                        "you will need it for opening."));
     ShowWarnings(warnings);
     if (Events.Saved)
         Events.Saved(target);
@@ -283,7 +295,7 @@ bool DocumentCommands::MaybeSave(const QString& question, bool clearStatus)
 
 void DocumentCommands::SaveAs()
 {
-    SetForm().SaveDialog1.title = QStringLiteral("Save As...");
+    SetForm().SaveDialog1.title = QCoreApplication::translate("DocumentCommands", "Save As...");
     if (document_.EntryCount() == 0)
         return;
     if (document_.DocumentPassword.isEmpty()) {
@@ -302,7 +314,8 @@ void DocumentCommands::SaveAs()
         return;
     if (oldPath.isEmpty() || SameFile(*chosen, oldPath))
         return;
-    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete old file '") + oldPath + QStringLiteral("' ?"),
+    if (prompts_.message(MessageKind::Confirm,
+                         QCoreApplication::translate("DocumentCommands", "Delete old file '%1' ?").arg(oldPath),
                          {PromptButton::Yes, PromptButton::No})
         != PromptButton::Yes)
         return;
@@ -319,11 +332,12 @@ void DocumentCommands::Close()
 {
     if (document_.EntryCount() == 0)
         return;
-    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Close ") + document_.FileName + QStringLiteral(" ?"),
+    if (prompts_.message(MessageKind::Confirm,
+                         QCoreApplication::translate("DocumentCommands", "Close %1 ?").arg(document_.FileName),
                          {PromptButton::Yes, PromptButton::No})
         != PromptButton::Yes)
         return;
-    if (!MaybeSave(QStringLiteral("Save document before closing ?"), false))
+    if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before closing ?"), false))
         return;
     document_.ClearEntries();
     window_.ClearLookup();

@@ -15,21 +15,21 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
     : QDialog(parent), okStep_(std::move(okStep)), help_(std::move(help))
 {
     setObjectName(QStringLiteral("TChangeForm"));
-    setWindowTitle(QStringLiteral("Change Password"));
+    setWindowTitle(tr("Change Password"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(264, 175);
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Old password"), 8, 8);
+    Label1 = NewLabel(this, "Label1", tr("Old password"), 8, 8);
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 248, 21);
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Enter New Document Password"), this), "GroupBox1");
+    GroupBox1 = Named(new QGroupBox(tr("Enter New Document Password"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 52, 248, 81);
-    Label2 = NewLabel(GroupBox1, "Label2", QStringLiteral("Password"), 8, 24);
+    Label2 = NewLabel(GroupBox1, "Label2", tr("Password"), 8, 24);
     Edit2 = NewPasswordBox(GroupBox1, "Edit2");
     Edit2->setGeometry(64, 20, 176, 21);
-    Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("Verify"), 8, 52);
+    Label3 = NewLabel(GroupBox1, "Label3", tr("Verify"), 8, 52);
     Edit3 = NewPasswordBox(GroupBox1, "Edit3");
     Edit3->setGeometry(64, 48, 176, 21);
     Label1->setBuddy(Edit1);
@@ -41,10 +41,10 @@ TChangeForm::TChangeForm(OkStep okStep, std::function<void()> help, QWidget* par
         b->setAutoDefault(false);
         return b;
     };
-    BitBtn1 = button("BitBtn1", QStringLiteral("OK"), 8);
+    BitBtn1 = button("BitBtn1", tr("OK"), 8);
     BitBtn1->setDefault(true);
-    BitBtn2 = button("BitBtn2", QStringLiteral("Cancel"), 94);
-    BitBtn3 = button("BitBtn3", QStringLiteral("Help"), 181);
+    BitBtn2 = button("BitBtn2", tr("Cancel"), 94);
+    BitBtn3 = button("BitBtn3", tr("Help"), 181);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TChangeForm::FormClose);
     // Escape and the close box reject the dialog as Cancel does.

@@ -16,23 +16,23 @@ TCheckForm::TCheckForm(Prompts& prompts, const QString& path, QWidget* parent)
     : QDialog(parent), prompts_(prompts), path_(path)
 {
     setObjectName(QStringLiteral("TCheckForm"));
-    setWindowTitle(QStringLiteral("Password Check"));
+    setWindowTitle(tr("Password Check"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(209, 83);
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("Enter Document Password :"), 8, 8);
+    Label1 = NewLabel(this, "Label1", tr("Enter Document Password :"), 8, 8);
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(8, 24, 193, 21);
     Label1->setBuddy(Edit1);
-    Edit1->setAccessibleName(QStringLiteral("Document password"));
+    Edit1->setAccessibleName(tr("Document password"));
 
-    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"), QRect(40, 52, 75, 25));
+    BitBtn1 = NewButton(this, "BitBtn1", tr("OK"), QRect(40, 52, 75, 25));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Cancel"), QRect(126, 52, 75, 25));
+    BitBtn2 = NewButton(this, "BitBtn2", tr("Cancel"), QRect(126, 52, 75, 25));
     BitBtn2->setAutoDefault(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TCheckForm::CloseQ);
@@ -69,7 +69,7 @@ void TCheckForm::CloseQ()
         accept();
         return;
     case DocumentCodec::Status::WrongPassword:
-        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please enter the password again."));
+        prompts_.plain(tr("Invalid password"), tr("Please enter the password again."));
         Edit1->setFocus();
         return;
     default:

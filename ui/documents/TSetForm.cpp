@@ -14,18 +14,18 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     : QDialog(parent), prompts_(prompts), saveStep_(std::move(saveStep))
 {
     setObjectName(QStringLiteral("TSetForm"));
-    setWindowTitle(QStringLiteral("Set Password"));
+    setWindowTitle(tr("Set Password"));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(281, 124);
 
-    SaveDialog1.filter = QStringLiteral("Keymarsh Document (*.kmd)");
+    SaveDialog1.filter = tr("Keymarsh Document (*.kmd)");
     SaveDialog1.defaultSuffix = QStringLiteral("kmd");
     SaveDialog1.confirmOverwrite = true;
 
-    Label1 = NewLabel(this, "Label1", QStringLiteral("For security purpose, you have to lock your document"), 8, 8);
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Password"), 8, 36);
-    Label3 = NewLabel(this, "Label3", QStringLiteral("Verify"), 8, 64);
+    Label1 = NewLabel(this, "Label1", tr("For security purpose, you have to lock your document"), 8, 8);
+    Label2 = NewLabel(this, "Label2", tr("Password"), 8, 36);
+    Label3 = NewLabel(this, "Label3", tr("Verify"), 8, 64);
 
     auto edit = [this](const char* name, int y) {
         auto* e = NewPasswordBox(this, name);
@@ -37,9 +37,9 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
 
-    Button1 = NewButton(this, "Button1", QStringLiteral("&Save now"), QRect(64, 92, 75, 25));
+    Button1 = NewButton(this, "Button1", tr("&Save now"), QRect(64, 92, 75, 25));
     Button1->setDefault(true);
-    Button2 = NewButton(this, "Button2", QStringLiteral("&Abort"), QRect(150, 92, 75, 25));
+    Button2 = NewButton(this, "Button2", tr("&Abort"), QRect(150, 92, 75, 25));
     Button2->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this, &TSetForm::CloseQ);
@@ -64,13 +64,13 @@ void TSetForm::FormShow()
 void TSetForm::CloseQ()
 {
     if (Edit1->text().size() < 4) {
-        prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("You must enter at least four characters."));
+        prompts_.plain(tr("Invalid password"), tr("You must enter at least four characters."));
         return;
     }
     if (Edit2->text().isEmpty())
         return;
     if (Edit1->text() != Edit2->text()) {
-        prompts_.plain(QStringLiteral("Not matched"), QStringLiteral("Please verify the password."));
+        prompts_.plain(tr("Not matched"), tr("Please verify the password."));
         return;
     }
     last_ = saveStep_(FromScreenText(Edit1->text()).value_or(QByteArray()));

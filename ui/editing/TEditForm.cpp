@@ -10,6 +10,7 @@
 #include "common/WindowLook.h"
 #include "editing/GeneratorSpinBox.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,15 +22,15 @@
 
 namespace {
 
-const QString kEditorCaption = QStringLiteral("Account Editor");
-const QString kPropertiesCaption = QStringLiteral("Account Properties");
-const QString kCreationCaption = QStringLiteral("Create New Database Entry Number ");
-const QString kNoName = QStringLiteral("Account does not exist. Please enter a name.");
-const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
+const char* const kEditorCaption = QT_TRANSLATE_NOOP("TEditForm", "Account Editor");
+const char* const kPropertiesCaption = QT_TRANSLATE_NOOP("TEditForm", "Account Properties");
+const char* const kCreationCaption = QT_TRANSLATE_NOOP("TEditForm", "Create New Database Entry Number %1");
+const char* const kNoName = QT_TRANSLATE_NOOP("TEditForm", "Account does not exist. Please enter a name.");
+const char* const kDuplicate = QT_TRANSLATE_NOOP("TEditForm", "Account already exists. Please retype a new one.");
 
 QPushButton* Button(const char* name, const char* caption)
 {
-    auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
+    auto* b = Named(new QPushButton(QCoreApplication::translate("TEditForm", caption)), name);
     // Enter in a box must not press a button behind the user's back.
     b->setAutoDefault(false);
     return b;
@@ -51,15 +52,15 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TEditForm"));
-    setWindowTitle(kEditorCaption);
+    setWindowTitle(tr(kEditorCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setFont(DesignFont());
 
-    Label1 = Named(new QLabel(QStringLiteral("Search account that you wish to edit")), "Label1");
+    Label1 = Named(new QLabel(tr("Search account that you wish to edit")), "Label1");
     Account = Named(new IncrementalSearchBox, "Account");
     InstallFieldValidator(Account->lineEdit());
-    Label2 = Named(new QLabel(QStringLiteral("Enter new account")), "Label2");
+    Label2 = Named(new QLabel(tr("Enter new account")), "Label2");
     Enter_acc = NewFieldBox("Enter_acc");
     Enter_login = NewFieldBox("Enter_login");
     Enter_passw = NewFieldBox("Enter_passw");
@@ -70,30 +71,28 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     fields->setSpacing(2);
     AddFieldRow(fields, Label1, Account);
     AddFieldRow(fields, Label2, Enter_acc);
-    AddFieldRow(fields, Named(new QLabel(QStringLiteral("User Name or User ID of this account")), "Label3"),
-                Enter_login);
-    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Password of this account")), "Label4"), Enter_passw);
-    AddFieldRow(fields, Named(new QLabel(QStringLiteral("URL or web site address of this account")), "Label5"),
-                Enter_URL);
-    AddFieldRow(fields, Named(new QLabel(QStringLiteral("Description of this account")), "Label6"), Enter_Notes);
+    AddFieldRow(fields, Named(new QLabel(tr("User Name or User ID of this account")), "Label3"), Enter_login);
+    AddFieldRow(fields, Named(new QLabel(tr("Password of this account")), "Label4"), Enter_passw);
+    AddFieldRow(fields, Named(new QLabel(tr("URL or web site address of this account")), "Label5"), Enter_URL);
+    AddFieldRow(fields, Named(new QLabel(tr("Description of this account")), "Label6"), Enter_Notes);
     fields->addStretch();
 
-    Button1 = Button("Button1", "Create &new account");
-    Button3 = Button("Button3", "Create ne&xt entry");
-    Button7 = Button("Button7", "&Generate Password");
+    Button1 = Button("Button1", QT_TRANSLATE_NOOP("TEditForm", "Create &new account"));
+    Button3 = Button("Button3", QT_TRANSLATE_NOOP("TEditForm", "Create ne&xt entry"));
+    Button7 = Button("Button7", QT_TRANSLATE_NOOP("TEditForm", "&Generate Password"));
     SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
-    Button8 = Button("Button8", "&Preferences");
-    Button2 = Button("Button2", "&Delete current account");
-    Button5 = Button("Button5", "&Edit account name");
-    Button4 = Button("Button4", "&Close");
-    Button6 = Button("Button6", "&Help");
+    Button8 = Button("Button8", QT_TRANSLATE_NOOP("TEditForm", "&Preferences"));
+    Button2 = Button("Button2", QT_TRANSLATE_NOOP("TEditForm", "&Delete current account"));
+    Button5 = Button("Button5", QT_TRANSLATE_NOOP("TEditForm", "&Edit account name"));
+    Button4 = Button("Button4", QT_TRANSLATE_NOOP("TEditForm", "&Close"));
+    Button6 = Button("Button6", QT_TRANSLATE_NOOP("TEditForm", "&Help"));
 
     // The two buttons whose captions change by mode keep one width, so the
     // window keeps its size.
-    for (auto [button, other] :
-         {std::pair{Button1, "&Cancel all new accounts"}, std::pair{Button4, "&Finish creating account"}}) {
+    for (auto [button, other] : {std::pair{Button1, QT_TR_NOOP("&Cancel all new accounts")},
+                                 std::pair{Button4, QT_TR_NOOP("&Finish creating account")}}) {
         const QString own = button->text();
-        button->setText(QString::fromLatin1(other));
+        button->setText(tr(other));
         const int width = button->sizeHint().width();
         button->setText(own);
         button->setMinimumWidth(std::max(width, button->sizeHint().width()));
@@ -106,8 +105,8 @@ TEditForm::TEditForm(AccountDocument& document, const Settings& settings, Prompt
     buttons->addSpacing(10);
     buttons->addWidget(Button7);
     auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(Named(new QLabel(QStringLiteral("Maximum")), "Label7"));
-    SpinEdit1->setAccessibleName(QStringLiteral("Maximum length"));
+    lengthRow->addWidget(Named(new QLabel(tr("Maximum")), "Label7"));
+    SpinEdit1->setAccessibleName(tr("Maximum length"));
     lengthRow->addWidget(SpinEdit1);
     buttons->addLayout(lengthRow);
     buttons->addWidget(Button8);
@@ -188,7 +187,7 @@ void TEditForm::AccountSelect()
     const int found = name ? document_.FindAccount(*name) : -1;
     if (found < 0) {
         current_ = -1;
-        prompts_.plain(QStringLiteral("Error"), QStringLiteral("Search account not found."));
+        prompts_.plain(tr("Error"), tr("Search account not found."));
         return;
     }
     current_ = found;
@@ -223,8 +222,8 @@ void TEditForm::ClearFieldBoxes()
 
 void TEditForm::ApplyMode()
 {
-    Button1->setText(creation_ ? QStringLiteral("&Cancel all new accounts") : QStringLiteral("Create &new account"));
-    Button4->setText(creation_ ? QStringLiteral("&Finish creating account") : QStringLiteral("&Close"));
+    Button1->setText(creation_ ? tr("&Cancel all new accounts") : tr("Create &new account"));
+    Button4->setText(creation_ ? tr("&Finish creating account") : tr("&Close"));
     Button3->setEnabled(creation_);
     Button2->setEnabled(!creation_);
     Button5->setEnabled(!creation_);
@@ -254,7 +253,7 @@ void TEditForm::EnterCreation()
     creation_ = true;
     ApplyMode();
     ClearFieldBoxes();
-    setWindowTitle(kCreationCaption + QString::number(EntryCount() + 1));
+    setWindowTitle(tr(kCreationCaption).arg(EntryCount() + 1));
     Enter_acc->setFocus();
 }
 
@@ -264,14 +263,13 @@ void TEditForm::LeaveCreation(int current)
     creation_ = false;
     current_ = current;
     ApplyMode();
-    setWindowTitle(kPropertiesCaption);
+    setWindowTitle(tr(kPropertiesCaption));
 }
 
 void TEditForm::ShowLimit(const char* sentence)
 {
     prompts_.message(MessageKind::Warning,
-                     QStringLiteral("Database Limit. You have entered %1 accounts.\r\n").arg(EntryCount())
-                         + QString::fromLatin1(sentence),
+                     tr("Database Limit. You have entered %1 accounts.\r\n").arg(EntryCount()) + tr(sentence),
                      {PromptButton::OK});
 }
 
@@ -279,13 +277,15 @@ bool TEditForm::AddPending()
 {
     using enum NewEntryProblem;
     switch (CheckNewEntryName(document_, Enter_acc->text(), {Full, EmptyName, Duplicate}, pending_)) {
-    case Full: ShowLimit("Please save this file. If you still have accounts, you may create a new file."); return false;
+    case Full:
+        ShowLimit(QT_TR_NOOP("Please save this file. If you still have accounts, you may create a new file."));
+        return false;
     case EmptyName:
-        prompts_.message(MessageKind::Warning, kNoName, {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr(kNoName), {PromptButton::OK});
         Enter_acc->setFocus();
         return false;
     case Duplicate:
-        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr(kDuplicate), {PromptButton::OK});
         Enter_acc->setFocus();
         return false;
     case None: break;
@@ -296,7 +296,7 @@ bool TEditForm::AddPending()
     entry.Password = StorableFieldText(Enter_passw->text()).value_or(QByteArray());
     entry.Url = StorableFieldText(Enter_URL->text()).value_or(QByteArray());
     entry.Description = StorableFieldText(Enter_Notes->text()).value_or(QByteArray());
-    setWindowTitle(kCreationCaption + QString::number(EntryCount() + 2));
+    setWindowTitle(tr(kCreationCaption).arg(EntryCount() + 2));
     pending_.append(entry);
     Enter_acc->clear();
     ClearFieldBoxes();
@@ -325,12 +325,12 @@ void TEditForm::FinishCreating()
     const bool anyField = !Enter_login->text().isEmpty() || !Enter_passw->text().isEmpty()
                           || !Enter_URL->text().isEmpty() || !Enter_Notes->text().isEmpty();
     if (IsDocumentFull(document_, pending_)) {
-        ShowLimit("The last account will not be saved. You must create a new file.");
+        ShowLimit(QT_TR_NOOP("The last account will not be saved. You must create a new file."));
     } else if (!Enter_acc->text().isEmpty()) {
         if (!AddPending())
             return;
     } else if (anyField) {
-        if (prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exist.\r\nCancel this account ?"),
+        if (prompts_.message(MessageKind::Warning, tr("Account does not exist.\r\nCancel this account ?"),
                              {PromptButton::Yes, PromptButton::No})
             != PromptButton::Yes)
             return;
@@ -354,11 +354,10 @@ void TEditForm::Button2Click()
         return;
     const QString text = Account->currentText();
     if (text.isEmpty()) {
-        prompts_.plain(QStringLiteral("Cannot delete"), QStringLiteral("Choose account that you wish to delete."));
+        prompts_.plain(tr("Cannot delete"), tr("Choose account that you wish to delete."));
         return;
     }
-    if (prompts_.message(MessageKind::Confirm, QStringLiteral("Delete ") + text + QStringLiteral(" ?"),
-                         {PromptButton::Yes, PromptButton::No})
+    if (prompts_.message(MessageKind::Confirm, tr("Delete %1 ?").arg(text), {PromptButton::Yes, PromptButton::No})
         != PromptButton::Yes)
         return;
     current_ = -1;
@@ -368,7 +367,7 @@ void TEditForm::Button2Click()
         document_.DeleteEntry(found);
     ClearFieldBoxes();
     Account->ClearAll();
-    window_.ShowStatus(QStringLiteral("Modified"));
+    window_.ShowStatus(tr("Modified"));
     document_.Modified = true;
     Account->FillItems(document_.Accounts());
 }
@@ -385,21 +384,20 @@ void TEditForm::Button5Click()
         if (found < 0)
             return;
         current_ = found;
-        const std::optional<QString> value = prompts_.input(QStringLiteral("Edit '") + text + QStringLiteral("'"),
-                                                            QStringLiteral("Enter new account"), text);
+        const std::optional<QString> value = prompts_.input(tr("Edit '%1'").arg(text), tr("Enter new account"), text);
         if (!value)
             return;
         // An empty name can always be stored, so it is refused below as empty.
         const std::optional<QByteArray> newName = StorableFieldText(*value);
         if (!newName) {
-            prompts_.plain(QStringLiteral("Warning"), FieldValidator::RefusalText(*value));
+            prompts_.plain(tr("Warning"), FieldValidator::RefusalText(*value));
             continue;
         }
         // The account's own name counts as taken: a rename must change it.
         using enum NewEntryProblem;
         const NewEntryProblem problem = CheckNewEntry(document_, *newName, {EmptyName, Duplicate});
         if (problem != None) {
-            prompts_.plain(QStringLiteral("Warning"), problem == EmptyName ? kNoName : kDuplicate);
+            prompts_.plain(tr("Warning"), tr(problem == EmptyName ? kNoName : kDuplicate));
             continue;
         }
         document_.SetField(current_, AccountField::AccountName, *newName);
@@ -418,7 +416,7 @@ void TEditForm::Button7Click()
 {
     const int length = SpinEdit1->Length();
     if (!Enter_passw->text().isEmpty()
-        && prompts_.message(MessageKind::Confirm, QStringLiteral("Password already exists. Replace with a new one ?"),
+        && prompts_.message(MessageKind::Confirm, tr("Password already exists. Replace with a new one ?"),
                             {PromptButton::Yes, PromptButton::No})
                != PromptButton::Yes)
         return;

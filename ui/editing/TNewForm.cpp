@@ -9,6 +9,7 @@
 #include "common/WindowLook.h"
 #include "editing/GeneratorSpinBox.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,14 +19,14 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Create Database Entry Number ");
-const QString kDuplicate = QStringLiteral("Account already exists. Please retype a new one.");
-const QString kCreated = QStringLiteral("New document created");
+const char* const kCaption = QT_TRANSLATE_NOOP("TNewForm", "Create Database Entry Number %1");
+const char* const kDuplicate = QT_TRANSLATE_NOOP("TNewForm", "Account already exists. Please retype a new one.");
+const char* const kCreated = QT_TRANSLATE_NOOP("TNewForm", "New document created");
 
 QPushButton* Button(const char* name, const char* caption, const char* hint)
 {
-    auto* b = Named(new QPushButton(QString::fromLatin1(caption)), name);
-    b->setToolTip(QString::fromLatin1(hint));
+    auto* b = Named(new QPushButton(QCoreApplication::translate("TNewForm", caption)), name);
+    b->setToolTip(QCoreApplication::translate("TNewForm", hint));
     b->setAutoDefault(false);
     return b;
 }
@@ -39,7 +40,7 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     : QDialog(parent), document_(document), settings_(settings), prompts_(prompts), window_(window)
 {
     setObjectName(QStringLiteral("TNewForm"));
-    setWindowTitle(kCaption + QLatin1Char('1'));
+    setWindowTitle(tr(kCaption).arg(1));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setFont(DesignFont());
@@ -53,24 +54,29 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     auto* boxes = new QVBoxLayout;
     boxes->setSpacing(2);
     const auto addRow = [boxes](const char* name, const char* caption, QLineEdit* box) {
-        AddFieldRow(boxes, Named(new QLabel(QString::fromLatin1(caption)), name), box);
+        AddFieldRow(boxes, Named(new QLabel(QCoreApplication::translate("TNewForm", caption)), name), box);
     };
-    addRow("Label1", "Enter account of this database entry (required)", Acc);
-    addRow("Label2", "Enter user name or user ID of this account", login);
-    addRow("Label3", "Enter password of this account", password);
-    addRow("Label4", "Enter URL or web site address of this account", website);
-    addRow("Label5", "Enter description of this account", Notes);
+    addRow("Label1", QT_TRANSLATE_NOOP("TNewForm", "Enter account of this database entry (required)"), Acc);
+    addRow("Label2", QT_TRANSLATE_NOOP("TNewForm", "Enter user name or user ID of this account"), login);
+    addRow("Label3", QT_TRANSLATE_NOOP("TNewForm", "Enter password of this account"), password);
+    addRow("Label4", QT_TRANSLATE_NOOP("TNewForm", "Enter URL or web site address of this account"), website);
+    addRow("Label5", QT_TRANSLATE_NOOP("TNewForm", "Enter description of this account"), Notes);
     boxes->addStretch();
 
-    Button1 = Button("Button1", "Create &next entry", "create next entry");
-    Button2 = Button("Button2", "&Finish", "finish and close this form");
-    Button3 = Button("Button3", "&Cancel", "cancel new document");
-    Button5 = Button("Button5", "&Generate pwd", "generate password");
+    Button1 = Button("Button1", QT_TRANSLATE_NOOP("TNewForm", "Create &next entry"),
+                     QT_TRANSLATE_NOOP("TNewForm", "create next entry"));
+    Button2 = Button("Button2", QT_TRANSLATE_NOOP("TNewForm", "&Finish"),
+                     QT_TRANSLATE_NOOP("TNewForm", "finish and close this form"));
+    Button3 = Button("Button3", QT_TRANSLATE_NOOP("TNewForm", "&Cancel"),
+                     QT_TRANSLATE_NOOP("TNewForm", "cancel new document"));
+    Button5 = Button("Button5", QT_TRANSLATE_NOOP("TNewForm", "&Generate pwd"),
+                     QT_TRANSLATE_NOOP("TNewForm", "generate password"));
     SpinEdit1 = Named(new GeneratorSpinBox, "SpinEdit1");
-    SpinEdit1->setToolTip(QStringLiteral("enter maximum length"));
-    SpinEdit1->setAccessibleName(QStringLiteral("Maximum length"));
-    Button6 = Button("Button6", "&Preferences", "click here for preferences");
-    Button4 = Button("Button4", "&Help", "help index");
+    SpinEdit1->setToolTip(tr("enter maximum length"));
+    SpinEdit1->setAccessibleName(tr("Maximum length"));
+    Button6 = Button("Button6", QT_TRANSLATE_NOOP("TNewForm", "&Preferences"),
+                     QT_TRANSLATE_NOOP("TNewForm", "click here for preferences"));
+    Button4 = Button("Button4", QT_TRANSLATE_NOOP("TNewForm", "&Help"), QT_TRANSLATE_NOOP("TNewForm", "help index"));
 
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(16);
@@ -80,7 +86,7 @@ TNewForm::TNewForm(AccountDocument& document, const Settings& settings, Prompts&
     buttons->addSpacing(10);
     buttons->addWidget(Button5);
     auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(Named(new QLabel(QStringLiteral("Maximum")), "Label6"));
+    lengthRow->addWidget(Named(new QLabel(tr("Maximum")), "Label6"));
     lengthRow->addWidget(SpinEdit1);
     buttons->addLayout(lengthRow);
     buttons->addWidget(Button6);
@@ -124,7 +130,7 @@ void TNewForm::FormShow()
 
 void TNewForm::Append()
 {
-    setWindowTitle(kCaption + QString::number(count_ + 2));
+    setWindowTitle(tr(kCaption).arg(count_ + 2));
     document_.AddEntry({Bytes(Acc), Bytes(login), Bytes(password), Bytes(website), Bytes(Notes)});
     ++count_;
     for (QLineEdit* box : {Acc, login, password, website, Notes})
@@ -139,17 +145,16 @@ void TNewForm::Button1Click()
     switch (CheckNewEntryName(document_, Acc->text(), {Full, EmptyName, Duplicate})) {
     case Full:
         prompts_.message(MessageKind::Warning,
-                         QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
-                                        "Please save this file. If you still have accounts, you may create a new file.")
+                         tr("Database limit. You have entered %1 accounts.\r\n"
+                            "Please save this file. If you still have accounts, you may create a new file.")
                              .arg(count_),
                          {PromptButton::OK});
         return;
     case EmptyName:
-        prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exists. Please enter a name."),
-                         {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr("Account does not exists. Please enter a name."), {PromptButton::OK});
         return;
     case Duplicate:
-        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr(kDuplicate), {PromptButton::OK});
         Acc->setFocus();
         return;
     case None: break;
@@ -159,7 +164,7 @@ void TNewForm::Button1Click()
 
 void TNewForm::Created()
 {
-    ShowStatus(kCreated);
+    ShowStatus(tr(kCreated));
     document_.Modified = true;
     outcome_ = Outcome::Created;
 }
@@ -180,19 +185,18 @@ bool TNewForm::Finish()
     using enum NewEntryProblem;
     switch (CheckNewEntryName(document_, Acc->text(), {EmptyName, Full, Duplicate})) {
     case EmptyName:
-        prompts_.message(MessageKind::Warning, QStringLiteral("Account does not exist. Please enter a name."),
-                         {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr("Account does not exist. Please enter a name."), {PromptButton::OK});
         return false;
     case Full:
         prompts_.message(MessageKind::Warning,
-                         QStringLiteral("Database limit. You have entered %1 accounts.\r\n"
-                                        "Your last account will not be saved")
+                         tr("Database limit. You have entered %1 accounts.\r\n"
+                            "Your last account will not be saved")
                              .arg(count_),
                          {PromptButton::OK});
         Created();
         return true;
     case Duplicate:
-        prompts_.message(MessageKind::Warning, kDuplicate, {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr(kDuplicate), {PromptButton::OK});
         Acc->setFocus();
         return false;
     case None: break;
@@ -205,18 +209,17 @@ bool TNewForm::Finish()
 bool TNewForm::Cancel()
 {
     const bool warn = document_.EntryCount() > 0 && !Acc->text().isEmpty();
-    const PromptButton answer =
-        warn ? prompts_.message(MessageKind::Warning,
-                                QStringLiteral("You are about to cancel new document.\r"
-                                               "All new entries will be aborted. Are you sure ?"),
-                                {PromptButton::Yes, PromptButton::No})
-             : prompts_.message(MessageKind::Confirm, QStringLiteral("Cancel new document ?"),
-                                {PromptButton::Yes, PromptButton::No});
+    const PromptButton answer = warn ? prompts_.message(MessageKind::Warning,
+                                                        tr("You are about to cancel new document.\r"
+                                                           "All new entries will be aborted. Are you sure ?"),
+                                                        {PromptButton::Yes, PromptButton::No})
+                                     : prompts_.message(MessageKind::Confirm, tr("Cancel new document ?"),
+                                                        {PromptButton::Yes, PromptButton::No});
     if (answer != PromptButton::Yes)
         return false;
     document_.ClearEntries();
     document_.Modified = false;
-    ShowStatus(QStringLiteral("New document aborted"));
+    ShowStatus(tr("New document aborted"));
     outcome_ = Outcome::Aborted;
     return true;
 }

@@ -246,7 +246,7 @@ bool TMainForm::FormClose()
     edit2->setText(QStringLiteral(" "));
     edit2->selectAll();
     lookup_->BlankClipboard();
-    return documents_->MaybeSave(QStringLiteral("Save document before closing ?"), false);
+    return documents_->MaybeSave(tr("Save document before closing ?"), false);
 }
 
 void TMainForm::Exit() { close(); }
@@ -258,7 +258,7 @@ void TMainForm::RunCommand(const std::function<void()>& command)
     } catch (const std::exception& e) {
         prompts_.generalError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        prompts_.generalError(QStringLiteral("Unexpected failure"));
+        prompts_.generalError(tr("Unexpected failure"));
     }
 }
 
@@ -336,7 +336,7 @@ void TMainForm::ShowWindow()
 
 // ---- the design's handlers ----
 
-void TMainForm::open() { documents_->Open(QStringLiteral("Open")); }
+void TMainForm::open() { documents_->Open(tr("Open")); }
 void TMainForm::LastSavedFile() { documents_->Reopen(); }
 void TMainForm::Save() { documents_->SaveDocument(); }
 void TMainForm::SaveAs() { documents_->SaveAs(); }

@@ -8,6 +8,7 @@
 #include "frame/ToolIcons.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -22,12 +23,6 @@
 
 // The main window's design: menus, tool bar and client area, at the
 // designed positions and sizes.
-
-namespace {
-
-const QString kNoSelection = QStringLiteral("no selection");
-
-} // namespace
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
                             const QKeySequence& shortcut)
@@ -50,94 +45,96 @@ void TMainForm::BuildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    AddItem(file, "New1", QStringLiteral("&New..."), &TMainForm::New, QKeySequence(Qt::CTRL | Qt::Key_N));
-    AddItem(file, "Open1", QStringLiteral("&Open..."), &TMainForm::open, QKeySequence(Qt::CTRL | Qt::Key_O));
-    QMenu* reopen = file->addMenu(QStringLiteral("Reopen the last saved file"));
+    AddItem(file, "New1", tr("&New..."), &TMainForm::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    AddItem(file, "Open1", tr("&Open..."), &TMainForm::open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    QMenu* reopen = file->addMenu(tr("Reopen the last saved file"));
     reopen->setObjectName(QStringLiteral("Reopenthelastsavedfile1"));
     unused1 = AddItem(reopen, "unused1", DocumentCommands::NoFile(), &TMainForm::LastSavedFile);
-    AddItem(file, "Save1", QStringLiteral("&Save"), &TMainForm::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddItem(file, "SaveAs1", QStringLiteral("Save &As..."), &TMainForm::SaveAs);
-    AddItem(file, "Close1", QStringLiteral("&Close"), &TMainForm::CloseFile);
-    QMenu* backup = file->addMenu(QStringLiteral("Create &Backup"));
+    AddItem(file, "Save1", tr("&Save"), &TMainForm::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddItem(file, "SaveAs1", tr("Save &As..."), &TMainForm::SaveAs);
+    AddItem(file, "Close1", tr("&Close"), &TMainForm::CloseFile);
+    QMenu* backup = file->addMenu(tr("Create &Backup"));
     backup->setObjectName(QStringLiteral("CreateBackup1"));
-    Always1 = AddItem(backup, "Always1", QStringLiteral("Always"), &TMainForm::Always);
-    Never1 = AddItem(backup, "Never1", QStringLiteral("Never"), &TMainForm::Never);
-    Userinput1 = AddItem(backup, "Userinput1", QStringLiteral("Ask me later"), &TMainForm::User);
-    AddItem(file, "ChangeDocumentPassword1", QStringLiteral("Chan&ge Document Password"), &TMainForm::Change,
+    Always1 = AddItem(backup, "Always1", tr("Always"), &TMainForm::Always);
+    Never1 = AddItem(backup, "Never1", tr("Never"), &TMainForm::Never);
+    Userinput1 = AddItem(backup, "Userinput1", tr("Ask me later"), &TMainForm::User);
+    AddItem(file, "ChangeDocumentPassword1", tr("Chan&ge Document Password"), &TMainForm::Change,
             QKeySequence(Qt::CTRL | Qt::Key_G));
     file->addSeparator();
-    AddItem(file, "PageSetup1", QStringLiteral("Pag&e Setup"), &TMainForm::Setup);
-    AddItem(file, "Print1", QStringLiteral("&Print"), &TMainForm::PrintFile, QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddItem(file, "PageSetup1", tr("Pag&e Setup"), &TMainForm::Setup);
+    AddItem(file, "Print1", tr("&Print"), &TMainForm::PrintFile, QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
-    AddItem(file, "Exit1", QStringLiteral("E&xit"), &TMainForm::Exit);
+    AddItem(file, "Exit1", tr("E&xit"), &TMainForm::Exit);
 
-    QMenu* account = bar->addMenu(QStringLiteral("&Account"));
+    QMenu* account = bar->addMenu(tr("&Account"));
     account->setObjectName(QStringLiteral("Account1"));
-    AddItem(account, "OpenAccountEditor1", QStringLiteral("Open Account &Editor"), &TMainForm::Edit,
+    AddItem(account, "OpenAccountEditor1", tr("Open Account &Editor"), &TMainForm::Edit,
             QKeySequence(Qt::CTRL | Qt::Key_E));
-    Hide1 = AddItem(account, "HidemaskAccount1", QStringLiteral("&Hide (mask) Account"), &TMainForm::Hide_Show,
+    Hide1 = AddItem(account, "HidemaskAccount1", tr("&Hide (mask) Account"), &TMainForm::Hide_Show,
                     QKeySequence(Qt::CTRL | Qt::Key_H));
-    AddItem(account, "ViewAll1", QStringLiteral("&View All"), &TMainForm::ViewbyList,
-            QKeySequence(Qt::CTRL | Qt::Key_V));
+    AddItem(account, "ViewAll1", tr("&View All"), &TMainForm::ViewbyList, QKeySequence(Qt::CTRL | Qt::Key_V));
 
-    QMenu* sort = bar->addMenu(QStringLiteral("&Sort"));
+    QMenu* sort = bar->addMenu(tr("&Sort"));
     sort->setObjectName(QStringLiteral("Sort1"));
-    AddItem(sort, "SortbyAccount1", QStringLiteral("Sort by &Account"), &TMainForm::SortbyAccount,
+    AddItem(sort, "SortbyAccount1", tr("Sort by &Account"), &TMainForm::SortbyAccount,
             QKeySequence(Qt::CTRL | Qt::Key_A));
-    AddItem(sort, "SortbyUserName1", QStringLiteral("Sort by &User Name"), &TMainForm::SortbyName,
+    AddItem(sort, "SortbyUserName1", tr("Sort by &User Name"), &TMainForm::SortbyName,
             QKeySequence(Qt::CTRL | Qt::Key_U));
 
-    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    QMenu* tools = bar->addMenu(tr("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
-    AddItem(tools, "CopyPasswordtoClipboard1", QStringLiteral("&Copy Password to Clipboard"), &TMainForm::CopytoClip,
+    AddItem(tools, "CopyPasswordtoClipboard1", tr("&Copy Password to Clipboard"), &TMainForm::CopytoClip,
             QKeySequence(Qt::CTRL | Qt::Key_C));
     // Shows Ctrl+V but does not own it: the key belongs to "&View All", which
     // comes first in menu order.
-    AddItem(tools, "VisitCurrentURLAddress1", QStringLiteral("&Visit Current URL Address\tCtrl+V"), &TMainForm::URL);
-    AddItem(tools, "HideApplicationinSafeTray1", QStringLiteral("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
+    AddItem(tools, "VisitCurrentURLAddress1",
+            tr("&Visit Current URL Address") + QLatin1Char('\t')
+                + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText),
+            &TMainForm::URL);
+    AddItem(tools, "HideApplicationinSafeTray1", tr("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
             QKeySequence(Qt::CTRL | Qt::Key_T));
-    AddItem(tools, "ViewzoomDescription1", QStringLiteral("View (&zoom) Description"), &TMainForm::Zoom,
+    AddItem(tools, "ViewzoomDescription1", tr("View (&zoom) Description"), &TMainForm::Zoom,
             QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    QMenu* options = bar->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    QMenu* hideIn = options->addMenu(QStringLiteral("&Hide Contents in"));
+    QMenu* hideIn = options->addMenu(tr("&Hide Contents in"));
     hideIn->setObjectName(QStringLiteral("HideContentsin1"));
-    N5seconds1 = AddItem(hideIn, "N5seconds1", QStringLiteral(" 5 seconds"), &TMainForm::Hide5);
-    N10seconds1 = AddItem(hideIn, "N10seconds1", QStringLiteral("10 seconds"), &TMainForm::Hide10);
-    N15seconds1 = AddItem(hideIn, "N15seconds1", QStringLiteral("15 seconds"), &TMainForm::Hide15);
-    Custom1 = AddItem(hideIn, "Custom1", QStringLiteral("&Custom"), &TMainForm::CustomHideSetting);
-    AddItem(options, "Preferences1", QStringLiteral("&Preferences"), &TMainForm::Tools);
+    N5seconds1 = AddItem(hideIn, "N5seconds1", tr(" 5 seconds"), &TMainForm::Hide5);
+    N10seconds1 = AddItem(hideIn, "N10seconds1", tr("10 seconds"), &TMainForm::Hide10);
+    N15seconds1 = AddItem(hideIn, "N15seconds1", tr("15 seconds"), &TMainForm::Hide15);
+    Custom1 = AddItem(hideIn, "Custom1", tr("&Custom"), &TMainForm::CustomHideSetting);
+    AddItem(options, "Preferences1", tr("&Preferences"), &TMainForm::Tools);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    AddItem(help, "HelpIndex1", QStringLiteral("&Help Index"), &TMainForm::ExecuteHelp, QKeySequence(Qt::Key_F1));
-    AddItem(help, "About1", QStringLiteral("&About"), &TMainForm::About);
-    AddItem(help, "HomePage1", QStringLiteral("&Home Page"), &TMainForm::HomePage);
+    AddItem(help, "HelpIndex1", tr("&Help Index"), &TMainForm::ExecuteHelp, QKeySequence(Qt::Key_F1));
+    AddItem(help, "About1", tr("&About"), &TMainForm::About);
+    AddItem(help, "HomePage1", tr("&Home Page"), &TMainForm::HomePage);
 
     // The tool bar's drop-down menus.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Always2 = AddItem(PopupMenu1, "Always2", QStringLiteral("&Always"), &TMainForm::Always);
-    Never2 = AddItem(PopupMenu1, "Never2", QStringLiteral("&Never"), &TMainForm::Never);
-    Userinput2 = AddItem(PopupMenu1, "Userinput2", QStringLiteral("&Ask me later"), &TMainForm::User);
+    Always2 = AddItem(PopupMenu1, "Always2", tr("&Always"), &TMainForm::Always);
+    Never2 = AddItem(PopupMenu1, "Never2", tr("&Never"), &TMainForm::Never);
+    Userinput2 = AddItem(PopupMenu1, "Userinput2", tr("&Ask me later"), &TMainForm::User);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    AddItem(PopupMenu2, "byAccount1", QStringLiteral("by Account"), &TMainForm::SortbyAccount);
-    AddItem(PopupMenu2, "byUserName1", QStringLiteral("by User Name"), &TMainForm::SortbyName);
+    AddItem(PopupMenu2, "byAccount1", tr("by Account"), &TMainForm::SortbyAccount);
+    AddItem(PopupMenu2, "byUserName1", tr("by User Name"), &TMainForm::SortbyName);
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    QMenu* hidingTime = PopupMenu3->addMenu(QStringLiteral("&Set Hiding Time"));
+    QMenu* hidingTime = PopupMenu3->addMenu(tr("&Set Hiding Time"));
     hidingTime->setObjectName(QStringLiteral("SetHidingTime1"));
-    N5 = AddItem(hidingTime, "N5", QStringLiteral(" 5 seconds"), &TMainForm::Hide5);
-    N10 = AddItem(hidingTime, "N10", QStringLiteral("10 seconds"), &TMainForm::Hide10);
-    N15 = AddItem(hidingTime, "N15", QStringLiteral("15 seconds"), &TMainForm::Hide15);
-    Custom2 = AddItem(hidingTime, "Custom2", QStringLiteral("Custom"), &TMainForm::CustomHideSetting);
-    AddItem(PopupMenu3, "Options2", QStringLiteral("&Options"), &TMainForm::Tools);
+    N5 = AddItem(hidingTime, "N5", tr(" 5 seconds"), &TMainForm::Hide5);
+    N10 = AddItem(hidingTime, "N10", tr("10 seconds"), &TMainForm::Hide10);
+    N15 = AddItem(hidingTime, "N15", tr("15 seconds"), &TMainForm::Hide15);
+    Custom2 = AddItem(hidingTime, "Custom2", tr("Custom"), &TMainForm::CustomHideSetting);
+    AddItem(PopupMenu3, "Options2", tr("&Options"), &TMainForm::Tools);
 
     // Each menu's marks are one group: checking one item clears the others.
     // A stored choice out of range may leave none checked.
@@ -221,44 +218,42 @@ void TMainForm::BuildClientArea()
             line->setFixedWidth(8);
     };
 
-    ToolButton2 = AddToolButton("ToolButton2", QStringLiteral("new"), ToolIcon::New, &TMainForm::New);
-    ToolButton3 = AddToolButton("ToolButton3", QStringLiteral("open"), ToolIcon::Open, &TMainForm::open);
-    ToolButton4 = AddToolButton("ToolButton4", QStringLiteral("save"), ToolIcon::Save, &TMainForm::Save);
-    ToolButton1 = AddToolButton("ToolButton1", QStringLiteral("backup"), ToolIcon::Backup, nullptr);
+    ToolButton2 = AddToolButton("ToolButton2", tr("new"), ToolIcon::New, &TMainForm::New);
+    ToolButton3 = AddToolButton("ToolButton3", tr("open"), ToolIcon::Open, &TMainForm::open);
+    ToolButton4 = AddToolButton("ToolButton4", tr("save"), ToolIcon::Save, &TMainForm::Save);
+    ToolButton1 = AddToolButton("ToolButton1", tr("backup"), ToolIcon::Backup, nullptr);
     ToolButton1->setMenu(PopupMenu1);
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolButton5 = AddToolButton("ToolButton5", QStringLiteral("print"), ToolIcon::Print, &TMainForm::PrintFile);
+    ToolButton5 = AddToolButton("ToolButton5", tr("print"), ToolIcon::Print, &TMainForm::PrintFile);
     separator();
-    ToolButton7 = AddToolButton("ToolButton7", QStringLiteral("account editor"), ToolIcon::Editor, &TMainForm::Edit);
-    ToolButton8 =
-        AddToolButton("ToolButton8", QStringLiteral("hide (mask) account"), ToolIcon::Mask, &TMainForm::Hide_Show);
+    ToolButton7 = AddToolButton("ToolButton7", tr("account editor"), ToolIcon::Editor, &TMainForm::Edit);
+    ToolButton8 = AddToolButton("ToolButton8", tr("hide (mask) account"), ToolIcon::Mask, &TMainForm::Hide_Show);
     separator();
-    ToolButton10 = AddToolButton("ToolButton10", QStringLiteral("change document password"), ToolIcon::ChangePassword,
-                                 &TMainForm::Change);
-    ToolButton11 = AddToolButton("ToolButton11", QStringLiteral("sort"), ToolIcon::Sort, nullptr);
+    ToolButton10 =
+        AddToolButton("ToolButton10", tr("change document password"), ToolIcon::ChangePassword, &TMainForm::Change);
+    ToolButton11 = AddToolButton("ToolButton11", tr("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
     ToolButton11->setPopupMode(QToolButton::InstantPopup);
     separator();
-    ToolButton13 = AddToolButton("ToolButton13", QStringLiteral("options"), ToolIcon::Options, nullptr);
+    ToolButton13 = AddToolButton("ToolButton13", tr("options"), ToolIcon::Options, nullptr);
     ToolButton13->setMenu(PopupMenu3);
     ToolButton13->setPopupMode(QToolButton::InstantPopup);
-    ToolButton14 = AddToolButton("ToolButton14", QStringLiteral("help index"), ToolIcon::Help, &TMainForm::ExecuteHelp);
-    ToolButton15 =
-        AddToolButton("ToolButton15", QStringLiteral("hide in safe tray"), ToolIcon::Tray, &TMainForm::TrayIcon);
+    ToolButton14 = AddToolButton("ToolButton14", tr("help index"), ToolIcon::Help, &TMainForm::ExecuteHelp);
+    ToolButton15 = AddToolButton("ToolButton15", tr("hide in safe tray"), ToolIcon::Tray, &TMainForm::TrayIcon);
     // A screen reader says the command as the menus name it; the hint stays the description.
-    for (auto [button, name] : {std::pair{ToolButton2, "New"},
-                                {ToolButton3, "Open"},
-                                {ToolButton4, "Save"},
-                                {ToolButton1, "Create Backup"},
-                                {ToolButton5, "Print"},
-                                {ToolButton7, "Open Account Editor"},
-                                {ToolButton8, "Hide (mask) account"},
-                                {ToolButton10, "Change Document Password"},
-                                {ToolButton11, "Sort"},
-                                {ToolButton13, "Options"},
-                                {ToolButton14, "Help Index"},
-                                {ToolButton15, "Hide Application in Safe Tray"}})
-        button->setAccessibleName(QString::fromLatin1(name));
+    for (auto [button, name] : {std::pair{ToolButton2, QT_TR_NOOP("New")},
+                                {ToolButton3, QT_TR_NOOP("Open")},
+                                {ToolButton4, QT_TR_NOOP("Save")},
+                                {ToolButton1, QT_TR_NOOP("Create Backup")},
+                                {ToolButton5, QT_TR_NOOP("Print")},
+                                {ToolButton7, QT_TR_NOOP("Open Account Editor")},
+                                {ToolButton8, QT_TR_NOOP("Hide (mask) account")},
+                                {ToolButton10, QT_TR_NOOP("Change Document Password")},
+                                {ToolButton11, QT_TR_NOOP("Sort")},
+                                {ToolButton13, QT_TR_NOOP("Options")},
+                                {ToolButton14, QT_TR_NOOP("Help Index")},
+                                {ToolButton15, QT_TR_NOOP("Hide Application in Safe Tray")}})
+        button->setAccessibleName(tr(name));
 
     auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon, QRect geometry,
                               void (TMainForm::*handler)()) {
@@ -281,48 +276,47 @@ void TMainForm::BuildClientArea()
         return e;
     };
 
-    Label2 = NewLabel(client, "Label2", QStringLiteral("Search account :"), 8, 32);
-    Label6 = NewLabel(client, "Label6",
-                      QStringLiteral("[Type the first few letters of account that you are looking for]"), 8, 48);
+    Label2 = NewLabel(client, "Label2", tr("Search account :"), 8, 32);
+    Label6 = NewLabel(client, "Label6", tr("[Type the first few letters of account that you are looking for]"), 8, 48);
     Account = CreateAccountBox(client);
     Account->setObjectName(QStringLiteral("Account"));
     Account->setGeometry(8, 64, 265, 21);
-    Account->setEditText(kNoSelection);
-    SpeedButton1 = imageButton(client, "SpeedButton1", QStringLiteral("View all accounts"), ToolIcon::ViewAll,
+    Account->setEditText(QCoreApplication::translate("AccountLookup", "no selection"));
+    SpeedButton1 = imageButton(client, "SpeedButton1", tr("View all accounts"), ToolIcon::ViewAll,
                                QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Result"), client);
+    GroupBox1 = new QGroupBox(tr("Result"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 88, 297, 217);
-    Label3 = NewLabel(GroupBox1, "Label3", QStringLiteral("User name or user ID"), 8, 24);
+    Label3 = NewLabel(GroupBox1, "Label3", tr("User name or user ID"), 8, 24);
     edit2 = resultBox(GroupBox1, "edit2", QRect(8, 40, 280, 21));
-    Label4 = NewLabel(GroupBox1, "Label4", QStringLiteral("Password"), 8, 72);
+    Label4 = NewLabel(GroupBox1, "Label4", tr("Password"), 8, 72);
     edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
-    SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", QStringLiteral("Copy to clipboard"), ToolIcon::Copy,
+    SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", tr("Copy to clipboard"), ToolIcon::Copy,
                                QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
-    Label5 = NewLabel(GroupBox1, "Label5", QStringLiteral("Web site"), 8, 120);
+    Label5 = NewLabel(GroupBox1, "Label5", tr("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
-    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", QStringLiteral("Visit"), ToolIcon::Visit,
-                               QRect(264, 136, 25, 25), &TMainForm::URL);
-    Label1 = NewLabel(GroupBox1, "Label1", QStringLiteral("Description"), 8, 168);
+    SpeedButton3 =
+        imageButton(GroupBox1, "SpeedButton3", tr("Visit"), ToolIcon::Visit, QRect(264, 136, 25, 25), &TMainForm::URL);
+    Label1 = NewLabel(GroupBox1, "Label1", tr("Description"), 8, 168);
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
-    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", QStringLiteral("Zoom"), ToolIcon::Zoom,
-                               QRect(264, 184, 25, 25), &TMainForm::Zoom);
+    SpeedButton2 =
+        imageButton(GroupBox1, "SpeedButton2", tr("Zoom"), ToolIcon::Zoom, QRect(264, 184, 25, 25), &TMainForm::Zoom);
 
     // The labels name their boxes; the icon buttons say what they do.
     Label2->setBuddy(Account);
-    Account->setAccessibleName(QStringLiteral("Search account"));
+    Account->setAccessibleName(tr("Search account"));
     Account->setAccessibleDescription(Label6->text());
-    Account->lineEdit()->setAccessibleName(QStringLiteral("Search account"));
+    Account->lineEdit()->setAccessibleName(tr("Search account"));
     Label3->setBuddy(edit2);
     Label4->setBuddy(edit3);
     Label5->setBuddy(Edit4);
     Label1->setBuddy(Edit5);
-    for (auto [button, name] : {std::pair{SpeedButton1, "View all accounts"},
-                                {SpeedButton4, "Copy password"},
-                                {SpeedButton3, "Visit web site"},
-                                {SpeedButton2, "Zoom description"}})
-        button->setAccessibleName(QString::fromLatin1(name));
+    for (auto [button, name] : {std::pair{SpeedButton1, QT_TR_NOOP("View all accounts")},
+                                {SpeedButton4, QT_TR_NOOP("Copy password")},
+                                {SpeedButton3, QT_TR_NOOP("Visit web site")},
+                                {SpeedButton2, QT_TR_NOOP("Zoom description")}})
+        button->setAccessibleName(tr(name));
 
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

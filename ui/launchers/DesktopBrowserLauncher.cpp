@@ -1,5 +1,6 @@
 #include "launchers/DesktopBrowserLauncher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -81,10 +81,8 @@ void AccountLookup::AccountSearch()
     const int index = name ? document_.FindAccount(*name) : -1;
     selectedIndex_ = index;
     if (index < 0) {
-        if (text != QLatin1String(NoSelection))
-            prompts_.message(MessageKind::Warning,
-                             QStringLiteral("Search account '") + text + QStringLiteral("' not found."),
-                             {PromptButton::OK});
+        if (text != tr(NoSelection))
+            prompts_.message(MessageKind::Warning, tr("Search account '%1' not found.").arg(text), {PromptButton::OK});
         return;
     }
     ShowAccount(index);
@@ -177,11 +175,11 @@ void AccountLookup::URL()
 {
     const QString address = c_.Edit4->text();
     if (address.isEmpty()) {
-        prompts_.plain(QStringLiteral("ERROR"), QStringLiteral("Web site not accessible"));
+        prompts_.plain(tr("ERROR"), tr("Web site not accessible"));
         return;
     }
-    OpenAddressOrReport(browser_, prompts_, address, QStringLiteral("Default browser not found"),
-                        QStringLiteral("Unable to visit current site address"));
+    OpenAddressOrReport(browser_, prompts_, address, tr("Default browser not found"),
+                        tr("Unable to visit current site address"));
 }
 
 void AccountLookup::RefreshLookup()

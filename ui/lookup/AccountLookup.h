@@ -37,7 +37,7 @@ class AccountLookup : public QObject {
 public:
     static constexpr const char* Shown = "notdown";
     static constexpr const char* Masked = "down";
-    static constexpr const char* NoSelection = "no selection";
+    static constexpr const char* NoSelection = QT_TR_NOOP("no selection");
 
     // controls: the main window's, which the lookup works on.
     AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts, BrowserLauncher& browser,

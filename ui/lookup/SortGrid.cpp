@@ -4,6 +4,7 @@
 #include "lookup/TDynForm.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QHeaderView>
@@ -37,8 +38,9 @@ public:
             return {};
         // A hidden password is announced as hidden; other cells read as shown.
         if (role == Qt::AccessibleTextRole
-            && Shown(index.row(), index.column()) == QLatin1String(TDynForm::InvisiblePassword))
-            return QStringLiteral("hidden");
+            && Shown(index.row(), index.column())
+                   == QCoreApplication::translate("TDynForm", TDynForm::InvisiblePassword))
+            return QCoreApplication::translate("SortGrid", "hidden");
         if (role != Qt::DisplayRole)
             return {};
         return Shown(index.row(), index.column());

@@ -49,7 +49,7 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     : QDialog(parent), document_(document), prompts_(prompts), browser_(browser)
 {
     setObjectName(QStringLiteral("TDynForm"));
-    setWindowTitle(QStringLiteral("Misc"));
+    setWindowTitle(tr("Misc"));
     QFont font = DesignFont();
     font.setPixelSize(11);
     setFont(font);
@@ -58,17 +58,16 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setAccessibleName(QStringLiteral("Description"));
+    Memo1->setAccessibleName(tr("Description"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     SortGrid1 = new SortGrid(this);
     SortGrid1->setObjectName(QStringLiteral("SortGrid1"));
-    SortGrid1->setAccessibleName(QStringLiteral("Accounts"));
+    SortGrid1->setAccessibleName(tr("Accounts"));
     connect(SortGrid1, &SortGrid::cellSelected, this, &TDynForm::SelectCell);
 
-    Label1 =
-        new QLabel(QStringLiteral("Best viewed on 800 x 600 pixels monitor - Click on a column header to sort"), this);
+    Label1 = new QLabel(tr("Best viewed on 800 x 600 pixels monitor - Click on a column header to sort"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont bold = font;
     bold.setBold(true);
@@ -79,11 +78,11 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    HidePassword1 = PopupMenu1->addAction(QStringLiteral("&Hide Password(s)"), this, &TDynForm::Hide);
+    HidePassword1 = PopupMenu1->addAction(tr("&Hide Password(s)"), this, &TDynForm::Hide);
     HidePassword1->setObjectName(QStringLiteral("HidePassword1"));
     HidePassword1->setCheckable(true);
     HidePassword1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    GotoURL1 = PopupMenu1->addAction(QStringLiteral("Go to &Web Address"), this, &TDynForm::Visit);
+    GotoURL1 = PopupMenu1->addAction(tr("Go to &Web Address"), this, &TDynForm::Visit);
     GotoURL1->setObjectName(QStringLiteral("GotoURL1"));
     GotoURL1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     // The shortcuts act while the grid has the focus.
@@ -111,7 +110,7 @@ void TDynForm::SetUpZoom(const QString& description)
     role_ = Role::Zoom;
     // A buffer of its own, so wiping it leaves the main window's field alone.
     zoomText_ = QString(description.constData(), description.size());
-    setWindowTitle(QStringLiteral("Description"));
+    setWindowTitle(tr("Description"));
     setFixedSize(380, 380);
     Memo1->setGeometry(rect());
     SortGrid1->hide();
@@ -153,9 +152,8 @@ void TDynForm::FormShow()
     }
     if (role_ != Role::ViewAll)
         return;
-    const QStringList headers = {kBlanks10 + QStringLiteral("Account"), kBlanks10 + QStringLiteral("User Name"),
-                                 QString::fromLatin1(PasswordHeader), kBlanks10 + QStringLiteral("Web Site Address"),
-                                 kBlanks10 + QStringLiteral("Description")};
+    const QStringList headers = {kBlanks10 + tr("Account"), kBlanks10 + tr("User Name"), kBlanks10 + tr("Password"),
+                                 kBlanks10 + tr("Web Site Address"), kBlanks10 + tr("Description")};
     // The grid asks the document for the texts it shows, so a large
     // document is not copied into it.
     SortGrid1->SetSourcedContent(headers, document_.EntryCount(),
@@ -173,7 +171,7 @@ QString TDynForm::CellText(int account, int column) const
     if (account < 0 || account >= document_.EntryCount())
         return {};
     if (column == kPasswordColumn && passwordsHidden_)
-        return QString::fromLatin1(InvisiblePassword);
+        return tr(InvisiblePassword);
     const QList<QByteArray>* fields[] = {&document_.Accounts(), &document_.UserNames(), &document_.Passwords(),
                                          &document_.Urls(), &document_.Descriptions()};
     if (column < 0 || column >= int(std::size(fields)))
@@ -199,7 +197,7 @@ void TDynForm::Hide()
     HidePassword1->setChecked(hide);
     int column = -1;
     for (int c = 0; c < SortGrid1->ColumnCount(); ++c)
-        if (SortGrid1->HeaderText(c) == QLatin1String(PasswordHeader))
+        if (SortGrid1->HeaderText(c) == kBlanks10 + tr("Password"))
             column = c;
     if (column < 0)
         return;
@@ -209,8 +207,7 @@ void TDynForm::Hide()
         const int account = SortGrid1->RowTag(row);
         if (account < 0 || account >= document_.EntryCount() || SortGrid1->RowIsSourced(row))
             continue;
-        SortGrid1->SetCell(row, column,
-                           hide ? QString::fromLatin1(InvisiblePassword) : GridText(document_.Passwords()[account]));
+        SortGrid1->SetCell(row, column, hide ? tr(InvisiblePassword) : GridText(document_.Passwords()[account]));
     }
     SortGrid1->SourceChanged();
 }
@@ -225,8 +222,7 @@ void TDynForm::Visit()
     const QString url = ToScreenText(document_.Urls()[account]);
     if (url.isEmpty())
         return;
-    OpenAddressOrReport(browser_, prompts_, url, QStringLiteral("Default browser not found"),
-                        QStringLiteral("Unable to open default browser"));
+    OpenAddressOrReport(browser_, prompts_, url, tr("Default browser not found"), tr("Unable to open default browser"));
 }
 
 void TDynForm::SelectCell(int, int) { rowSelected_ = true; }

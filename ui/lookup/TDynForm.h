@@ -28,8 +28,7 @@ public:
     // The grid of every account, maximised, captioned with the file name.
     void SetUpViewAll();
 
-    static constexpr const char* PasswordHeader = "          Password";
-    static constexpr const char* InvisiblePassword = "<invisible>";
+    static constexpr const char* InvisiblePassword = QT_TR_NOOP("<invisible>");
 
     QPlainTextEdit* Memo1;
     SortGrid* SortGrid1;

@@ -39,7 +39,7 @@ TSetting::TSetting(Settings& settings, KeeperWindow& window, QWidget* parent)
     : QDialog(parent), settings_(settings), window_(window)
 {
     setObjectName(QStringLiteral("TSetting"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setFont(DesignFont());
@@ -49,39 +49,39 @@ TSetting::TSetting(Settings& settings, KeeperWindow& window, QWidget* parent)
     // "Masking"
     auto* masking = Named(new QWidget, "TabSheet1");
     auto* maskingLayout = new QVBoxLayout(masking);
-    maskingLayout->addWidget(Named(new QLabel(QStringLiteral("Select the elements that you wish to mask")), "Label3"));
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("User Name or User ID")), "CheckBox1");
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Password")), "CheckBox2");
+    maskingLayout->addWidget(Named(new QLabel(tr("Select the elements that you wish to mask")), "Label3"));
+    CheckBox1 = Named(new QCheckBox(tr("User Name or User ID")), "CheckBox1");
+    CheckBox2 = Named(new QCheckBox(tr("Password")), "CheckBox2");
     CheckBox2->setChecked(true);
     CheckBox2->setEnabled(false);
-    CheckBox3 = Named(new QCheckBox(QStringLiteral("URL")), "CheckBox3");
-    CheckBox4 = Named(new QCheckBox(QStringLiteral("Description")), "CheckBox4");
+    CheckBox3 = Named(new QCheckBox(tr("URL")), "CheckBox3");
+    CheckBox4 = Named(new QCheckBox(tr("Description")), "CheckBox4");
     maskingLayout->addWidget(CheckBox1);
     auto* passwordRow = new QHBoxLayout;
     passwordRow->addWidget(CheckBox2);
-    passwordRow->addWidget(Named(new QLabel(QStringLiteral("(this should always be masked)")), "Label5"));
+    passwordRow->addWidget(Named(new QLabel(tr("(this should always be masked)")), "Label5"));
     passwordRow->addStretch();
     maskingLayout->addLayout(passwordRow);
     maskingLayout->addWidget(CheckBox3);
     maskingLayout->addWidget(CheckBox4);
     auto* timeRow = new QHBoxLayout;
-    timeRow->addWidget(Named(new QLabel(QStringLiteral("They will be hidden automatically in")), "Label1"));
+    timeRow->addWidget(Named(new QLabel(tr("They will be hidden automatically in")), "Label1"));
     time = Named(new QSpinBox, "time");
     time->setRange(2, 60);
-    time->setAccessibleName(QStringLiteral("Hidden automatically in (seconds)"));
+    time->setAccessibleName(tr("Hidden automatically in (seconds)"));
     timeRow->addWidget(time);
-    timeRow->addWidget(Named(new QLabel(QStringLiteral("second(s)")), "Label4"));
+    timeRow->addWidget(Named(new QLabel(tr("second(s)")), "Label4"));
     timeRow->addStretch();
     maskingLayout->addSpacing(8);
     maskingLayout->addLayout(timeRow);
     maskingLayout->addStretch();
-    PageControl1->addTab(masking, QStringLiteral("Masking"));
+    PageControl1->addTab(masking, tr("Masking"));
 
     // "Backup Folder": the drive box offers the roots to start from, the tree
     // is the folder list; its current folder is the one chosen.
     auto* backup = Named(new QWidget, "TabSheet2");
     auto* backupLayout = new QVBoxLayout(backup);
-    auto* backupLabel = Named(new QLabel(QStringLiteral("You can assign the backup folder")), "Label2");
+    auto* backupLabel = Named(new QLabel(tr("You can assign the backup folder")), "Label2");
     backupLayout->addWidget(backupLabel);
     DriveComboBox1 = Named(new QComboBox, "DriveComboBox1");
     for (const QString& root : DriveRoots())
@@ -98,44 +98,43 @@ TSetting::TSetting(Settings& settings, KeeperWindow& window, QWidget* parent)
         DirectoryListBox1->hideColumn(column);
     DirectoryListBox1->setHeaderHidden(true);
     DirectoryListBox1->setMinimumHeight(170);
-    DirectoryListBox1->setAccessibleName(QStringLiteral("Folders"));
+    DirectoryListBox1->setAccessibleName(tr("Folders"));
     backupLayout->addWidget(DirectoryListBox1, 1);
     FolderPath = Named(new QLineEdit, "FolderPath");
     FolderPath->setReadOnly(true);
-    FolderPath->setAccessibleName(QStringLiteral("Backup folder"));
+    FolderPath->setAccessibleName(tr("Backup folder"));
     backupLayout->addWidget(FolderPath);
-    FolderMissing = Named(new QLabel(QStringLiteral("This folder does not exist any more.")), "FolderMissing");
+    FolderMissing = Named(new QLabel(tr("This folder does not exist any more.")), "FolderMissing");
     FolderMissing->hide();
     backupLayout->addWidget(FolderMissing);
-    PageControl1->addTab(backup, QStringLiteral("Backup Folder"));
+    PageControl1->addTab(backup, tr("Backup Folder"));
 
     // "Password Generator"
     auto* generator = Named(new QWidget, "TabSheet3");
     auto* generatorLayout = new QVBoxLayout(generator);
-    generatorLayout->addWidget(
-        Named(new QLabel(QStringLiteral("Select the type of characters that will be generated")), "Label6"));
-    letters = Named(new QCheckBox(QStringLiteral("Letters (a,b,c...z)")), "letters");
+    generatorLayout->addWidget(Named(new QLabel(tr("Select the type of characters that will be generated")), "Label6"));
+    letters = Named(new QCheckBox(tr("Letters (a,b,c...z)")), "letters");
     generatorLayout->addWidget(letters);
     caps = Named(new QGroupBox, "caps");
-    caps->setAccessibleName(QStringLiteral("Letter case"));
+    caps->setAccessibleName(tr("Letter case"));
     auto* capsLayout = new QHBoxLayout(caps);
     capsItems_ = new QButtonGroup(this);
-    const char* capsNames[] = {"All caps", "Small caps", "Mix"};
+    const char* capsNames[] = {QT_TR_NOOP("All caps"), QT_TR_NOOP("Small caps"), QT_TR_NOOP("Mix")};
     for (int i = 0; i < Settings::CapsItems; ++i) {
-        auto* item = new QRadioButton(QString::fromLatin1(capsNames[i]));
+        auto* item = new QRadioButton(tr(capsNames[i]));
         item->setObjectName(QStringLiteral("caps%1").arg(i));
         capsItems_->addButton(item, i);
         capsLayout->addWidget(item);
     }
     generatorLayout->addWidget(caps);
-    numerics = Named(new QCheckBox(QStringLiteral("Numbers (0,1,2,...9)")), "numerics");
+    numerics = Named(new QCheckBox(tr("Numbers (0,1,2,...9)")), "numerics");
     generatorLayout->addWidget(numerics);
     generatorLayout->addStretch();
-    PageControl1->addTab(generator, QStringLiteral("Password Generator"));
+    PageControl1->addTab(generator, tr("Password Generator"));
 
-    OK = Named(new QPushButton(QStringLiteral("&OK")), "OK");
+    OK = Named(new QPushButton(tr("&OK")), "OK");
     OK->setDefault(true);
-    Help = Named(new QPushButton(QStringLiteral("&Help")), "Help");
+    Help = Named(new QPushButton(tr("&Help")), "Help");
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(22);
     buttons->addWidget(OK);

@@ -4,6 +4,7 @@
 #include "printing/PrintPainter.h"
 #include "printing/TPageSetup.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 
@@ -68,11 +69,12 @@ PrintLayout::PageArea PrintCommands::MeasurePage(QPrinter& printer)
 void PrintCommands::PrintFile()
 {
     if (document_.FileName.isEmpty()) {
-        window_.RunOpen(QStringLiteral("Open"));
+        window_.RunOpen(QCoreApplication::translate("PrintCommands", "Open"));
         return;
     }
     if (!system_->HasPrinter()) {
-        prompts_.generalError(QStringLiteral("There is no default printer currently selected"));
+        prompts_.generalError(
+            QCoreApplication::translate("PrintCommands", "There is no default printer currently selected"));
         return;
     }
     const std::unique_ptr<QPrinter> printer = system_->NewPrinter();
@@ -90,12 +92,14 @@ void PrintCommands::Print(QPrinter& printer)
     // Set in either case, whatever the print dialog chose.
     printer.setPageOrientation(columns.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (columns.OutOfRange
-        && prompts_.message(MessageKind::Confirm, QStringLiteral("Out of range. Continue printing ?"),
+        && prompts_.message(MessageKind::Confirm,
+                            QCoreApplication::translate("PrintCommands", "Out of range. Continue printing ?"),
                             {PromptButton::Yes, PromptButton::No})
                != PromptButton::Yes)
         return;
 
-    const QString failed = QStringLiteral("Cannot print on %1").arg(printer.printerName());
+    const QString failed =
+        QCoreApplication::translate("PrintCommands", "Cannot print on %1").arg(printer.printerName());
     QPainter painter;
     if (!painter.begin(&printer)) {
         prompts_.generalError(failed);

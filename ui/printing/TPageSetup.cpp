@@ -20,7 +20,7 @@
 TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
 {
     setObjectName(QStringLiteral("TPageSetup"));
-    setWindowTitle(QStringLiteral("Page Setup"));
+    setWindowTitle(tr("Page Setup"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     setFont(DesignFont());
@@ -30,8 +30,8 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
     // wide for the first line; letters set a little closer keep it inside.
     QFont labels = font();
     labels.setLetterSpacing(QFont::PercentageSpacing, 95);
-    Label1 = Named(new QLabel(QStringLiteral("Check the elements that you want to print and"), this), "Label1");
-    Label2 = Named(new QLabel(QStringLiteral("you may alter the title of each element."), this), "Label2");
+    Label1 = Named(new QLabel(tr("Check the elements that you want to print and"), this), "Label1");
+    Label2 = Named(new QLabel(tr("you may alter the title of each element."), this), "Label2");
     int top = 8;
     for (QLabel* label : {Label1, Label2}) {
         label->setFont(labels);
@@ -52,18 +52,18 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
         QString Settings::*title;
     };
     const Row rows[] = {
-        {CheckBox1, Edit1, "CheckBox1", "Edit1", "Account", &Settings::PrintUserName, &Settings::Custom1},
-        {CheckBox2, Edit2, "CheckBox2", "Edit2", "User Name", &Settings::PrintPassword, &Settings::Custom2},
-        {CheckBox3, Edit3, "CheckBox3", "Edit3", "Password", &Settings::PrintUrl, &Settings::Custom3},
+        {CheckBox1, Edit1, "CheckBox1", "Edit1", QT_TR_NOOP("Account"), &Settings::PrintUserName, &Settings::Custom1},
+        {CheckBox2, Edit2, "CheckBox2", "Edit2", QT_TR_NOOP("User Name"), &Settings::PrintPassword, &Settings::Custom2},
+        {CheckBox3, Edit3, "CheckBox3", "Edit3", QT_TR_NOOP("Password"), &Settings::PrintUrl, &Settings::Custom3},
     };
     int y = 48;
     for (const Row& row : rows) {
-        row.box = Named(new QCheckBox(QString::fromLatin1(row.caption), this), row.boxName);
+        row.box = Named(new QCheckBox(tr(row.caption), this), row.boxName);
         row.box->setGeometry(8, y, 81, 17);
         row.edit = Named(new QLineEdit(this), row.editName);
         row.edit->setGeometry(96, y, 121, 21);
         row.edit->setMaxLength(MaxTitleLength);
-        row.edit->setAccessibleName(QStringLiteral("Title of %1").arg(row.box->text()));
+        row.edit->setAccessibleName(tr("Title of %1").arg(row.box->text()));
         const auto printed = row.printed;
         const auto title = row.title;
         QLineEdit* edit = row.edit;
@@ -72,8 +72,20 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { TitleEdited(edit); });
         y += 32;
     }
+    // A caption longer than the design's box (a translation) widens the boxes,
+    // moves the titles right and widens the window by as much.
+    int widest = 81;
+    for (const Row& row : rows)
+        widest = std::max(widest, row.box->sizeHint().width());
+    if (const int extra = widest - 81; extra > 0) {
+        for (const Row& row : rows) {
+            row.box->resize(widest, row.box->height());
+            row.edit->move(row.edit->x() + extra, row.edit->y());
+        }
+        setFixedSize(width() + extra, height());
+    }
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Font"), this), "GroupBox1");
+    GroupBox1 = Named(new QGroupBox(tr("Font"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 144, 217, 49);
     ComboBox1 = Named(new QComboBox(GroupBox1), "ComboBox1");
     ComboBox1->setEditable(true);
@@ -84,7 +96,7 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
     ComboBox1->lineEdit()->setAccessibleName(GroupBox1->title());
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this](const QString& text) { settings_.Font = text; });
 
-    RadioGroup1 = Named(new QGroupBox(QStringLiteral("Font Size"), this), "RadioGroup1");
+    RadioGroup1 = Named(new QGroupBox(tr("Font Size"), this), "RadioGroup1");
     RadioGroup1->setGeometry(8, 200, 217, 41);
     sizeItems_ = new QButtonGroup(this);
     const char* sizes[] = {" 8", "10", "12", "14"};
@@ -99,10 +111,10 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
             settings_.FontSize = Settings::FontSizeChoice(id);
     });
 
-    Button1 = Named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+    Button1 = Named(new QPushButton(tr("OK"), this), "Button1");
     Button1->setGeometry(24, 256, 75, 25);
     Button1->setDefault(true);
-    Button2 = Named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
+    Button2 = Named(new QPushButton(tr("Cancel"), this), "Button2");
     Button2->setGeometry(128, 256, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -113,7 +125,7 @@ TPageSetup::TPageSetup(Settings& settings, QWidget* parent) : QDialog(parent), s
 QStringList TPageSetup::FontChoices(const QStringList& families)
 {
     QStringList choices = families;
-    choices << QStringLiteral("Default");
+    choices << QStringLiteral("Default"); // a stored value the print reads, not translated
     choices.removeDuplicates();
     const QCollator& order = AccountCollator();
     std::stable_sort(choices.begin(), choices.end(),

@@ -9,6 +9,7 @@
 #include "sync/TConflictForm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,18 +93,21 @@ void SyncCommands::ReloadOutsideChange()
     QByteArray password;
     FileSnapshot file;
     const std::optional<AccountDocument> read = ReadVersion(
-        path, QStringLiteral("Reload"),
-        QStringLiteral(
+        path, QCoreApplication::translate("SyncCommands", "Reload"),
+        QCoreApplication::translate(
+            "SyncCommands",
             "Another program changed %1, and this document's password\ndoes not open it any more. Its password:")
             .arg(NameOf(path)),
-        QStringLiteral("The password does not open %1; the open copy stays as it was.").arg(path), &password, &file);
+        QCoreApplication::translate("SyncCommands", "The password does not open %1; the open copy stays as it was.")
+            .arg(path),
+        &password, &file);
     if (!read) {
         declined_ = files_.Snapshot(path);
         return;
     }
     declined_ = {};
     host_.Reload(*read, file, password);
-    host_.ShowStatus(QStringLiteral("Reloaded %1: another program changed it").arg(path));
+    host_.ShowStatus(QCoreApplication::translate("SyncCommands", "Reloaded %1: another program changed it").arg(path));
 }
 
 void SyncCommands::AskAboutCopies()
@@ -116,8 +120,9 @@ void SyncCommands::AskAboutCopies()
             continue;
         asked_.insert(copy);
         const QString question =
-            QStringLiteral("%1 was changed on another machine at the same time, and the sync program kept that "
-                           "version as %2. Merge its accounts into this document?")
+            QCoreApplication::translate(
+                "SyncCommands", "%1 was changed on another machine at the same time, and the sync program kept that "
+                                "version as %2. Merge its accounts into this document?")
                 .arg(NameOf(document_.FileName), NameOf(copy));
         if (prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
             != PromptButton::Yes)
@@ -147,7 +152,8 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
         }
     }
     if (!r.ok()) {
-        prompts_.message(MessageKind::Error, QStringLiteral("%1 cannot be read: %2").arg(path, r.message),
+        prompts_.message(MessageKind::Error,
+                         QCoreApplication::translate("SyncCommands", "%1 cannot be read: %2").arg(path, r.message),
                          {PromptButton::OK});
         return std::nullopt;
     }
@@ -162,10 +168,11 @@ bool SyncCommands::MergeVersion(const QString& path)
 {
     Busy busy(busy_);
     const QString name = NameOf(path);
-    const std::optional<AccountDocument> other =
-        ReadVersion(path, QStringLiteral("Merge"),
-                    QStringLiteral("This document's password does not open %1.\nIts password:").arg(name),
-                    QStringLiteral("The password does not open %1; nothing was merged.").arg(name));
+    const std::optional<AccountDocument> other = ReadVersion(
+        path, QCoreApplication::translate("SyncCommands", "Merge"),
+        QCoreApplication::translate("SyncCommands", "This document's password does not open %1.\nIts password:")
+            .arg(name),
+        QCoreApplication::translate("SyncCommands", "The password does not open %1; nothing was merged.").arg(name));
     if (!other)
         return false;
 
@@ -174,14 +181,16 @@ bool SyncCommands::MergeVersion(const QString& path)
     const auto tooMany = [&](const QList<Keep>& choices) {
         const int over = DocumentMerge::Overflow(document_, plan, choices);
         if (over > 0)
-            prompts_.message(MessageKind::Warning,
-                             QStringLiteral("Merging %1 would make %2 accounts, and a document holds at most %3: %4 "
+            prompts_.message(
+                MessageKind::Warning,
+                QCoreApplication::translate("SyncCommands",
+                                            "Merging %1 would make %2 accounts, and a document holds at most %3: %4 "
                                             "too many. Nothing was merged.")
-                                 .arg(name)
-                                 .arg(DocumentMerge::ResultCount(document_, plan, choices))
-                                 .arg(AccountDocument::MaxEntries)
-                                 .arg(over),
-                             {PromptButton::OK});
+                    .arg(name)
+                    .arg(DocumentMerge::ResultCount(document_, plan, choices))
+                    .arg(AccountDocument::MaxEntries)
+                    .arg(over),
+                {PromptButton::OK});
         return over > 0;
     };
     if (tooMany(QList<Keep>(plan.conflicts.size(), Keep::This)))
@@ -193,7 +202,7 @@ bool SyncCommands::MergeVersion(const QString& path)
         TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, name, int(c) + 1,
                            int(plan.conflicts.size()), window_);
         if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
-            host_.ShowStatus(QStringLiteral("Nothing was merged from %1").arg(name));
+            host_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
             return false;
         }
         choices << *form.Choice();
@@ -207,7 +216,8 @@ bool SyncCommands::MergeVersion(const QString& path)
     if (outcome.added > 0 || outcome.replaced > 0)
         document_.Modified = true;
     host_.RefreshLookup();
-    host_.ShowStatus(QStringLiteral("Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
+    host_.ShowStatus(QCoreApplication::translate(
+                         "SyncCommands", "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
                          .arg(name)
                          .arg(outcome.added - outcome.renamed)
                          .arg(plan.equal)
@@ -225,8 +235,9 @@ void SyncCommands::DocumentSaved(const QString& path)
     for (const QString& copy : merged) {
         if (!QFileInfo::exists(copy))
             continue;
-        const QString question = QStringLiteral("The accounts of %1 are saved in %2 now. Move %1 into the Backup "
-                                                "Folder %3, so that it stops syncing?")
+        const QString question = QCoreApplication::translate(
+                                     "SyncCommands", "The accounts of %1 are saved in %2 now. Move %1 into the Backup "
+                                                     "Folder %3, so that it stops syncing?")
                                      .arg(NameOf(copy), NameOf(path), settings_.BackupFolder);
         if (prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
             == PromptButton::Yes)
@@ -243,6 +254,7 @@ void SyncCommands::MoveIntoBackupFolder(const QString& copy)
     const QString target = QDir(folder).filePath(NameOf(copy));
     // Never over another file: the copy is moved, never lost.
     if (!QFileInfo(folder).isDir() || QFileInfo::exists(target) || !QFile::rename(copy, target))
-        prompts_.message(MessageKind::Error, QStringLiteral("Cannot move %1 into %2").arg(copy, folder),
+        prompts_.message(MessageKind::Error,
+                         QCoreApplication::translate("SyncCommands", "Cannot move %1 into %2").arg(copy, folder),
                          {PromptButton::OK});
 }

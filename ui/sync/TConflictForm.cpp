@@ -3,6 +3,7 @@
 #include "CodePage.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,19 +16,20 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TConflictForm"));
-    setWindowTitle(QStringLiteral("Merge Conflict (%1 of %2)").arg(position).arg(count));
+    setWindowTitle(QCoreApplication::translate("TConflictForm", "Merge Conflict (%1 of %2)").arg(position).arg(count));
 
     auto* top = new QVBoxLayout(this);
-    auto* intro =
-        new QLabel(QStringLiteral("The account \"%1\" is in both versions, with other fields. Which one do you keep?")
-                       .arg(ToScreenText(mine.AccountName)),
-                   this);
+    auto* intro = new QLabel(
+        QCoreApplication::translate("TConflictForm",
+                                    "The account \"%1\" is in both versions, with other fields. Which one do you keep?")
+            .arg(ToScreenText(mine.AccountName)),
+        this);
     intro->setObjectName(QStringLiteral("Intro"));
     intro->setWordWrap(true);
     top->addWidget(intro);
 
     auto* grid = new QGridLayout;
-    auto* thisHead = new QLabel(QStringLiteral("This document"), this);
+    auto* thisHead = new QLabel(QCoreApplication::translate("TConflictForm", "This document"), this);
     auto* otherHead = new QLabel(otherName, this);
     QFont bold = font();
     bold.setBold(true);
@@ -53,8 +55,8 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
             box->setObjectName(QLatin1String(side == 0 ? "This" : "Other") + QLatin1String(names[row]));
             box->setReadOnly(true);
             // Two boxes per caption: a screen reader says which side each is.
-            box->setAccessibleName(
-                QStringLiteral("%1, %2").arg(FieldCaption(fields[row]), side == 0 ? thisHead->text() : otherName));
+            box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2")
+                                       .arg(FieldCaption(fields[row]), side == 0 ? thisHead->text() : otherName));
             box->setCursorPosition(0);
             box->setMinimumWidth(220);
             if (fields[row] == AccountField::Password) {
@@ -66,7 +68,7 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     }
     top->addLayout(grid);
 
-    show_ = new QCheckBox(QStringLiteral("&Show passwords"), this);
+    show_ = new QCheckBox(QCoreApplication::translate("TConflictForm", "&Show passwords"), this);
     show_->setObjectName(QStringLiteral("ShowPasswords"));
     connect(show_, &QCheckBox::toggled, this, [this](bool on) {
         for (QLineEdit* box : passwords_)
@@ -79,11 +81,12 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
         const char* text;
         const char* name;
         DocumentMerge::Keep keep;
-    } choices[] = {{"Keep &this", "KeepThis", DocumentMerge::Keep::This},
-                   {"Keep the &other", "KeepOther", DocumentMerge::Keep::Other},
-                   {"Keep &both", "KeepBoth", DocumentMerge::Keep::Both}};
+    } choices[] = {{QT_TRANSLATE_NOOP("TConflictForm", "Keep &this"), "KeepThis", DocumentMerge::Keep::This},
+                   {QT_TRANSLATE_NOOP("TConflictForm", "Keep the &other"), "KeepOther", DocumentMerge::Keep::Other},
+                   {QT_TRANSLATE_NOOP("TConflictForm", "Keep &both"), "KeepBoth", DocumentMerge::Keep::Both}};
     for (const auto& c : choices) {
-        QPushButton* b = buttons->addButton(QString::fromLatin1(c.text), QDialogButtonBox::ActionRole);
+        QPushButton* b =
+            buttons->addButton(QCoreApplication::translate("TConflictForm", c.text), QDialogButtonBox::ActionRole);
         b->setObjectName(QLatin1String(c.name));
         b->setAutoDefault(false);
         const DocumentMerge::Keep keep = c.keep;

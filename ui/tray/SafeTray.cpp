@@ -24,16 +24,16 @@ SafeTray::SafeTray(Prompts& prompts, KeeperWindow& window)
     PopupMenu4 = new QMenu(window.Widget());
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     const auto item = [this](const char* name, const char* text, void (SafeTray::*handler)()) {
-        QAction* action = PopupMenu4->addAction(QString::fromLatin1(text));
+        QAction* action = PopupMenu4->addAction(tr(text));
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this,
                 [this, handler] { window_.RunCommand([this, handler] { (this->*handler)(); }); });
     };
-    item("Unhide1", "&Unhide...", &SafeTray::Restore);
-    item("Openfile1", "&Open file", &SafeTray::OpenInTray);
-    item("OpenHelpIndex1", "Open &Help Index", &SafeTray::ExecuteHelp);
+    item("Unhide1", QT_TR_NOOP("&Unhide..."), &SafeTray::Restore);
+    item("Openfile1", QT_TR_NOOP("&Open file"), &SafeTray::OpenInTray);
+    item("OpenHelpIndex1", QT_TR_NOOP("Open &Help Index"), &SafeTray::ExecuteHelp);
     PopupMenu4->addSeparator();
-    item("Close2", "&Close", &SafeTray::Disable);
+    item("Close2", QT_TR_NOOP("&Close"), &SafeTray::Disable);
     // Given to the icon as well, so desktops that draw tray menus themselves
     // (StatusNotifierItem) offer the same items; where Qt draws it, it opens
     // on the right button at the pointer.
@@ -63,7 +63,7 @@ void SafeTray::TrayIcon()
     // Without a notification area there would be no way back to the window
     // and the open document.
     if (!NotificationAreaAvailable()) {
-        prompts_.message(MessageKind::Warning, QString::fromLatin1(NoNotificationArea), {PromptButton::OK});
+        prompts_.message(MessageKind::Warning, tr(NoNotificationArea), {PromptButton::OK});
         return;
     }
     TTrayForm form(prompts_, TTrayForm::Mode::Set, trayPassword_, window_.Widget());
@@ -129,16 +129,14 @@ void SafeTray::OpenInTray()
         return;
     // Queued behind the showing, so Open finds the settings read anew.
     QMetaObject::invokeMethod(
-        this, [this] { window_.RunCommand([this] { window_.RunOpen(QStringLiteral("Open")); }); },
-        Qt::QueuedConnection);
+        this, [this] { window_.RunCommand([this] { window_.RunOpen(tr("Open")); }); }, Qt::QueuedConnection);
 }
 
 void SafeTray::ExecuteHelp() { window_.OpenHelp(QString()); }
 
 void SafeTray::Disable()
 {
-    if (prompts_.message(MessageKind::Confirm, QString::fromLatin1(DisableQuestion),
-                         {PromptButton::Yes, PromptButton::No})
+    if (prompts_.message(MessageKind::Confirm, tr(DisableQuestion), {PromptButton::Yes, PromptButton::No})
         != PromptButton::Yes)
         return;
     // The close may be cancelled at its save question: then it stays hidden.

@@ -23,8 +23,8 @@ class SafeTray : public QObject {
 public:
     static constexpr const char* Tip = "Keymarsh 2000";
     static constexpr const char* NoNotificationArea =
-        "This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.";
-    static constexpr const char* DisableQuestion = "You are about to disable Keymarsh 2000. Are you sure ?";
+        QT_TR_NOOP("This desktop has no notification area, so Keymarsh 2000 cannot hide in the safe tray.");
+    static constexpr const char* DisableQuestion = QT_TR_NOOP("You are about to disable Keymarsh 2000. Are you sure ?");
 
     SafeTray(Prompts& prompts, KeeperWindow& window);
     ~SafeTray() override;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 namespace {
 
 struct ModeTexts {
@@ -24,9 +26,15 @@ ModeTexts TextsOf(TTrayForm::Mode mode)
 {
     switch (mode) {
     case TTrayForm::Mode::Set:
-        return {"Safe Tray", "You are about to hide this in the safe tray", "so you have to set the password below :"};
-    case TTrayForm::Mode::Unhide: return {"Unhide...", "", "Enter System Tray Password"};
-    case TTrayForm::Mode::OpenFile: return {"Open File...", "", "Enter System Tray Password"};
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Safe Tray"),
+                QT_TRANSLATE_NOOP("TTrayForm", "You are about to hide this in the safe tray"),
+                QT_TRANSLATE_NOOP("TTrayForm", "so you have to set the password below :")};
+    case TTrayForm::Mode::Unhide:
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Unhide..."), "",
+                QT_TRANSLATE_NOOP("TTrayForm", "Enter System Tray Password")};
+    case TTrayForm::Mode::OpenFile:
+        return {QT_TRANSLATE_NOOP("TTrayForm", "Open File..."), "",
+                QT_TRANSLATE_NOOP("TTrayForm", "Enter System Tray Password")};
     }
     return {"", "", ""};
 }
@@ -38,7 +46,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
 {
     const ModeTexts texts = TextsOf(mode);
     setObjectName(QStringLiteral("TTrayForm"));
-    setWindowTitle(QString::fromLatin1(texts.caption));
+    setWindowTitle(tr(texts.caption));
     setFont(DesignFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(207, 128);
@@ -46,7 +54,7 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     move(303, 250);
 
     auto label = [this](const char* name, const char* text, int y) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
+        auto* l = new QLabel(*text ? tr(text) : QString(), this);
         l->setObjectName(QLatin1String(name));
         // Across the whole width: the stand-in for the narrow design face
         // needs 205 pixels for the longer line.
@@ -56,17 +64,28 @@ TTrayForm::TTrayForm(Prompts& prompts, Mode mode, const QByteArray& trayPassword
     };
     Label2 = label("Label2", texts.firstLine, 8);
     Label1 = label("Label1", texts.secondLine, 28);
+    // A line longer than the design's width (a translation) widens the dialog;
+    // the box and the buttons stay centred under it.
+    const int widest = std::max(Label2->sizeHint().width(), Label1->sizeHint().width());
+    const int extra = widest + 2 > 207 ? widest + 16 - 207 : 0;
 
     Edit1 = NewPasswordBox(this, "Edit1");
     Edit1->setGeometry(7, 52, 193, 21);
-    Edit1->setAccessibleName(QStringLiteral("Safe tray password"));
+    Edit1->setAccessibleName(tr("Safe tray password"));
 
-    BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"), QRect(24, 90, 75, 25));
+    BitBtn1 = NewButton(this, "BitBtn1", tr("OK"), QRect(24, 90, 75, 25));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
 
-    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Cancel"), QRect(108, 90, 75, 25));
+    BitBtn2 = NewButton(this, "BitBtn2", tr("Cancel"), QRect(108, 90, 75, 25));
     BitBtn2->setAutoDefault(false);
+    if (extra > 0) {
+        setFixedSize(207 + extra, 128);
+        for (QLabel* l : {Label2, Label1})
+            l->resize(207 + extra, l->height());
+        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, BitBtn1, BitBtn2})
+            w->move(w->x() + extra / 2, w->y());
+    }
 
     connect(BitBtn1, &QPushButton::clicked, this, &TTrayForm::FormClose);
     // Escape and the close box reject the dialog as Cancel does: nothing happens.
@@ -99,7 +118,7 @@ void TTrayForm::FormClose()
     if (mode_ == Mode::Set) {
         if (entered.size() < 4) {
             Forget(entered);
-            prompts_.plain(QStringLiteral("Invalid Password"), QStringLiteral("Enter minimum four letters"));
+            prompts_.plain(tr("Invalid Password"), tr("Enter minimum four letters"));
             Edit1->setFocus();
             return;
         }
@@ -109,7 +128,7 @@ void TTrayForm::FormClose()
         const bool right = entered == trayPassword_;
         Forget(entered);
         if (!right) {
-            prompts_.plain(QStringLiteral("Invalid password"), QStringLiteral("Please retype the correct password"));
+            prompts_.plain(tr("Invalid password"), tr("Please retype the correct password"));
             Edit1->setFocus();
             return;
         }

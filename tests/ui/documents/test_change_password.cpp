@@ -600,6 +600,7 @@ TEST_F(ChangePassword, AFullDiskLeavesTheFileWholeAndTheDialogOpen)
 // put back byte for byte. Both keep the old password either way.
 TEST(ChangePasswordWithBackup, AFullDiskUnderEitherFileChangesNeither)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     const QList<AccountEntry> entries = EntriesOf(MakeDocument(3));
     for (const bool documentOnFullDisk : {true, false}) {
         SCOPED_TRACE(documentOnFullDisk ? "document on the full disk" : "backup on the full disk");
