@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -136,9 +138,30 @@ std::optional<QString> QtPrompts::input(const QString& caption, const QString& p
 
 namespace {
 
+// Icons and types by name alone: the default ones read the first bytes of
+// every file a listed folder holds, and a password keeper has no business
+// loading other files into its memory.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase mimes_;
+};
+
 std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save)
 {
+    NameOnlyIconProvider icons;
     QFileDialog dialog(nullptr, options.title, options.folder, options.filter);
+    dialog.setIconProvider(&icons);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -37,20 +38,58 @@ public:
             return {};
         // A hidden password is announced as hidden; other cells read as shown.
         if (role == Qt::AccessibleTextRole
-            && CellText(index.row(), index.column())
+            && Shown(index.row(), index.column())
                    == QCoreApplication::translate("TDynForm", TDynForm::InvisiblePassword))
             return QCoreApplication::translate("SortGrid", "hidden");
         if (role != Qt::DisplayRole)
             return {};
-        return CellText(index.row(), index.column());
+        return Shown(index.row(), index.column());
     }
 
+    // The text the view shows: asked of the source once, then shared, so
+    // painting makes no copies of it.
+    QString Shown(int row, int column) const
+    {
+        const Row& r = rows[row];
+        if (!r.sourced)
+            return r.cells.value(column);
+        if (column < 0 || column >= headers.size())
+            return {};
+        QString& text = shown[Key(r.tag, column)];
+        if (text.isNull()) {
+            text = source(r.tag, column);
+            // A text the source still holds is the source's to keep.
+            if (!text.isEmpty() && !text.isDetached())
+                text = QString(text.constData(), text.size());
+        }
+        return text;
+    }
+    // A cell's text without keeping it: what was shown, else the source's
+    // answer, which the caller wipes when it is a copy of its own.
     QString CellText(int row, int column) const
     {
         const Row& r = rows[row];
-        if (r.sourced)
-            return column >= 0 && column < headers.size() ? source(r.tag, column) : QString();
-        return r.cells.value(column);
+        if (!r.sourced)
+            return r.cells.value(column);
+        if (column < 0 || column >= headers.size())
+            return {};
+        const QString text = shown.value(Key(r.tag, column));
+        return text.isNull() ? source(r.tag, column) : text;
+    }
+    void ForgetShownOf(const Row& row)
+    {
+        if (!row.sourced)
+            return;
+        for (int c = 0; c < headers.size(); ++c) {
+            QString text = shown.take(Key(row.tag, c));
+            ForgetShown(text);
+        }
+    }
+    void ForgetAllShown()
+    {
+        for (const QString& text : std::as_const(shown))
+            WipeInPlace(text);
+        shown.clear();
     }
     // The row keeps its own copies from now on.
     void Materialise(Row& row)
@@ -58,8 +97,11 @@ public:
         if (!row.sourced)
             return;
         row.cells.clear();
-        for (int c = 0; c < headers.size(); ++c)
-            row.cells.append(source(row.tag, c));
+        for (int c = 0; c < headers.size(); ++c) {
+            // The cell holds the text shown from now on, and wipes it when it goes.
+            const QString text = shown.take(Key(row.tag, c));
+            row.cells.append(text.isNull() ? source(row.tag, c) : text);
+        }
         row.sourced = false;
     }
     void MaterialiseAll()
@@ -77,6 +119,7 @@ public:
     void Reset(const QStringList& newHeaders, QList<Row> newRows, SortGrid::CellSource newSource = {})
     {
         beginResetModel();
+        ForgetAllShown();
         headers = newHeaders;
         rows = std::move(newRows);
         source = std::move(newSource);
@@ -115,6 +158,7 @@ public:
     void RemoveRowAt(int at)
     {
         beginRemoveRows({}, at, at);
+        ForgetShownOf(rows[at]);
         ForgetShown(rows[at].cells);
         rows.remove(at);
         endRemoveRows();
@@ -154,6 +198,7 @@ public:
     void Forget()
     {
         beginResetModel();
+        ForgetAllShown();
         for (Row& row : rows)
             ForgetShown(row.cells);
         rows.clear();
@@ -164,6 +209,14 @@ public:
     QStringList headers;
     QList<Row> rows;
     SortGrid::CellSource source;
+
+private:
+    static qint64 Key(int tag, int column) { return (qint64(tag) << 32) | quint32(column); }
+
+    // The sourced cells' texts as first shown, by tag and column, each in a
+    // buffer of the grid's own: the view's copies share it, and it is wiped
+    // when the grid lets it go. Only the cells shown cost memory.
+    mutable QHash<qint64, QString> shown;
 };
 
 namespace {
@@ -314,6 +367,8 @@ bool SortGrid::RowIsSourced(int row) const { return row >= 0 && row < RowCount()
 
 void SortGrid::SourceChanged()
 {
+    // What was shown is no longer what the source gives.
+    model_->ForgetAllShown();
     if (RowCount() > 0 && ColumnCount() > 0)
         emit model_->dataChanged(model_->index(0, 0), model_->index(RowCount() - 1, ColumnCount() - 1),
                                  {Qt::DisplayRole});
@@ -331,7 +386,7 @@ QString SortGrid::Cell(int row, int column) const
         return {};
     // A buffer of its own: the grid overwrites its cells when it goes.
     const QString cell = model_->CellText(row, column);
-    return model_->rows[row].sourced ? cell : QString(cell.constData(), cell.size());
+    return cell.isDetached() ? cell : QString(cell.constData(), cell.size());
 }
 
 void SortGrid::SetCell(int row, int column, const QString& text)

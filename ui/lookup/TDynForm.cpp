@@ -31,6 +31,18 @@ constexpr int kUrlColumnWidth = 200;
 const QString kBlanks10 = QStringLiteral("          ");
 const QString kBlanks2 = QStringLiteral("  ");
 
+// A field as the grid shows it, built in one buffer: no copy of the field's
+// text is let go unwiped on the way.
+QString GridText(const QByteArray& field)
+{
+    QString text = ToScreenText(field);
+    QString cell;
+    cell.reserve(kBlanks2.size() + text.size());
+    cell.append(kBlanks2).append(text);
+    ForgetShown(text);
+    return cell;
+}
+
 } // namespace
 
 TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLauncher& browser, QWidget* parent)
@@ -164,7 +176,7 @@ QString TDynForm::CellText(int account, int column) const
                                          &document_.Urls(), &document_.Descriptions()};
     if (column < 0 || column >= int(std::size(fields)))
         return {};
-    return kBlanks2 + ToScreenText(fields[column]->at(account));
+    return GridText(fields[column]->at(account));
 }
 
 void TDynForm::FormResize()
@@ -195,8 +207,7 @@ void TDynForm::Hide()
         const int account = SortGrid1->RowTag(row);
         if (account < 0 || account >= document_.EntryCount() || SortGrid1->RowIsSourced(row))
             continue;
-        SortGrid1->SetCell(row, column,
-                           hide ? tr(InvisiblePassword) : kBlanks2 + ToScreenText(document_.Passwords()[account]));
+        SortGrid1->SetCell(row, column, hide ? tr(InvisiblePassword) : GridText(document_.Passwords()[account]));
     }
     SortGrid1->SourceChanged();
 }

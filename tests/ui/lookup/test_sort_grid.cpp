@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // A one-column grid (plus a tag column showing where each row came from).
@@ -255,6 +257,40 @@ TEST(SortGrid, SourcedRowsShowSortAndEditAsCopiesDo)
     EXPECT_EQ(column(2), (QStringList{"10", "100", "9", "9"}));
     grid.ForgetContent();
     EXPECT_EQ(grid.RowCount(), 0);
+}
+
+// What the view was given of a sourced cell is one text, asked once, whose
+// buffer the grid overwrites when the source changes and when it forgets.
+TEST(SortGrid, ShownSourcedTextsAreSharedAndWipedWhenLetGo)
+{
+    QStringList texts = {"  secret0", "  secret1"};
+    int asked = 0;
+    SortGrid grid;
+    grid.SetSourcedContent({"password"}, 2, [&](int tag, int) {
+        ++asked;
+        // A new buffer each time, as a document's conversion makes.
+        return QString(texts.at(tag).constData(), texts.at(tag).size());
+    });
+    auto shown = [&](int row) { return grid.model()->data(grid.model()->index(row, 0)).toString(); };
+    auto wiped = [](const QString& s) { return std::all_of(s.begin(), s.end(), [](QChar c) { return c.isNull(); }); };
+
+    const QString first = shown(0);
+    const QString again = shown(0);
+    EXPECT_EQ(first, "  secret0");
+    EXPECT_TRUE(first.isSharedWith(again)) << "painting twice makes no second copy";
+    EXPECT_EQ(asked, 1);
+
+    texts[0] = "  other0";
+    grid.SourceChanged();
+    EXPECT_TRUE(wiped(first)) << first.toStdString();
+    EXPECT_EQ(shown(0), "  other0");
+
+    const QString second = shown(1);
+    const QString other = shown(0);
+    grid.ForgetContent();
+    EXPECT_TRUE(wiped(second)) << second.toStdString();
+    EXPECT_TRUE(wiped(other)) << other.toStdString();
+    EXPECT_EQ(texts, (QStringList{"  other0", "  secret1"})) << "the source's own texts are left alone";
 }
 
 } // namespace
