@@ -74,14 +74,14 @@ void BM_Encode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileSize(n));
 }
 
-// The change guard's hash of a whole file, against Qt's own digests.
+// The change guard's digest of a whole file, against Qt's SHA-256.
 void BM_HashGuard(benchmark::State& state)
 {
     QFile f(WrittenFile(int(state.range(0))));
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Sha256(bytes));
+        benchmark::DoNotOptimize(GuardDigest(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -96,7 +96,6 @@ void BM_HashQt(benchmark::State& state, QCryptographicHash::Algorithm algorithm)
 }
 BENCHMARK(BM_HashGuard)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HashQt, sha256, QCryptographicHash::Sha256)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HashQt, blake2b_256, QCryptographicHash::Blake2b_256)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state)
 {

@@ -6,18 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
-QByteArray Sha256(const QByteArray& bytes)
+QByteArray GuardDigest(const QByteArray& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1)
-        qFatal("SHA-256 is not available");
-    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
-FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, Sha256(bytes)}; }
+FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, GuardDigest(bytes)}; }
 
 DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
                                                      const QByteArray& password, QByteArray* written)

@@ -15,9 +15,9 @@ struct FileSnapshot {
     static FileSnapshot Of(const QString& path, const QByteArray& bytes);
 };
 
-// The SHA-256 of bytes, by libcrypto, which uses the processor's SHA
-// instructions where it has them.
-QByteArray Sha256(const QByteArray& bytes);
+// The change guard's digest of a file's bytes: BLAKE2b-256, Qt's fastest
+// cryptographic hash, so that no second library is loaded at every start.
+QByteArray GuardDigest(const QByteArray& bytes);
 
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.

@@ -13,7 +13,6 @@ build_packages=(
   g++
   libgl-dev
   libqt6svg6
-  libssl-dev
   ninja-build
   qt6-base-dev
   qt6-l10n-tools

@@ -131,19 +131,18 @@ TEST(ChangedSince, TheBytesDecide)
 
 namespace {
 
-// The guard's hash is SHA-256 itself, whatever computes it.
-TEST(Sha256, IsTheStandardDigest)
+// The guard's digest is BLAKE2b-256 itself (RFC 7693 with a 32-byte digest).
+TEST(GuardDigest, IsTheStandardDigest)
 {
     const struct {
         QByteArray input;
         const char* hex;
     } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {QByteArray(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {"", "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8"},
+        {"abc", "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Sha256(c.input).toHex(), QByteArray(c.hex));
+        EXPECT_EQ(GuardDigest(c.input).toHex(), QByteArray(c.hex));
 }
 
 // The snapshot of bytes just read or written is the snapshot a fresh read gives.

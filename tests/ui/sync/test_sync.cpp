@@ -177,8 +177,9 @@ TEST_F(Sync, EachChoiceOfTheConflictDialog)
         rig.prompts.take();
         EXPECT_EQ(EntriesOf(Document()), c.result.value_or(original));
         EXPECT_EQ(Document().Modified, c.result.has_value());
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Nothing was merged from " + copyName);
+        }
     }
 }
 
