@@ -156,73 +156,10 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
     }
 }
 
-// kmtool at a terminal of its own, so the test knows when it waits for a password.
-class AtTerminal {
-public:
-    explicit AtTerminal(const QStringList& args)
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master_, 0);
-        EXPECT_EQ(::grantpt(master_), 0);
-        EXPECT_EQ(::unlockpt(master_), 0);
-        const QByteArray slave = ::ptsname(master_);
-        p_.setChildProcessModifier([slave] {
-            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
-            if (fd >= 0)
-                ::dup2(fd, STDIN_FILENO);
-        });
-        p_.start(QStringLiteral(KMTOOL_PATH), args);
-        EXPECT_TRUE(p_.waitForStarted(10000));
-    }
-    ~AtTerminal()
-    {
-        if (p_.state() != QProcess::NotRunning) {
-            p_.kill();
-            p_.waitForFinished(5000);
-        }
-        ::close(master_);
-    }
-    AtTerminal(const AtTerminal&) = delete;
-    AtTerminal& operator=(const AtTerminal&) = delete;
-
-    bool Answer(const QByteArray& prompt, const QByteArray& line)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            err_ += p_.readAllStandardError();
-            const qsizetype at = err_.indexOf(prompt, seen_);
-            termios t{};
-            if (at >= 0 && ::tcgetattr(master_, &t) == 0 && !(t.c_lflag & ECHO)) {
-                seen_ = at + prompt.size();
-                const QByteArray typed = line + '\n';
-                return ::write(master_, typed.constData(), size_t(typed.size())) == typed.size();
-            }
-            if (p_.state() == QProcess::NotRunning)
-                break;
-            p_.waitForReadyRead(20);
-        }
-        ADD_FAILURE() << "no prompt '" << prompt.constData() << "'; standard error: " << err_.constData();
-        return false;
-    }
-
-    Outcome Finish()
-    {
-        EXPECT_TRUE(p_.waitForFinished(30000));
-        err_ += p_.readAllStandardError();
-        return {p_.exitCode(), p_.readAllStandardOutput(), err_};
-    }
-
-private:
-    QProcess p_;
-    int master_ = -1;
-    QByteArray err_;
-    qsizetype seen_ = 0;
-};
-
 TEST_F(KmtoolMerge, ASaveByAnotherProgramMeanwhileIsNeverUndone)
 {
     WriteDocument(copy, Doc({E("train")}), "their own");
-    AtTerminal kmtool({"merge", doc, copy});
+    KmtoolAtTerminal kmtool({"merge", doc, copy});
     ASSERT_TRUE(kmtool.Answer(QFile::encodeName("Password for " + doc + ": "), "secret"));
     // While kmtool waits for the copy's password, another kmtool changes the document.
     const QString theirs = dir.filePath("theirs.kmd");
