@@ -74,14 +74,7 @@ await_blank "hidden in the safe tray"
 line=$(xwininfo -id "$panel" -tree | grep -m1 '("Keymarsh"') || fail "no icon in the notification area"
 [[ "$line" =~ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]] || fail "icon unread: $line"
 xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) $((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
-xdotool click 3
-wait_for_menu >/dev/null || fail "no menu on the icon"
-xdotool key u
-dialog=$(wait_for_window 'Unhide...') || fail "no Unhide dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 20 'Tray Pw'
-xdotool key Return
-main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back"
+main=$(unhide_by_tray_menu 'Tray Pw') || fail "no way back from the safe tray"
 copy_password close
 menu_item "$main" alt+f c
 question=$(wait_for_window Confirm) || fail "no question on File > Close"

@@ -91,3 +91,33 @@ mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIM
 chmod 700 "$XDG_RUNTIME_DIR"
 conf="$XDG_CONFIG_HOME/Orlenbrook/Keymarsh 2000.conf"
 unset QT_QPA_PLATFORM
+
+# A session bus of the test's own with the AT-SPI accessibility bus on it, as
+# a screen reader's desktop has: sets bus_pid and a11y_pid, which the caller
+# stops when it ends, and exports DBUS_SESSION_BUS_ADDRESS.
+start_accessibility_bus() {
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [[ -x "$launcher" ]] || fail "no $launcher (Debian at-spi2-core)"
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+  bus_pid=$!
+  wait_until 5 "the session bus" test -s "$work/bus" || true
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS
+  "$launcher" --launch-immediately >"$work/a11y.log" 2>&1 &
+  a11y_pid=$!
+}
+
+# Back from the safe tray through the icon's menu under the mouse ("Unhide..."
+# and tray password $1); prints the main window's id.
+unhide_by_tray_menu() {
+  local dialog
+  xdotool click 3
+  wait_for_menu >/dev/null || fail "no menu on the icon"
+  xdotool key u
+  dialog=$(wait_for_window 'Unhide...') || fail "no Unhide dialog"
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  wait_for_window 'Keymarsh 2000' || fail "the window did not come back"
+}

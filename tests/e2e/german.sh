@@ -15,7 +15,6 @@ kmtool=$5
 SHOT_PREFIX=german_
 source "$(dirname "$0")/common.sh"
 
-a11y_launcher=/usr/libexec/at-spi-bus-launcher
 bus_pid=
 a11y_pid=
 other=
@@ -43,18 +42,7 @@ said=$(german "$kmtool" generate --length 3 2>&1) && fail "kmtool took --length 
 [[ "$said" == "kmtool: --length erwartet eine Zahl von 4 bis 99"$'\n'"Mehr mit „kmtool generate --help“." ]] \
   || fail "kmtool said: $said"
 
-[[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
-bus_pid=$!
-for _ in $(seq 50); do
-  [[ -s "$work/bus" ]] && break
-  sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-[[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
-"$a11y_launcher" --launch-immediately >"$work/a11y.log" 2>&1 &
-a11y_pid=$!
+start_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 walker=$(dirname "$0")/a11y_walk.py

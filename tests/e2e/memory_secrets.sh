@@ -150,14 +150,7 @@ python3 "$scan" "$pid" $(passwords 1 3)
 ((hidden == 0)) || fail "hidden in the safe tray, $hidden UTF-16 copies of the shown password stay"
 
 # Back: the fields show the same account again.
-xdotool click 3
-wait_for_menu >/dev/null || fail "no menu on the icon"
-xdotool key u
-dialog=$(wait_for_window 'Unhide...') || fail "no Unhide dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 20 'Tray Pw'
-xdotool key Return
-main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back"
+main=$(unhide_by_tray_menu 'Tray Pw') || fail "no way back from the safe tray"
 shot back
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+c

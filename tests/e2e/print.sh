@@ -32,7 +32,6 @@ lpadmin=/usr/sbin/lpadmin
 cups=$work/cups
 spool=$cups/spool
 out=$cups/out
-a11y_launcher=/usr/libexec/at-spi-bus-launcher
 scheduler_pid=
 bus_pid=
 a11y_pid=
@@ -256,15 +255,7 @@ before=$(newest_job)
 [[ -z "$(lpstat -e 2>/dev/null)" ]] || fail "a queue is left: $(lpstat -e)"
 # The box's text is read through the accessibility bus: a session bus of the
 # test's own with the AT-SPI bus on it, and Keymarsh with accessibility on.
-[[ -x "$a11y_launcher" ]] || fail "no $a11y_launcher (Debian at-spi2-core)"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
-bus_pid=$!
-wait_until 5 "the session bus" test -s "$work/bus" || true
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-[[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
-"$a11y_launcher" --launch-immediately > "$work/a11y.log" 2>&1 &
-a11y_pid=$!
+start_accessibility_bus
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$keymarsh" "@$doc" > "$work/keymarsh2.log" 2>&1 &
 pid=$!
 main=$(unlock 'open sesame')
