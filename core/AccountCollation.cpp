@@ -4,8 +4,6 @@
 
 #include <QLocale>
 
-namespace {
-
 bool IsPlainAscii(QByteArrayView s)
 {
     for (char c : s) {
@@ -15,6 +13,8 @@ bool IsPlainAscii(QByteArrayView s)
     }
     return true;
 }
+
+namespace {
 
 bool AsciiEqualsIgnoringCase(const char* a, const char* b, qsizetype n)
 {
@@ -70,10 +70,22 @@ TextMatcher::TextMatcher(const QByteArray& needle)
 
 bool TextMatcher::Equals(QByteArrayView text) const
 {
-    if (needleAscii_ && IsPlainAscii(text))
+    if (IsPlainAscii(text))
+        return EqualsPlainAscii(text);
+    return AccountCollator().compare(ToScreenText(text), needleText_) == 0;
+}
+
+bool TextMatcher::EqualsPlainAscii(QByteArrayView text) const
+{
+    if (needleAscii_)
         return text.size() == needle_.size()
                && AsciiEqualsIgnoringCase(text.constData(), needle_.constData(), text.size());
     return AccountCollator().compare(ToScreenText(text), needleText_) == 0;
+}
+
+bool TextMatcher::IsPrefixOfPlainAscii(QByteArrayView text) const
+{
+    return text.size() >= needle_.size() && EqualsPlainAscii(text.first(needle_.size()));
 }
 
 bool TextMatcher::IsPrefixOf(QByteArrayView text) const

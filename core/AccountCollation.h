@@ -12,6 +12,8 @@ const QCollator& AccountCollator();
 int CollateCompare(const QByteArray& a, const QByteArray& b);
 bool EqualsIgnoringCase(const QByteArray& a, const QByteArray& b);
 bool StartsWithIgnoringCase(const QByteArray& text, const QByteArray& prefix);
+// Printable ASCII only: letter case can be compared without the collator.
+bool IsPlainAscii(QByteArrayView s);
 
 // Compares many texts against one, converting the fixed side once. Plain
 // printable ASCII on both sides skips the collator: it gives the same answer.
@@ -20,6 +22,9 @@ public:
     explicit TextMatcher(const QByteArray& needle);
     bool Equals(QByteArrayView text) const;
     bool IsPrefixOf(QByteArrayView text) const;
+    // The same answers for a text already known to be plain ASCII.
+    bool EqualsPlainAscii(QByteArrayView text) const;
+    bool IsPrefixOfPlainAscii(QByteArrayView text) const;
 
 private:
     QByteArray needle_;

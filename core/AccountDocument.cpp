@@ -34,6 +34,8 @@ AccountDocument& AccountDocument::operator=(AccountDocument&& other) noexcept
     passwords_ = std::move(other.passwords_);
     urls_ = std::move(other.urls_);
     descriptions_ = std::move(other.descriptions_);
+    nameBlock_ = std::move(other.nameBlock_);
+    other.nameBlock_.Drop();
     FileName = std::move(other.FileName);
     DocumentPassword = std::move(other.DocumentPassword);
     Modified = other.Modified;
@@ -56,7 +58,7 @@ AccountEntry AccountDocument::GetEntry(int i) const
 
 void AccountDocument::AddEntry(const AccountEntry& entry)
 {
-    accounts_.append(entry.AccountName);
+    list(AccountField::AccountName).append(entry.AccountName);
     userNames_.append(entry.UserName);
     passwords_.append(entry.Password);
     urls_.append(entry.Url);
@@ -117,24 +119,29 @@ void AccountDocument::Reorder(const QList<int>& order)
 
 int AccountDocument::FindAccount(const QByteArray& text) const
 {
-    const TextMatcher matcher(text);
-    for (qsizetype i = 0; i < accounts_.size(); ++i)
-        if (matcher.Equals(accounts_.at(i)))
-            return int(i);
-    return -1;
+    if (!nameBlock_.IsBuilt())
+        nameBlock_.Build(accounts_);
+    return nameBlock_.FindEqual(TextMatcher(text));
 }
 
 bool AccountDocument::AccountExists(const QByteArray& text) const { return accounts_.contains(text); }
 
 const QList<QByteArray>& AccountDocument::List(AccountField field) const
 {
-    return const_cast<AccountDocument*>(this)->list(field);
+    switch (field) {
+    case AccountField::AccountName: return accounts_;
+    case AccountField::UserName: return userNames_;
+    case AccountField::Password: return passwords_;
+    case AccountField::Url: return urls_;
+    case AccountField::Description: break;
+    }
+    return descriptions_;
 }
 
 QList<QByteArray>& AccountDocument::list(AccountField field)
 {
     switch (field) {
-    case AccountField::AccountName: return accounts_;
+    case AccountField::AccountName: nameBlock_.Drop(); return accounts_;
     case AccountField::UserName: return userNames_;
     case AccountField::Password: return passwords_;
     case AccountField::Url: return urls_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameBlock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -65,6 +67,7 @@ public:
     bool DocumentLoaded = false;
 
 private:
+    // Every change to the lists goes through here (the names' block is then out of date).
     QList<QByteArray>& list(AccountField field);
     void Forget();
 
@@ -73,4 +76,6 @@ private:
     QList<QByteArray> passwords_;
     QList<QByteArray> urls_;
     QList<QByteArray> descriptions_;
+    // The names again, side by side, for FindAccount; built at its first call after a change.
+    mutable NameBlock nameBlock_;
 };

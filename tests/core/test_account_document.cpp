@@ -44,6 +44,65 @@ TEST(AccountDocument, FindIgnoresCaseOfAccentedLetters)
     EXPECT_EQ(doc.FindAccount("ete"), -1); // accents are not case
 }
 
+// A search keeps the names in a block of its own; every change after a
+// search must be seen by the next one.
+struct AfterSearch {
+    const char* name;
+    void (*change)(AccountDocument&);
+    const char* wanted;
+    int found;
+};
+
+class FindAfterAChange : public ::testing::TestWithParam<AfterSearch> {};
+
+TEST_P(FindAfterAChange, SeesTheDocumentAsItIsNow)
+{
+    AccountDocument doc;
+    for (const char* n : {"Bank", "Car", "Mail"})
+        doc.AddEntry(Entry(n));
+    ASSERT_EQ(doc.FindAccount("car"), 1);
+    GetParam().change(doc);
+    EXPECT_EQ(doc.FindAccount(GetParam().wanted), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AccountDocument, FindAfterAChange,
+    ::testing::Values(
+        AfterSearch{"Added", [](AccountDocument& d) { d.AddEntry(Entry("Zoo")); }, "ZOO", 3},
+        AfterSearch{"Renamed", [](AccountDocument& d) { d.SetField(1, AccountField::AccountName, "Boat"); }, "car", -1},
+        AfterSearch{"RenamedTo", [](AccountDocument& d) { d.SetField(2, AccountField::AccountName, "car"); }, "CAR", 1},
+        AfterSearch{"OtherFieldSet", [](AccountDocument& d) { d.SetField(1, AccountField::UserName, "x"); }, "car", 1},
+        AfterSearch{"Deleted", [](AccountDocument& d) { d.DeleteEntry(0); }, "car", 0},
+        AfterSearch{"Reordered",
+                    [](AccountDocument& d) {
+                        d.Reorder({2, 1, 0});
+                    },
+                    "bank", 2},
+        AfterSearch{"Replaced",
+                    [](AccountDocument& d) {
+                        d.ReplaceEntries({Entry("\xc9t\xe9"), Entry("car")});
+                    },
+                    "\xe9T\xc9", 0},
+        AfterSearch{"Cleared", [](AccountDocument& d) { d.ClearEntries(); }, "car", -1},
+        AfterSearch{"CopiedOver",
+                    [](AccountDocument& d) {
+                        AccountDocument other;
+                        other.AddEntry(Entry("car"));
+                        d = other;
+                    },
+                    "Car", 0},
+        AfterSearch{"MovedOver",
+                    [](AccountDocument& d) {
+                        AccountDocument other;
+                        other.AddEntry(Entry("x"));
+                        other.AddEntry(Entry("car"));
+                        (void)other.FindAccount("x");
+                        d = std::move(other);
+                        d.AddEntry(Entry("Car"));
+                    },
+                    "CAR", 1}),
+    [](const ::testing::TestParamInfo<AfterSearch>& info) { return std::string(info.param.name); });
+
 TEST(AccountDocument, DeleteClosesTheGapInAllFiveLists)
 {
     AccountDocument doc;

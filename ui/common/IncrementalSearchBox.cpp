@@ -2,6 +2,7 @@
 
 #include "AccountCollation.h"
 #include "CodePage.h"
+#include "NameBlock.h"
 #include "common/FieldValidator.h"
 
 #include <QAbstractListModel>
@@ -36,9 +37,19 @@ class NameList : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // The bytes a search compares; an item no document could hold gets a
-    // byte no field holds, so it matches no search text.
-    const QByteArray& Bytes(int row) const { return rows_[row].bytes; }
+    // First row beginning with needle, or -1. An item no document could hold
+    // has a byte no field holds, so it matches no search text.
+    int FindPrefix(const QByteArray& needle) const
+    {
+        if (!block_.IsBuilt()) {
+            QList<QByteArray> names;
+            names.reserve(rows_.size());
+            for (const Row& row : rows_)
+                names.append(row.bytes);
+            block_.Build(names);
+        }
+        return block_.FindPrefix(TextMatcher(needle));
+    }
 
     void Replace(const QList<QByteArray>& names)
     {
@@ -47,6 +58,7 @@ public:
         rows_.reserve(names.size());
         for (const QByteArray& name : names)
             rows_.append({name, QString()});
+        block_.Drop();
         endResetModel();
     }
 
@@ -69,6 +81,7 @@ public:
         if (row.ownText.isNull())
             row.ownText = QLatin1String("");
         row.bytes = FromScreenText(row.ownText).value_or(QByteArray(1, '\0'));
+        block_.Drop();
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
@@ -84,6 +97,7 @@ public:
             return false;
         beginInsertRows(parent, row, row + count - 1);
         rows_.insert(row, count, {QByteArray(), QString()});
+        block_.Drop();
         endInsertRows();
         return true;
     }
@@ -94,6 +108,7 @@ public:
             return false;
         beginRemoveRows(parent, row, row + count - 1);
         rows_.remove(row, count);
+        block_.Drop();
         endRemoveRows();
         return true;
     }
@@ -104,6 +119,8 @@ private:
         QString ownText; // null: the screen text of bytes
     };
     QList<Row> rows_;
+    // The rows' bytes side by side, for the walk of a search; made at the first search after a change.
+    mutable NameBlock block_;
 };
 
 IncrementalSearchBox::IncrementalSearchBox(QWidget* parent) : QComboBox(parent)
@@ -148,11 +165,7 @@ int IncrementalSearchBox::FindPrefix(const QString& text)
     const auto needle = FromScreenText(text);
     if (!needle || needle->isEmpty())
         return -1;
-    const TextMatcher matcher(*needle);
-    for (int i = 0, n = names_->rowCount(); i < n; ++i)
-        if (matcher.IsPrefixOf(names_->Bytes(i)))
-            return i;
-    return -1;
+    return names_->FindPrefix(*needle);
 }
 
 void IncrementalSearchBox::Complete(int item)

@@ -217,6 +217,11 @@ TEST(SearchBox, FillKeepsShownTextAndClearAllEmpties)
     EXPECT_EQ(f.box->count(), 0);
     EXPECT_EQ(f.box->currentText(), "");
     EXPECT_EQ(f.box->SearchText(), "");
+    // A search after a new fill walks the new names, not those of the last search.
+    f.box->FillItems(Names({"tea", "one"}));
+    Play(f.box, "t");
+    EXPECT_EQ(f.box->currentText(), "tea");
+    EXPECT_EQ(f.box->currentIndex(), 0);
 }
 
 // The list over the field texts shows each as screen text, and items the

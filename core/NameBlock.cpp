@@ -1,0 +1,52 @@
+#include "NameBlock.h"
+
+#include "SecureWipe.h"
+
+NameBlock::~NameBlock() { Drop(); }
+
+void NameBlock::Build(const QList<QByteArray>& names)
+{
+    Drop();
+    qsizetype total = 0;
+    for (const QByteArray& name : names)
+        total += name.size();
+    bytes_.reserve(total);
+    names_.reserve(names.size());
+    for (const QByteArray& name : names) {
+        names_.append({bytes_.size(), qint32(name.size()), IsPlainAscii(name)});
+        bytes_.append(name);
+    }
+    built_ = true;
+}
+
+void NameBlock::Drop()
+{
+    WipeBytes(bytes_);
+    bytes_ = QByteArray();
+    names_ = QList<Name>();
+    built_ = false;
+}
+
+int NameBlock::FindEqual(const TextMatcher& matcher) const
+{
+    const char* bytes = bytes_.constData();
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        const Name& name = names_[i];
+        const QByteArrayView text(bytes + name.at, name.size);
+        if (name.plainAscii ? matcher.EqualsPlainAscii(text) : matcher.Equals(text))
+            return int(i);
+    }
+    return -1;
+}
+
+int NameBlock::FindPrefix(const TextMatcher& matcher) const
+{
+    const char* bytes = bytes_.constData();
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        const Name& name = names_[i];
+        const QByteArrayView text(bytes + name.at, name.size);
+        if (name.plainAscii ? matcher.IsPrefixOfPlainAscii(text) : matcher.IsPrefixOf(text))
+            return int(i);
+    }
+    return -1;
+}
