@@ -150,6 +150,16 @@ void BM_FindAccountLast(benchmark::State& state)
         benchmark::DoNotOptimize(doc.FindAccount(wanted));
 }
 
+// The same walk over a document read from its file, laid out in memory as an opened one.
+void BM_FindAccountLastRead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const auto read = DocumentCodec::ReadDocumentFile(WrittenFile(n), "bench password");
+    const QByteArray wanted = read.document.Accounts().last().toUpper();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read.document.FindAccount(wanted));
+}
+
 void BM_Generate99(benchmark::State& state)
 {
     for (auto _ : state)
@@ -166,5 +176,6 @@ BENCHMARK(BM_Memcpy)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortbyAccount)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortbyName)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAccountLast)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAccountLastRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate99)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
