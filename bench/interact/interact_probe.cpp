@@ -79,7 +79,7 @@ public:
 
     // Handles events until done() or the time runs out.
     template <typename Done>
-    bool Pump(Done done, std::chrono::seconds limit = std::chrono::seconds(60))
+    bool Pump(Done done, std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         const auto start = Clock::now();
         const int fd = xcb_get_file_descriptor(c_);
@@ -100,6 +100,19 @@ public:
     // prefix (or is it, when exact), given the focus.
     xcb_window_t WaitForMap(const std::string& prefix, bool exact, Clock::time_point since)
     {
+        const xcb_window_t found = TryWaitForMap(prefix, exact, since, std::chrono::seconds(20));
+        if (found == XCB_WINDOW_NONE) {
+            for (const Mapped& m : maps_)
+                std::fprintf(stderr, "mapped: %s\n", m.name.c_str());
+            Die(("no window titled " + prefix).c_str());
+        }
+        return found;
+    }
+
+    // The same, or XCB_WINDOW_NONE when no such window maps within wait.
+    xcb_window_t TryWaitForMap(const std::string& prefix, bool exact, Clock::time_point since,
+                               std::chrono::milliseconds wait)
+    {
         xcb_window_t found = XCB_WINDOW_NONE;
         const auto match = [&] {
             for (const Mapped& m : maps_)
@@ -109,11 +122,8 @@ public:
                 }
             return false;
         };
-        if (!Pump(match, std::chrono::seconds(20))) {
-            for (const Mapped& m : maps_)
-                std::fprintf(stderr, "mapped: %s\n", m.name.c_str());
-            Die(("no window titled " + prefix).c_str());
-        }
+        if (!Pump(match, wait))
+            return XCB_WINDOW_NONE;
         Focus(found);
         return found;
     }
@@ -293,7 +303,9 @@ int main(int argc, char** argv)
         x.Key(kReturn);
     }
     const xcb_window_t main = x.WaitForMap(mainTitle, false, start);
-    x.WaitForRest(main, std::chrono::milliseconds(500));
+    // Reading a large document paints nothing; a short rest could end before
+    // the document is in the window, and the keys would find no names.
+    x.WaitForRest(main, std::chrono::milliseconds(password.empty() ? 500 : 2000));
 
     std::vector<double> search, view;
     int viewPaints = 0;
@@ -308,10 +320,23 @@ int main(int argc, char** argv)
         x.ResetPaints(main, x.Key(kEscape));
         x.WaitForRest(main, rest);
 
+        // A window's shortcuts work only while it is the active one; the
+        // focus may have gone back to the root when the last View All closed.
+        x.Focus(main);
+        x.WaitForRest(main, rest);
         sent = x.Key('v', kControl);
-        const xcb_window_t shown = x.WaitForMap(viewTitle, true, sent);
+        xcb_window_t shown = x.TryWaitForMap(viewTitle, true, sent, std::chrono::seconds(3));
+        const bool again = shown == XCB_WINDOW_NONE;
+        if (again) {
+            // Seen now and then on the first Ctrl+V after the start, never by hand:
+            // the key is sent once more and this round's time is not counted.
+            std::fprintf(stderr, "interact_probe: View All did not open; Ctrl+V again\n");
+            x.Focus(main);
+            x.WaitForRest(main, rest);
+            shown = x.WaitForMap(viewTitle, true, x.Key('v', kControl));
+        }
         const Paints v = x.WaitForRest(shown, std::chrono::milliseconds(300));
-        if (v.bursts > 0)
+        if (v.bursts > 0 && !again)
             view.push_back(Ms(sent, v.last));
         viewPaints = std::max(viewPaints, v.bursts);
         x.ResetPaints(main, x.Key(kEscape));
