@@ -94,7 +94,17 @@ void BM_HashQt(benchmark::State& state, QCryptographicHash::Algorithm algorithm)
         benchmark::DoNotOptimize(QCryptographicHash::hash(bytes, algorithm));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+void BM_HashQHash(benchmark::State& state)
+{
+    QFile f(WrittenFile(int(state.range(0))));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qHash(QByteArrayView(bytes), size_t(0x9e3779b97f4a7c15ull)));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
 BENCHMARK(BM_HashGuard)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashQHash)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HashQt, sha256, QCryptographicHash::Sha256)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state)

@@ -6,11 +6,29 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QCryptographicHash>
+#include "SecureRandom.h"
+
+#include <QHash>
+
+#include <array>
 
 QByteArray GuardDigest(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    constexpr std::size_t parts = 16 / sizeof(std::size_t);
+    // Qt takes its fast path only for a key other than 0.
+    static const std::array<std::size_t, parts> keys = [] {
+        SecureRandom random;
+        std::array<std::size_t, parts> k{};
+        for (std::size_t& key : k)
+            while (key == 0)
+                key = std::size_t(random.Next64());
+        return k;
+    }();
+    // The length too: Qt's hash of a short text ignores zero bytes at its end.
+    std::array<std::uint64_t, 1 + parts> digest{std::uint64_t(bytes.size())};
+    for (std::size_t i = 0; i < parts; ++i)
+        digest[1 + i] = qHash(QByteArrayView(bytes), keys[i]);
+    return QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(sizeof(digest)));
 }
 
 FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, GuardDigest(bytes)}; }
@@ -73,7 +91,7 @@ bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
     // Always the bytes: a change of the same length with its time put back
     // shows in nothing else.
     const FileSnapshot now = Snapshot(known.path);
-    return now.exists != known.exists || now.sha256 != known.sha256;
+    return now.exists != known.exists || now.digest != known.digest;
 }
 
 QString BackupPathFor(const QString& backupFolder, const QString& documentPath)

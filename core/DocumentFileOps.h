@@ -9,14 +9,18 @@
 struct FileSnapshot {
     QString path; // empty: no file known
     bool exists = false;
-    QByteArray sha256;
+    QByteArray digest;
 
     // The snapshot of a file this program has just read or written whole.
     static FileSnapshot Of(const QString& path, const QByteArray& bytes);
 };
 
-// The change guard's digest of a file's bytes: BLAKE2b-256, Qt's fastest
-// cryptographic hash, so that no second library is loaded at every start.
+// The change guard's digest of a file's bytes: 128 bits of Qt's keyed hash
+// under keys drawn once a process. It runs at memory speed (AES instructions
+// where the processor has them, SipHash where not), where a cryptographic
+// hash of a very large document took longer than writing it; the guard needs
+// no more, since a digest is compared only within the process that made it
+// and never stored.
 QByteArray GuardDigest(const QByteArray& bytes);
 
 // The file work of the document commands, below the windows: one virtual per

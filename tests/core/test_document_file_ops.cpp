@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,18 +132,46 @@ TEST(ChangedSince, TheBytesDecide)
 
 namespace {
 
-// The guard's digest is BLAKE2b-256 itself (RFC 7693 with a 32-byte digest).
-TEST(GuardDigest, IsTheStandardDigest)
+// The guard's digest tells apart inputs a change of one bit, a byte more or a
+// zero byte more makes, and gives the same input the same digest.
+TEST(GuardDigest, TellsTheSmallestChangesApart)
 {
-    const struct {
-        QByteArray input;
-        const char* hex;
-    } cases[] = {
-        {"", "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8"},
-        {"abc", "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
+    QByteArray big(1 << 20, 'x');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char('0' + i % 10);
+    const auto flipped = [&](qsizetype at) {
+        QByteArray b = big;
+        b[at] = char(b[at] ^ 1);
+        return b;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(GuardDigest(c.input).toHex(), QByteArray(c.hex));
+    const QList<QByteArray> inputs = {
+        "",
+        QByteArray(1, '\0'),
+        QByteArray(2, '\0'),
+        "a",
+        "b",
+        "ab",
+        "ba",
+        big,
+        flipped(0),
+        flipped(big.size() / 2),
+        flipped(big.size() - 1),
+        big + '\0',
+        big.left(big.size() - 1),
+    };
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(GuardDigest(inputs[i]), GuardDigest(QByteArray(inputs[i].constData(), inputs[i].size())));
+        for (qsizetype j = i + 1; j < inputs.size(); ++j)
+            EXPECT_NE(GuardDigest(inputs[i]), GuardDigest(inputs[j])) << i << " against " << j;
+    }
+    // Every text of one and two bytes.
+    QSet<QByteArray> seen;
+    for (int a = 0; a < 256; ++a) {
+        seen.insert(GuardDigest(QByteArray(1, char(a))));
+        for (int b = 0; b < 256; ++b)
+            seen.insert(GuardDigest(QByteArray(1, char(a)) + char(b)));
+    }
+    EXPECT_EQ(seen.size(), 256 + 256 * 256);
 }
 
 // The snapshot of bytes just read or written is the snapshot a fresh read gives.
@@ -156,7 +185,7 @@ TEST(FileSnapshot, OfTheBytesEqualsAFreshRead)
     const FileSnapshot fresh = ops.Snapshot(path), given = FileSnapshot::Of(path, bytes);
     EXPECT_EQ(given.path, fresh.path);
     EXPECT_EQ(given.exists, fresh.exists);
-    EXPECT_EQ(given.sha256, fresh.sha256);
+    EXPECT_EQ(given.digest, fresh.digest);
     EXPECT_FALSE(ops.ChangedSince(given));
 }
 

@@ -228,7 +228,7 @@ TEST_F(DocumentCommandsSeam, TheSaveKnowsAndCopiesTheBytesItWrote)
         ASSERT_TRUE(written.startsWith(DocumentCodec::EncipherText("s", DocumentCodec::DocumentKey("secret"))));
         EXPECT_EQ(Contents(BackupPathFor(Path("backups"), file)), written);
         EXPECT_TRUE(QFileInfo(BackupPathFor(Path("backups"), file)).isFile());
-        EXPECT_EQ(files.Snapshot(file).sha256, FileSnapshot::Of(file, written).sha256);
+        EXPECT_EQ(files.Snapshot(file).digest, FileSnapshot::Of(file, written).digest);
         EXPECT_TRUE(commands.FileIsAsKnown(file));
         // and a change behind its back is still seen
         QByteArray changed = written;
