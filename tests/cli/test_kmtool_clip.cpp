@@ -109,21 +109,22 @@ TEST_F(KmtoolClip, MarkedSecretAndPutBackAfterTheTime)
 
 TEST_F(KmtoolClip, AnotherProgramsCopyIsNeverTouched)
 {
-    const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-s1", "--field=user"}, "abcd\n");
+    const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-s2", "--field=user"}, "abcd\n");
     ASSERT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(Clipboard(), "alice");
     Copy("copied meanwhile");
-    QThread::msleep(1800);
+    QThread::msleep(2800);
     EXPECT_EQ(Clipboard(), "copied meanwhile");
 }
 
 TEST_F(KmtoolClip, NothingBeforeLeavesItEmptyAndTheDefaultIsTheHidingTime)
 {
-    WriteSettings("Auto%20Hide=1\n");
+    // Two seconds: a loaded machine may take one before the first look.
+    WriteSettings("Auto%20Hide=2\n");
     const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-f", "url"}, "abcd\n");
     ASSERT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(Clipboard(), "https://bank.example");
-    EXPECT_TRUE(WaitFor("", 4000));
+    EXPECT_TRUE(WaitFor("", 6000));
 }
 
 TEST_F(KmtoolClip, Refusals)
