@@ -27,26 +27,28 @@ void NameBlock::Drop()
     built_ = false;
 }
 
-int NameBlock::FindEqual(const TextMatcher& matcher) const
+template <typename Test>
+int NameBlock::First(Test test) const
 {
     const char* bytes = bytes_.constData();
     for (qsizetype i = 0; i < names_.size(); ++i) {
         const Name& name = names_[i];
-        const QByteArrayView text(bytes + name.at, name.size);
-        if (name.plainAscii ? matcher.EqualsPlainAscii(text) : matcher.Equals(text))
+        if (test(QByteArrayView(bytes + name.at, name.size), name.plainAscii))
             return int(i);
     }
     return -1;
 }
 
+int NameBlock::FindEqual(const TextMatcher& matcher) const
+{
+    return First([&](QByteArrayView text, bool plainAscii) {
+        return plainAscii ? matcher.EqualsPlainAscii(text) : matcher.Equals(text);
+    });
+}
+
 int NameBlock::FindPrefix(const TextMatcher& matcher) const
 {
-    const char* bytes = bytes_.constData();
-    for (qsizetype i = 0; i < names_.size(); ++i) {
-        const Name& name = names_[i];
-        const QByteArrayView text(bytes + name.at, name.size);
-        if (name.plainAscii ? matcher.IsPrefixOfPlainAscii(text) : matcher.IsPrefixOf(text))
-            return int(i);
-    }
-    return -1;
+    return First([&](QByteArrayView text, bool plainAscii) {
+        return plainAscii ? matcher.IsPrefixOfPlainAscii(text) : matcher.IsPrefixOf(text);
+    });
 }

@@ -27,6 +27,9 @@ public:
     int FindPrefix(const TextMatcher& matcher) const;
 
 private:
+    template <typename Test>
+    int First(Test test) const;
+
     struct Name {
         qsizetype at;
         qint32 size;
