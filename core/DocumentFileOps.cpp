@@ -1,13 +1,11 @@
 #include "DocumentFileOps.h"
 
 #include "SafeFile.h"
+#include "SecureRandom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include "SecureRandom.h"
-
 #include <QHash>
 
 #include <array>
