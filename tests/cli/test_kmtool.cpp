@@ -3,7 +3,9 @@
 #include "KmtoolProcess.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "WaitUntil.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -335,8 +336,11 @@ TEST_F(KmtoolTest, AWriteNeverUndoesAnotherProgramsSave)
         case Meanwhile::Nothing: break;
         case Meanwhile::SameBytesNewTime: {
             const QByteArray bytes = ReadBytes(doc);
-            QThread::msleep(20);
+            const QDateTime before = QFileInfo(doc).lastModified();
             WriteBytes(doc, bytes);
+            QFile file(doc);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(before.addSecs(5), QFileDevice::FileModificationTime));
             break;
         }
         case Meanwhile::OtherSave:
@@ -599,13 +603,14 @@ TEST_F(KmtoolTest, NoCoreDumpsOfSecrets)
         QByteArray limits;
         struct stat st {};
         const QString proc = QStringLiteral("/proc/%1/").arg(p.processId());
-        for (int i = 0; i < 200; ++i) {
-            limits = ReadBytes(proc + "limits");
-            ::stat(QFile::encodeName(proc + "status").constData(), &st);
-            if (limits.contains("Max core file size        0                    0") && (!asNobody || st.st_uid == 0))
-                break;
-            QThread::msleep(10);
-        }
+        WaitUntil(
+            [&] {
+                limits = ReadBytes(proc + "limits");
+                ::stat(QFile::encodeName(proc + "status").constData(), &st);
+                return limits.contains("Max core file size        0                    0")
+                       && (!asNobody || st.st_uid == 0);
+            },
+            2000);
         EXPECT_TRUE(limits.contains("Max core file size        0                    0")) << limits.constData();
         if (asNobody) {
             EXPECT_EQ(st.st_uid, 0u) << "a dumpable process's /proc entry belongs to its user";
@@ -664,7 +669,7 @@ TEST_F(KmtoolTest, MessagesCarryTheSystemsReason)
     QFile::setPermissions(dir.path(), openFolder | QFile::WriteOwner);
     struct Case {
         const char* label;
-        bool asNobody; // as root; any other user meets the refusal as it is
+        bool asNobody; // met without powers over files, which root has
         QStringList args;
         QByteArray input;
         QByteArray err;
@@ -696,10 +701,12 @@ TEST_F(KmtoolTest, MessagesCarryTheSystemsReason)
         QProcess p;
         QStringList args = c.args;
         QString program = KMTOOL_PATH;
-        // Root passes every permission: the refusals are then met as another user.
-        if (c.asNobody && ::geteuid() == 0) {
-            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program} + args;
-            program = "setpriv";
+        // Root passes every permission. In a user namespace of its own, which
+        // anyone may make, nobody has a power over the machine's files, so the
+        // owner's bits decide there for root and for any other user alike.
+        if (c.asNobody) {
+            args = QStringList{"--user", "--", program} + args;
+            program = "unshare";
         }
         const Outcome r = RunProcess(p, program, args, c.input);
         EXPECT_EQ(r.code, 3);

@@ -2,14 +2,19 @@
 
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "WaitUntil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +22,9 @@ class KmtoolClip : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The helper kmtool leaves behind becomes this process's child, so a
+        // case can wait for its end.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
         ASSERT_TRUE(xvfb.waitForStarted(10000));
         QByteArray number;
@@ -64,14 +72,25 @@ protected:
     }
     bool WaitFor(const QByteArray& text, int ms = 5000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (Clipboard() != text) {
-            if (t.elapsed() > ms)
-                return false;
-            QThread::msleep(50);
+        return WaitUntil([&] { return Clipboard() == text; }, ms);
+    }
+    // The clip helper left by the last kmtool, 0 when there is none.
+    static pid_t Helper()
+    {
+        for (QDirIterator it("/proc"); it.hasNext();) {
+            const QByteArray stat = ReadBytes(it.next() + "/stat");
+            const qsizetype close = stat.lastIndexOf(')');
+            const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+            if (stat.contains("(kmtool-clip)") && fields.size() > 1 && fields[1].toInt() == ::getpid())
+                return pid_t(stat.left(stat.indexOf(' ')).toInt());
         }
-        return true;
+        return 0;
+    }
+    // Whether the helper runs on (it is not a zombie either).
+    static bool HelperRuns(pid_t helper) { return helper > 0 && ::waitpid(helper, nullptr, WNOHANG) == 0; }
+    static bool HelperEnds(pid_t helper, int ms)
+    {
+        return helper > 0 && WaitUntil([&] { return ::waitpid(helper, nullptr, WNOHANG) == helper; }, ms);
     }
     void WriteSettings(const QByteArray& options)
     {
@@ -99,12 +118,15 @@ TEST_F(KmtoolClip, MarkedSecretAndPutBackAfterTheTime)
     const QList<QByteArray> targets = Clipboard("TARGETS").split('\n');
     EXPECT_TRUE(targets.contains("x-kde-passwordManagerHint")) << Clipboard("TARGETS").constData();
     EXPECT_EQ(Clipboard("x-kde-passwordManagerHint"), "secret");
+    const pid_t helper = Helper();
     ASSERT_TRUE(WaitFor("what was there", 6000));
     EXPECT_GE(t.elapsed(), 2000);
-    // Put back, the old text is served on, without the mark.
-    QThread::msleep(300);
+    // Put back, the old text is served on, without the mark, until another program copies.
+    EXPECT_TRUE(HelperRuns(helper));
     EXPECT_EQ(Clipboard(), "what was there");
     EXPECT_FALSE(Clipboard("TARGETS").contains("x-kde-passwordManagerHint"));
+    Copy("copied later");
+    EXPECT_TRUE(HelperEnds(helper, 5000));
 }
 
 TEST_F(KmtoolClip, AnotherProgramsCopyIsNeverTouched)
@@ -112,8 +134,10 @@ TEST_F(KmtoolClip, AnotherProgramsCopyIsNeverTouched)
     const Outcome r = Run(KMTOOL_PATH, {"clip", doc, "bank", "-s2", "--field=user"}, "abcd\n");
     ASSERT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(Clipboard(), "alice");
+    const pid_t helper = Helper();
     Copy("copied meanwhile");
-    QThread::msleep(2800);
+    // Its copy taken, the helper has nothing more to do; once it has ended it touches nothing.
+    EXPECT_TRUE(HelperEnds(helper, 5000));
     EXPECT_EQ(Clipboard(), "copied meanwhile");
 }
 

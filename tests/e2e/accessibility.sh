@@ -38,13 +38,7 @@ start_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # A closed dialog may stay as a hidden window: only shown ones count.
-closed() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
+closed() { wait_window_hidden "$1" 5; }
 walker=$(dirname "$0")/a11y_walk.py
 walked=0
 # Walks the window captioned $1 (a pattern); the rest go to the walker.

@@ -25,11 +25,14 @@ trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/waits.sh"
 
-# KM_E2E_SHOTS=folder keeps screenshots; a picture waits a moment for the
-# window to draw, which only the picture needs.
+# KM_E2E_SHOTS=folder keeps screenshots; a picture waits for the windows to
+# finish drawing (two raw pictures in a row the same), which only the picture
+# needs.
+_screen_settled() { settled_picture "$work/screen" import -window root -depth 8 rgb:-; }
 shot() {
   [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
-  sleep 0.3
+  rm -f "$work/screen"
+  wait_until 3 "the screen to settle" _screen_settled || true
   import -window root "$KM_E2E_SHOTS/${SHOT_PREFIX:-}$1.png" || true
 }
 fail() {

@@ -111,7 +111,8 @@ main_b=$(unlock 'open sesame')
 pause true
 printf 'open sesame\nfrom-a\n' | "$kmtool" edit "$doc_a" "Account 001" --password >/dev/null || fail "edit on A"
 printf 'open sesame\npass-a\n' | "$kmtool" add "$doc_a" "Only A" >/dev/null || fail "add on A"
-sleep 1.1
+# A's change the older one, so that it is A's that becomes the conflict copy.
+touch -d "@$(($(date +%s) - 10))" "$doc_a"
 printf 'open sesame\nfrom-b\n' | "$kmtool" edit "$doc_b" "Account 001" --password >/dev/null || fail "edit on B"
 printf 'open sesame\npass-b\n' | "$kmtool" add "$doc_b" "Only B" >/dev/null || fail "add on B"
 pause false

@@ -37,6 +37,17 @@ wait_window_gone() { wait_until "${2:-10}" "the window '$1' to go" _no_window "$
 # after it is closed only hides).
 wait_window_hidden() { wait_until "${2:-10}" "the window '$1' to hide" _no_visible_window "$1"; }
 
+# Takes a picture with "${@:2}" (written to standard output) into $1; true
+# when it is the same as the picture $1 held before.
+settled_picture() {
+  local last=$1
+  shift
+  "$@" >"$last.next" 2>/dev/null || return 1
+  if cmp -s "$last.next" "$last"; then return 0; fi
+  mv -f "$last.next" "$last"
+  return 1
+}
+
 # Waits until file $1 exists.
 wait_for_file() { wait_until "${2:-10}" "the file $1" test -e "$1"; }
 

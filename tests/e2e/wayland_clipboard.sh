@@ -41,10 +41,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# A picture waits a moment for the window to draw, which only the picture needs.
+# A picture waits for the window to finish drawing, which only the picture needs.
+_screen_settled() { settled_picture "$work/screen" grim -t ppm -; }
 shot() {
   [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
-  sleep 0.3
+  rm -f "$work/screen"
+  wait_until 3 "the screen to settle" _screen_settled || true
   mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_$1.png" || true
 }
 fail() {

@@ -20,6 +20,7 @@ work=$3
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus XDG_RUNTIME_DIR=$work
 
 fail() { echo "kmupgrade_kills: $case: $*" >&2; exit 1; }
+source "$(dirname "$0")/../e2e/waits.sh"
 window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 
 # Types the folder and presses "Upgrade Now" in the window of the run started last.
@@ -32,10 +33,6 @@ upgrade() {
   xdotool key alt+u
 }
 
-ended() { # pid, tenths of a second to wait
-  for _ in $(seq "$2"); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
 
 # setup: standard (program and help), earlier (also copies kept by an earlier
 # upgrade), nohelp (the program alone).
@@ -100,7 +97,7 @@ for entry in "${cases[@]}"; do
   (strace -qq -y -o "$work/trace" "${args[@]}" "$program" 2>"$work/stderr" || echo $? >"$work/status") 2>/dev/null &
   app=$!
   upgrade
-  ended "$app" 100 || { kill "$app"; fail "the run was not killed"; }
+  wait_gone "$app" 10 || { kill "$app"; fail "the run was not killed"; }
   wait "$app"
   status=$(cat "$work/status" 2>/dev/null || echo 0)
   [[ $status == 137 ]] || fail "the run ended with $status, not killed: $(cat "$work/stderr")"
@@ -119,7 +116,7 @@ for entry in "${cases[@]}"; do
   [[ "$title" == Confirm ]] || fail "the second run showed '$title', not the confirmation"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  ended "$app" 100 || { kill "$app"; fail "the second run did not end"; }
+  wait_gone "$app" 10 || { kill "$app"; fail "the second run did not end"; }
   wait "$app" || fail "the second run ended with $?"
 
   expect() { [[ "$(cat "$inst/$1" 2>/dev/null)" == "$2" ]] || fail "$1 holds '$(cat "$inst/$1" 2>/dev/null)', not '$2'"; }

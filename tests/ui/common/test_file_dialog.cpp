@@ -74,8 +74,9 @@ TEST(FileDialog, ListsAFolderWithoutOpeningItsFiles)
                 for (int role : {Qt::DisplayRole, Qt::DecorationRole})
                     model->index(row, column, folder).data(role);
         }
-        // The icons come from a thread of the model's own.
-        QTest::qWait(300);
+        // A row is listed once its file's details, icon and type among them,
+        // are gathered; the dialog's end stops the model's gatherer thread
+        // before the files opened are read.
         dialog->reject();
     });
     FileDialogOptions options;

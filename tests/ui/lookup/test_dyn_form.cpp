@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -248,7 +250,12 @@ TEST(ViewAll, PaintedOnceWhenItAppears)
     qApp->installEventFilter(&count);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(300);
+    // The last paints come with the platform's maximised size: once the window
+    // has it and nothing is left to handle, every paint it causes is made.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.windowHandle()->frameGeometry() == form.screen()->availableGeometry(); }, 5000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     qApp->removeEventFilter(&count);
     EXPECT_EQ(count.paints.value(&form), 1);
     EXPECT_EQ(count.paints.value(form.SortGrid1->viewport()), 1);
