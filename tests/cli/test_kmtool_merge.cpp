@@ -21,30 +21,13 @@ AccountEntry E(const char* name, const char* password = "pw")
     return {name, "user", password, "https://example.org", "notes"};
 }
 
-AccountDocument Doc(const QList<AccountEntry>& entries)
-{
-    AccountDocument d;
-    d.ReplaceEntries(entries);
-    return d;
-}
-
-QList<AccountEntry> Entries(const QString& path, const QByteArray& password)
-{
-    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
-    EXPECT_TRUE(r.ok()) << r.message.toStdString();
-    QList<AccountEntry> entries;
-    for (int i = 0; i < r.document.EntryCount(); ++i)
-        entries << r.document.GetEntry(i);
-    return entries;
-}
-
 class KmtoolMerge : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        WriteDocument(doc, Doc({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
-        WriteDocument(copy, Doc({E("mail", "new"), E("shop"), E("train")}), "secret");
+        WriteDocument(doc, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        WriteDocument(copy, DocumentOf({E("mail", "new"), E("shop"), E("train")}), "secret");
     }
     QTemporaryDir dir;
     QString doc = dir.filePath("pw.kmd");
@@ -82,15 +65,15 @@ TEST_F(KmtoolMerge, AddsNewAccountsAndSettlesConflictsAsAsked)
         EXPECT_EQ(r.code, 0) << r.err.constData();
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(Entries(doc, "secret"), c.result);
+        EXPECT_EQ(ReadEntries(doc, "secret"), c.result);
     }
     // The copy is only read.
-    EXPECT_EQ(Entries(copy, "secret"), (QList<AccountEntry>{E("mail", "new"), E("shop"), E("train")}));
+    EXPECT_EQ(ReadEntries(copy, "secret"), (QList<AccountEntry>{E("mail", "new"), E("shop"), E("train")}));
 }
 
 TEST_F(KmtoolMerge, NothingNewWritesNothing)
 {
-    WriteDocument(copy, Doc({E("shop"), E("mail", "new")}), "secret");
+    WriteDocument(copy, DocumentOf({E("shop"), E("mail", "new")}), "secret");
     const QByteArray before = ReadBytes(doc);
     const Outcome r = Kmtool({"merge", doc, copy, "--prefer", "this"}, "secret\n");
     EXPECT_EQ(r.code, 0) << r.err.constData();
@@ -100,11 +83,11 @@ TEST_F(KmtoolMerge, NothingNewWritesNothing)
 
 TEST_F(KmtoolMerge, ACopyUnderAnotherPasswordIsAskedFor)
 {
-    WriteDocument(copy, Doc({E("train")}), "their own");
+    WriteDocument(copy, DocumentOf({E("train")}), "their own");
     const Outcome r = Kmtool({"merge", doc, copy}, "secret\ntheir own\n");
     EXPECT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(r.out, "1 added, 0 the same, 0 in conflict\n");
-    EXPECT_EQ(Entries(doc, "secret").last(), E("train"));
+    EXPECT_EQ(ReadEntries(doc, "secret").last(), E("train"));
 }
 
 struct RefusalCase {
@@ -122,7 +105,7 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
     const QString full = dir.filePath("full.kmd");
     WriteDocument(full, MakeDocument(99), "secret");
     const QString other = dir.filePath("other.kmd");
-    WriteDocument(other, Doc({E("a"), E("b"), E("c")}), "their own");
+    WriteDocument(other, DocumentOf({E("a"), E("b"), E("c")}), "their own");
 
     const RefusalCase cases[] = {
         {"wrong password", {doc, copy}, "secreT\n", 1, "kmtool: wrong password"},
@@ -158,12 +141,12 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
 
 TEST_F(KmtoolMerge, ASaveByAnotherProgramMeanwhileIsNeverUndone)
 {
-    WriteDocument(copy, Doc({E("train")}), "their own");
+    WriteDocument(copy, DocumentOf({E("train")}), "their own");
     KmtoolAtTerminal kmtool({"merge", doc, copy});
     ASSERT_TRUE(kmtool.Answer(QFile::encodeName("Password for " + doc + ": "), "secret"));
     // While kmtool waits for the copy's password, another kmtool changes the document.
     const QString theirs = dir.filePath("theirs.kmd");
-    WriteDocument(theirs, Doc({E("elsewhere")}), "secret");
+    WriteDocument(theirs, DocumentOf({E("elsewhere")}), "secret");
     ASSERT_EQ(Kmtool({"merge", doc, theirs}, "secret\n").code, 0);
     const QByteArray saved = ReadBytes(doc);
     ASSERT_TRUE(kmtool.Answer(QFile::encodeName("Password for " + copy + ": "), "their own"));

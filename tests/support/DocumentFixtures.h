@@ -23,6 +23,30 @@ inline AccountDocument MakeDocument(int n)
     return doc;
 }
 
+// A document of these entries, in this order.
+inline AccountDocument DocumentOf(const QList<AccountEntry>& entries)
+{
+    AccountDocument d;
+    d.ReplaceEntries(entries);
+    return d;
+}
+
+inline QList<AccountEntry> EntriesOf(const AccountDocument& document)
+{
+    QList<AccountEntry> out;
+    for (int i = 0; i < document.EntryCount(); ++i)
+        out << document.GetEntry(i);
+    return out;
+}
+
+// The entries of a .kmd file; fails the test when it does not read.
+inline QList<AccountEntry> ReadEntries(const QString& path, const QByteArray& password)
+{
+    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    return EntriesOf(r.document);
+}
+
 // Writes a .kmd fixture; fails the test when the codec refuses.
 inline void WriteDocument(const QString& path, const AccountDocument& document, const QByteArray& password)
 {

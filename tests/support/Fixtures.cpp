@@ -10,14 +10,6 @@
 
 #include <gtest/gtest.h>
 
-QList<AccountEntry> EntriesOf(const AccountDocument& document)
-{
-    QList<AccountEntry> out;
-    for (int i = 0; i < document.EntryCount(); ++i)
-        out << document.GetEntry(i);
-    return out;
-}
-
 QString StoreFileIn(const QString& folder) { return folder + QStringLiteral("/Keymarsh 2000.conf"); }
 
 std::unique_ptr<SettingsStore> StoreIn(const QString& folder)

@@ -14,8 +14,6 @@
 
 class TMainForm;
 
-QList<AccountEntry> EntriesOf(const AccountDocument& document);
-
 // A native store in a file of its own.
 std::unique_ptr<SettingsStore> StoreIn(const QString& folder);
 QString StoreFileIn(const QString& folder);

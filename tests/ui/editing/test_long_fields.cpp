@@ -42,13 +42,6 @@ QByteArray Long(const char* stem)
 
 QString Screen(const QByteArray& bytes) { return ToScreenText(bytes); }
 
-QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
-{
-    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
-    EXPECT_TRUE(r.ok()) << r.message.toStdString();
-    return EntriesOf(r.document);
-}
-
 const AccountEntry kShort{"Short", "sam", "s-pass", "short.example", "brief"};
 const AccountEntry kAllLong{Long("Name "), Long("user "), Long("pass "), Long("https://example.org/ "), Long("notes ")};
 
@@ -165,7 +158,7 @@ TEST(LongFields, EditorEditsKeepTheRestOfALongFieldThroughTheSave)
         EXPECT_EQ(EntriesOf(d.f.Documents().Document()), (QList<AccountEntry>{kShort, c.saved})) << c.name;
         Trigger(d.f, "Save1");
         EXPECT_FALSE(d.f.Documents().Document().Modified) << c.name;
-        const QList<AccountEntry> read = ReadBack(d.file, "secret");
+        const QList<AccountEntry> read = ReadEntries(d.file, "secret");
         ASSERT_EQ(read.size(), 2) << c.name;
         EXPECT_EQ(read[1].Description.size(), c.saved.Description.size()) << c.name;
         EXPECT_EQ(read, (QList<AccountEntry>{kShort, c.saved})) << c.name;
@@ -194,7 +187,7 @@ TEST(LongFields, APastedLongFieldReachesTheSavedDocumentFromTheWizard)
     rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
     rig.prompts.fileAnswers = {target};
     Trigger(f, "Save1");
-    EXPECT_EQ(ReadBack(target, "lock1"), (QList<AccountEntry>{{"Pasted", "", "", "", notes}}));
+    EXPECT_EQ(ReadEntries(target, "lock1"), (QList<AccountEntry>{{"Pasted", "", "", "", notes}}));
 }
 
 // Every line edit of these windows shows or edits a field, apart from the

@@ -36,20 +36,6 @@ AccountEntry E(const char* name, const char* password = "pw")
     return {name, "user", password, "https://example.org", "notes"};
 }
 
-AccountDocument Doc(const QList<AccountEntry>& entries)
-{
-    AccountDocument d;
-    d.ReplaceEntries(entries);
-    return d;
-}
-
-QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
-{
-    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
-    EXPECT_TRUE(r.ok()) << r.message.toStdString();
-    return EntriesOf(r.document);
-}
-
 ScriptedPrompts::DialogScript Press(const char* button)
 {
     return [button](QDialog& d) {
@@ -67,7 +53,7 @@ protected:
     void SetUp() override
     {
         rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
-        WriteDocument(file, Doc({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
     }
     void OpenQuietly()
     {
@@ -89,7 +75,7 @@ protected:
 
 TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
 {
-    WriteDocument(copy, Doc({E("mail", "new"), E("shop"), E("train")}), "secret");
+    WriteDocument(copy, DocumentOf({E("mail", "new"), E("shop"), E("train")}), "secret");
     const QByteArray before = ReadBytes(file);
     rig.prompts.answers = {PromptButton::Yes};
     rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
@@ -114,9 +100,9 @@ TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
                   "The accounts of " + copyName + " are saved in mine.kmd now. Move " + copyName
                       + " into the Backup Folder " + rig.Path("backups") + ", so that it stops syncing?",
                   kYesNo)});
-    EXPECT_EQ(ReadBack(file, "secret").size(), 5);
+    EXPECT_EQ(ReadEntries(file, "secret").size(), 5);
     EXPECT_FALSE(QFile::exists(copy));
-    EXPECT_EQ(ReadBack(rig.Path("backups/" + copyName), "secret").size(), 3);
+    EXPECT_EQ(ReadEntries(rig.Path("backups/" + copyName), "secret").size(), 3);
 
     // Moved away, it is not asked about again.
     rig.form->Sync().CheckFolder();
@@ -125,7 +111,7 @@ TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
 
 TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
 {
-    WriteDocument(copy, Doc({E("train")}), "secret");
+    WriteDocument(copy, DocumentOf({E("train")}), "secret");
     rig.prompts.answers = {PromptButton::No};
     ASSERT_TRUE(rig.Open(file, "secret"));
     EXPECT_EQ(rig.prompts.take().size(), 2u);
@@ -135,7 +121,7 @@ TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
 
     // A second copy appears: only it is asked about.
     const QString second = "mine (conflicted copy 2026-12-24 101500).kmd";
-    WriteDocument(rig.Path(second), Doc({E("bus")}), "secret");
+    WriteDocument(rig.Path(second), DocumentOf({E("bus")}), "secret");
     rig.prompts.answers = {PromptButton::Yes};
     rig.form->Sync().CheckFolder();
     EXPECT_EQ(rig.prompts.take(),
@@ -166,7 +152,7 @@ TEST_F(Sync, EachChoiceOfTheConflictDialog)
         {"cancel", "CancelButton", std::nullopt},
     };
     OpenQuietly();
-    WriteDocument(copy, Doc({E("mail", "new"), E("train")}), "secret");
+    WriteDocument(copy, DocumentOf({E("mail", "new"), E("train")}), "secret");
     const QList<AccountEntry> original = EntriesOf(Document());
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -186,7 +172,7 @@ TEST_F(Sync, EachChoiceOfTheConflictDialog)
 TEST_F(Sync, ACopyUnderAnotherPasswordIsAskedForAndADamagedOneRefused)
 {
     OpenQuietly();
-    WriteDocument(copy, Doc({E("train")}), "theirs");
+    WriteDocument(copy, DocumentOf({E("train")}), "theirs");
     const Shown asked = Input("Merge", "This document's password does not open " + copyName + ".\nIts password:");
 
     rig.prompts.inputAnswers = {QString("theirs")};
@@ -255,7 +241,7 @@ TEST_F(Sync, AMergePastTheLimitSaysHowManyDoNotFitAndMergesNothing)
 TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
 {
     OpenQuietly();
-    WriteDocument(file, Doc({E("elsewhere")}), "secret");
+    WriteDocument(file, DocumentOf({E("elsewhere")}), "secret");
     rig.form->Sync().CheckFolder();
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
@@ -270,14 +256,14 @@ TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
     const Shown asked = Input(
         "Reload",
         "Another program changed mine.kmd, and this document's password\ndoes not open it any more. Its password:");
-    WriteDocument(file, Doc({E("relocked")}), "new one");
+    WriteDocument(file, DocumentOf({E("relocked")}), "new one");
     rig.prompts.inputAnswers = {std::nullopt};
     rig.form->Sync().CheckFolder();
     rig.form->Sync().CheckFolder();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
 
-    WriteDocument(file, Doc({E("again")}), "new one");
+    WriteDocument(file, DocumentOf({E("again")}), "new one");
     rig.prompts.inputAnswers = {QString("new one")};
     rig.form->Sync().CheckFolder();
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{asked});
@@ -290,7 +276,7 @@ TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
     OpenQuietly();
     Document().SetField(0, AccountField::Password, "mine");
     Document().Modified = true;
-    WriteDocument(file, Doc({E("bank", "theirs"), E("mail", "old"), E("shop"), E("train")}), "secret");
+    WriteDocument(file, DocumentOf({E("bank", "theirs"), E("mail", "old"), E("shop"), E("train")}), "secret");
     rig.form->Sync().CheckFolder(); // unsaved changes are never reloaded away
     EXPECT_TRUE(rig.prompts.take().empty());
     EXPECT_EQ(Document().GetEntry(0).Password, QByteArray("mine"));
@@ -303,13 +289,13 @@ TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
     EXPECT_EQ(shown[0].buttons,
               (QList<PromptButton>{PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel}));
     EXPECT_EQ(shown[1], Exec("Merge Conflict (1 of 1)", "TConflictForm"));
-    EXPECT_EQ(ReadBack(file, "secret"),
+    EXPECT_EQ(ReadEntries(file, "secret"),
               (QList<AccountEntry>{E("bank", "mine"), E("mail", "old"), E("shop"), E("train")}));
     EXPECT_FALSE(Document().Modified);
 
     // A merge cancelled in its dialog saves nothing.
     Document().Modified = true;
-    WriteDocument(file, Doc({E("bank", "again")}), "secret");
+    WriteDocument(file, DocumentOf({E("bank", "again")}), "secret");
     const QByteArray theirs = ReadBytes(file);
     rig.prompts.answers = {PromptButton::Merge};
     rig.prompts.OnceDialog("TConflictForm", Press("CancelButton"));
@@ -324,7 +310,7 @@ TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
     OpenQuietly();
     rig.form->Sync().Watch().SetQuietTime(50);
     const QString incoming = rig.Path(".syncthing.mine.kmd.tmp");
-    WriteDocument(incoming, Doc({E("synced")}), "secret");
+    WriteDocument(incoming, DocumentOf({E("synced")}), "secret");
     ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(file).constData()), 0);
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired() && Document().EntryCount() != 1)
@@ -332,7 +318,7 @@ TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("synced")});
 
     // Watched again after the rename: a second replacement is seen too.
-    WriteDocument(incoming, Doc({E("synced"), E("twice")}), "secret");
+    WriteDocument(incoming, DocumentOf({E("synced"), E("twice")}), "secret");
     ASSERT_EQ(::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(file).constData()), 0);
     const QDeadlineTimer again(5000);
     while (!again.hasExpired() && Document().EntryCount() != 2)
