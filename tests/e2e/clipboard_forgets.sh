@@ -19,10 +19,18 @@ SHOT_PREFIX=forgets_
 source "$(dirname "$0")/common.sh"
 
 tray_pid=
-trap 'cleanup; kill $tray_pid 2>/dev/null || true' EXIT
+bus_pid=
+a11y_pid=
+trap 'cleanup; kill $tray_pid $a11y_pid $bus_pid 2>/dev/null || true' EXIT
 trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
 tray_pid=$!
 panel=$(wait_for_window panel) || fail "trayer did not start"
+
+# The countdown's end masks the fields shown; only the accessibility bus
+# tells that from outside.
+start_accessibility_bus
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+masked() { "$(dirname "$0")/a11y_find.py" "$pid" "check box" 'Hide \(mask\) account' --checked; }
 
 # A hiding time of 3: the fields mask two ticks after each lookup, so our
 # copy lives at least one tick, long enough to be seen from outside.
@@ -53,8 +61,7 @@ xdotool key BackSpace
 xdotool type --delay 30 '7'
 copy_password theirs
 echo -n "theirs" | xclip -selection clipboard
-# Nothing shows the countdown's end from outside: wait past it.
-sleep 2.5
+wait_until 10 "the countdown's end to mask the fields" masked || fail "the fields did not mask at the countdown's end"
 [[ "$(clipboard)" == theirs ]] || fail "another program's copy became '$(clipboard)' at the countdown's end"
 
 # The countdown has ended: the fields shown by hand stay shown, and only the

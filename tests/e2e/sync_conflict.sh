@@ -17,9 +17,11 @@ source "$(dirname "$0")/common.sh"
 
 stpids=()
 pidb=
+bus_pid=
+a11y_pid=
 stop_all() {
   [[ -n "$pidb" ]] && kill "$pidb" 2>/dev/null || true
-  for p in "${stpids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${stpids[@]}" $a11y_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
   for p in "${stpids[@]}"; do wait "$p" 2>/dev/null || true; done
   [[ -n "${KM_E2E_DEBUG:-}" ]] && cp -r "$work" "$KM_E2E_DEBUG" || true
   cleanup
@@ -101,7 +103,10 @@ printf 'half a save' > "$work/a/docs/.pw.kmd.kmsave-Ab12Cd"
 
 printf '[Options]\nBackup%%20Files=1\nBackup%%20Folder=%s\n' "$work/backups" > "$conf"
 
-# The keeper on B, its document untouched.
+# The keeper on B, its document untouched; what it shows reaches the
+# accessibility bus, where the test sees it reload.
+start_accessibility_bus
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 "$keymarsh" "@$doc_b" > "$work/keymarsh_b.log" 2>&1 &
 pidb=$!
 main_b=$(unlock 'open sesame')
@@ -182,7 +187,8 @@ wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after 
 # B's keeper reloaded it (once the folder was quiet for a moment): its save
 # asks nothing about another program's change and writes the merged accounts
 # back.
-sleep 1
+reloaded() { "$(dirname "$0")/a11y_find.py" "$pidb" "list item" "Only A"; }
+wait_until 10 "B's keeper to reload the merge" reloaded || fail "B's keeper did not reload the merged document"
 wait_handled "$main_b"
 wait_handled "$main_b" xdotool windowfocus --sync "$main_b" key ctrl+s
 shot b_saved
