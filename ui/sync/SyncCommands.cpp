@@ -230,7 +230,15 @@ bool SyncCommands::MergeVersion(const QString& path)
     return true;
 }
 
-bool SyncCommands::MergeOutside(const QString& path) { return MergeVersion(path); }
+bool SyncCommands::MergeOutside(const QString& path)
+{
+    // A save while hidden (the tray's Close) merges nothing: the merge shows
+    // the other version's accounts, and the tray password was not given.
+    // The save stops and the program stays hidden.
+    if (host_.Hidden())
+        return false;
+    return MergeVersion(path);
+}
 
 void SyncCommands::DocumentSaved(const QString& path)
 {

@@ -247,6 +247,35 @@ TEST(SafeTray, EdgeCases)
              EXPECT_TRUE(r.form->Documents().Document().Modified);
              EXPECT_EQ(r.form->Documents().Document().EntryCount(), 3);
          }},
+        {"close from the tray, modified document changed outside, Merge: nothing merged, stays in the tray",
+         [](TrayRig& r) {
+             r.form->Documents().Document().Modified = true;
+             r.Hide({"Secret"});
+             AccountDocument planted = MakeDocument(4);
+             planted.SetField(0, AccountField::Password, "planted");
+             WriteDocument(r.Path("mine.kmd"), planted, "letmein");
+             const QByteArray outside = ReadBytes(r.Path("mine.kmd"));
+             r.prompts.answers = {PromptButton::Yes, PromptButton::Yes, PromptButton::Merge};
+             r.Pick("Close2");
+             // No merge password box, no conflict form with both passwords.
+             EXPECT_EQ(r.prompts.take(),
+                       (std::vector<Shown>{TrayDialog("Safe Tray"), kDisable, kSaveQuestion,
+                                           ScriptedPrompts::Message(
+                                               MessageKind::Confirm,
+                                               "The file " + r.Path("mine.kmd")
+                                                   + " was changed by another program since it was opened. "
+                                                     "Merge its accounts into this copy, or replace it with "
+                                                     "this copy?",
+                                               {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})}));
+             EXPECT_EQ(ReadBytes(r.Path("mine.kmd")), outside);
+         },
+         {},
+         true,
+         false,
+         [](TrayRig& r) {
+             EXPECT_TRUE(r.form->Documents().Document().Modified);
+             EXPECT_EQ(r.form->Documents().Document().EntryCount(), 3);
+         }},
         {"close from the tray, modified document, not saved: ends",
          [](TrayRig& r) {
              r.form->Documents().Document().Modified = true;
