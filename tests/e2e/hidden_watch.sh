@@ -4,10 +4,18 @@
 # password and a conflict copy planted beside it bring up no window and no
 # box, as xdotool and a screen reader (AT-SPI) find them. After the tray
 # password the window comes back and the keeper asks: the Reload password
-# first, then about the copy. KM_E2E_SHOTS=folder keeps screenshots.
+# first, then about the copy. The keeper's inotify watches are read from
+# /proc, which takes CAP_SYS_PTRACE over it (it makes itself undumpable):
+# root has it; an ordinary user runs the test in a user namespace of its own,
+# where it is root over the program it starts. KM_E2E_SHOTS=folder keeps
+# screenshots.
 set -euo pipefail
 keymarsh=$1
 fixture=$2
+
+if [[ $(id -u) != 0 ]]; then
+  exec unshare --user --map-root-user "$0" "$@"
+fi
 
 SHOT_PREFIX=hidden_watch_
 source "$(dirname "$0")/common.sh"
