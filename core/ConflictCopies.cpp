@@ -41,9 +41,19 @@ bool IsConflictCopyName(const QString& documentName, const QString& candidate)
     return false;
 }
 
+QString RealFilePath(const QString& documentPath)
+{
+    const QFileInfo link(documentPath);
+    if (!link.isSymLink())
+        return documentPath;
+    // A dangling link still says where the file belongs.
+    const QString real = link.canonicalFilePath();
+    return real.isEmpty() ? link.symLinkTarget() : real;
+}
+
 QStringList FindConflictCopies(const QString& documentPath)
 {
-    const QFileInfo document(documentPath);
+    const QFileInfo document(RealFilePath(documentPath));
     const QDir folder = document.dir();
     QStringList copies;
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);

@@ -15,6 +15,12 @@
 // named documentName.
 bool IsConflictCopyName(const QString& documentName, const QString& candidate);
 
+// The file documentPath names: a link followed to its end (a sync program
+// writes its copies beside the real file, named after it); any other path as
+// it is.
+QString RealFilePath(const QString& documentPath);
+
 // The conflict copies of the file at documentPath in its folder, by name:
-// regular files only, as paths in the same form as documentPath's folder.
+// regular files only, as paths in the same form as documentPath's folder. For
+// a link, those beside the file it leads to, as paths in that file's folder.
 QStringList FindConflictCopies(const QString& documentPath);

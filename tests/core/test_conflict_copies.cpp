@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct NameRow {
@@ -63,6 +68,62 @@ TEST(ConflictCopies, FoundInTheDocumentsFolderByName)
     EXPECT_EQ(FindConflictCopies(doc), (QStringList{dir.filePath("pw (conflicted copy 2026-12-24 091502).kmd"),
                                                     dir.filePath("pw.sync-conflict-20261224-081502-AAAAAAA.kmd"),
                                                     dir.filePath("pw.sync-conflict-20261224-091502-BBBBBBB.kmd")}));
+}
+
+// Opened through a link, the document's copies are the ones beside the file
+// it leads to, named after that file: a sync program keeps only that one.
+TEST(ConflictCopies, ThroughALinkFoundBesideTheRealFile)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    // Paths as a link's end gives them, in case the temporary folder is reached by a link itself.
+    const QDir dir(QDir(temporary.path()).canonicalPath());
+    QDir root(dir);
+    ASSERT_TRUE(root.mkpath("home") && root.mkpath("Sync") && root.mkpath("elsewhere"));
+    for (const char* name :
+         {"Sync/passwords.kmd", "Sync/passwords.sync-conflict-20261224-091502-BBBBBBB.kmd",
+          "Sync/pw.sync-conflict-20261224-091502-CCCCCCC.kmd", "home/pw.sync-conflict-20261224-091502-AAAAAAA.kmd"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+    }
+    const QString real = dir.filePath("Sync/passwords.kmd");
+    const QStringList beside{dir.filePath("Sync/passwords.sync-conflict-20261224-091502-BBBBBBB.kmd")};
+    struct Row {
+        const char* label;
+        std::vector<std::pair<QString, QString>> links; // link, target (relative targets as written)
+        QString document;
+        QString realFile;
+        QStringList copies;
+    };
+    const Row rows[] = {
+        {"a link to the real file", {{"home/pw.kmd", real}}, "home/pw.kmd", real, beside},
+        {"a relative link", {{"home/pw.kmd", "../Sync/passwords.kmd"}}, "home/pw.kmd", real, beside},
+        {"a link to a link",
+         {{"elsewhere/step.kmd", real}, {"home/pw.kmd", dir.filePath("elsewhere/step.kmd")}},
+         "home/pw.kmd",
+         real,
+         beside},
+        // Gone for a moment while a sync program swaps it: still its folder.
+        {"a dangling link",
+         {{"home/pw.kmd", dir.filePath("Sync/gone.kmd")}},
+         "home/pw.kmd",
+         dir.filePath("Sync/gone.kmd"),
+         QStringList{}},
+        {"no link", {}, "Sync/passwords.kmd", dir.filePath("Sync/passwords.kmd"), beside},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const auto& [link, target] : row.links) {
+            QFile::remove(dir.filePath(link));
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath(link)).constData()), 0);
+        }
+        const QString document = dir.filePath(row.document);
+        EXPECT_EQ(RealFilePath(document), row.realFile);
+        EXPECT_EQ(FindConflictCopies(document), row.copies);
+        for (const auto& [link, target] : row.links)
+            ASSERT_TRUE(QFile::remove(dir.filePath(link)));
+    }
 }
 
 } // namespace

@@ -96,6 +96,8 @@ void ScriptedPrompts::OnceDialog(const QString& objectName, DialogScript script)
 PromptButton ScriptedPrompts::message(MessageKind kind, const QString& text, const QList<PromptButton>& buttons)
 {
     shown.push_back(Message(kind, text, buttons));
+    if (onMessage)
+        onMessage(Shown(shown.back())); // a copy: the callback may show another box
     if (answers.empty()) {
         ADD_FAILURE() << "unanswered message: " << shown.back();
         if (buttons.contains(PromptButton::Cancel))

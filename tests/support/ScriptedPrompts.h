@@ -44,6 +44,7 @@ public:
     std::deque<std::optional<QString>> fileAnswers;  // openFile(), saveFile()
     std::deque<bool> printAnswers;                   // print()
     std::function<void(QPrinter&)> onPrint;          // what the user sets in the print dialog
+    std::function<void(const Shown&)> onMessage;     // runs while each message box is up
     std::vector<FileDialogOptions> fileDialogs;      // as each file dialog was set up
 
     // Drives a dialog passed to exec(): found by its object name (its class's

@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -37,7 +39,10 @@ QString MenuText(const QString& caption)
 // The sync commands' way to the window and the document commands.
 class DocumentSyncHost : public SyncHost {
 public:
-    DocumentSyncHost(KeeperWindow& window, DocumentCommands& documents) : window_(window), documents_(documents) {}
+    DocumentSyncHost(KeeperWindow& window, DocumentCommands& documents, std::function<bool()> hidden)
+        : window_(window), documents_(documents), hidden_(std::move(hidden))
+    {
+    }
     void ShowStatus(const QString& text) override { window_.ShowStatus(text); }
     void RefreshLookup() override { window_.RefreshLookup(); }
     bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
@@ -45,10 +50,12 @@ public:
     {
         documents_.Reload(read, file, password);
     }
+    bool Hidden() override { return hidden_(); }
 
 private:
     KeeperWindow& window_;
     DocumentCommands& documents_;
+    std::function<bool()> hidden_;
 };
 
 } // namespace
@@ -82,7 +89,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
-    syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_);
+    syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_, [this] { return tray_ && tray_->InSafeTray(); });
     sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
     documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
                           [this](const QString& path) { sync_->DocumentSaved(path); },
@@ -332,6 +339,10 @@ void TMainForm::ShowWindow()
     show();
     raise();
     activateWindow();
+    // What the folder watch noticed while the window was hidden, once the
+    // tray has let go of it.
+    QMetaObject::invokeMethod(
+        this, [this] { RunCommand([this] { sync_->CheckFolder(); }); }, Qt::QueuedConnection);
 }
 
 // ---- the design's handlers ----

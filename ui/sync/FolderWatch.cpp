@@ -1,5 +1,7 @@
 #include "sync/FolderWatch.h"
 
+#include "ConflictCopies.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -45,9 +47,19 @@ void FolderWatch::Rewatch()
 {
     if (path_.isEmpty())
         return;
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!watcher_->directories().contains(folder))
-        watcher_->addPath(folder);
+    // Through a link, the real file's folder is where a sync program writes
+    // (its copies, its replacement); the link's own folder may retarget it.
+    QStringList folders{QFileInfo(path_).absolutePath()};
+    const QString real = RealFilePath(path_);
+    if (real != path_)
+        folders << QFileInfo(real).absolutePath();
+    const QStringList watched = watcher_->directories();
+    for (const QString& folder : watched)
+        if (!folders.contains(folder))
+            watcher_->removePath(folder);
+    for (const QString& folder : folders)
+        if (!watcher_->directories().contains(folder) && QFileInfo(folder).isDir())
+            watcher_->addPath(folder);
     // A file replaced by a rename is no longer the one watched.
     if (!watcher_->files().isEmpty())
         watcher_->removePaths(watcher_->files());

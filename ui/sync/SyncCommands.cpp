@@ -67,7 +67,9 @@ void SyncCommands::DocumentClosed()
 
 void SyncCommands::CheckFolder()
 {
-    if (!document_.DocumentLoaded || document_.FileName.isEmpty())
+    // Hidden, nothing is asked: a box would show the document to whoever
+    // can write into its folder, without the tray password.
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || host_.Hidden())
         return;
     // Never under an open dialog, which may be editing the document.
     if (busy_ || QApplication::activeModalWidget()) {
@@ -90,6 +92,9 @@ void SyncCommands::ReloadOutsideChange()
         return;
     if (!declined_.path.isEmpty() && !files_.ChangedSince(declined_))
         return;
+    // Taken before any box: a writer that finishes while one is up has made
+    // a version not declined yet.
+    const FileSnapshot asked = files_.Snapshot(path);
     QByteArray password;
     FileSnapshot file;
     const std::optional<AccountDocument> read = ReadVersion(
@@ -102,7 +107,7 @@ void SyncCommands::ReloadOutsideChange()
             .arg(path),
         &password, &file);
     if (!read) {
-        declined_ = files_.Snapshot(path);
+        declined_ = asked;
         return;
     }
     declined_ = {};
@@ -112,7 +117,7 @@ void SyncCommands::ReloadOutsideChange()
 
 void SyncCommands::AskAboutCopies()
 {
-    if (!document_.DocumentLoaded || document_.FileName.isEmpty())
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || host_.Hidden())
         return;
     Busy busy(busy_);
     for (const QString& copy : FindConflictCopies(document_.FileName)) {
@@ -225,7 +230,15 @@ bool SyncCommands::MergeVersion(const QString& path)
     return true;
 }
 
-bool SyncCommands::MergeOutside(const QString& path) { return MergeVersion(path); }
+bool SyncCommands::MergeOutside(const QString& path)
+{
+    // A save while hidden (the tray's Close) merges nothing: the merge shows
+    // the other version's accounts, and the tray password was not given.
+    // The save stops and the program stays hidden.
+    if (host_.Hidden())
+        return false;
+    return MergeVersion(path);
+}
 
 void SyncCommands::DocumentSaved(const QString& path)
 {

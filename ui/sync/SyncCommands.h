@@ -26,6 +26,9 @@ public:
     virtual bool FileIsAsKnown(const QString& path) = 0;
     // Puts read in place of the open document, as read from file.
     virtual void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) = 0;
+    // Whether the program is hidden behind its tray password: then it shows
+    // nothing, and what the folder watch noticed waits for the window's return.
+    virtual bool Hidden() = 0;
 };
 
 // A document in a folder a sync program keeps: its conflict copies are found
@@ -47,7 +50,8 @@ public:
     bool MergeOutside(const QString& path);
 
     // What the watch runs when the folder has changed: an outside change of
-    // the file, then conflict copies not asked about yet.
+    // the file, then conflict copies not asked about yet. While the host is
+    // hidden it does nothing; the window's return runs it again.
     void CheckFolder();
     // Merges the version at path into the open document; true when merged.
     bool MergeVersion(const QString& path);

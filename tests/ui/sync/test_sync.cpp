@@ -304,6 +304,65 @@ TEST_F(Sync, WithUnsavedChangesTheSaveMergesTheOutsideVersion)
     EXPECT_EQ(ReadBytes(file), theirs);
 }
 
+// A writer that writes the file in place in two steps: the first half shows
+// "cannot be read"; the whole file, written while that box is up, is a
+// version not seen yet and is reloaded at the next check.
+TEST_F(Sync, AFileCompletedWhileItsErrorIsUpIsReloadedAtTheNextCheck)
+{
+    OpenQuietly();
+    const QString whole = rig.Path("whole.kmd");
+    WriteDocument(whole, DocumentOf({E("bank", "2"), E("written in two steps")}), "secret");
+    const QByteArray bytes = ReadBytes(whole);
+    WriteBytes(file, bytes.left(bytes.size() / 2));
+    rig.prompts.answers = {PromptButton::OK};
+    rig.prompts.onMessage = [&](const Shown&) { WriteBytes(file, bytes); };
+    rig.form->Sync().CheckFolder();
+    rig.prompts.onMessage = nullptr;
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Error, file + " cannot be read: List index out of bounds (9)", {PromptButton::OK})});
+    EXPECT_EQ(EntriesOf(Document()), (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop")}));
+
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(EntriesOf(Document()), (QList<AccountEntry>{E("bank", "2"), E("written in two steps")}));
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
+}
+
+// A document opened through a link (~/pw.kmd -> ~/Sync/passwords.kmd): the
+// sync program writes its copies beside the real file, named after it.
+TEST_F(Sync, ThroughALinkTheCopiesBesideTheRealFileAreAskedAbout)
+{
+    ASSERT_TRUE(QDir(rig.dir.path()).mkpath("Sync"));
+    const QString real = rig.Path("Sync/passwords.kmd");
+    ASSERT_TRUE(QFile::rename(file, real));
+    ASSERT_TRUE(QFile::link(real, file));
+    const QString first = "passwords.sync-conflict-20261224-091502-ABCD2EF.kmd";
+    WriteDocument(rig.Path("Sync/" + first), DocumentOf({E("train")}), "secret");
+    // Beside the link, named after it: no sync program wrote that.
+    WriteDocument(copy, DocumentOf({E("decoy")}), "secret");
+    const QString asked = "mine.kmd was changed on another machine at the same time, and the sync program kept that "
+                          "version as %1. Merge its accounts into this document?";
+    rig.prompts.answers = {PromptButton::No};
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], ScriptedPrompts::Message(MessageKind::Confirm, asked.arg(first), kYesNo));
+
+    // The real watch sees a copy that appears in the real file's folder.
+    rig.form->Sync().Watch().SetQuietTime(50);
+    const QString second = "passwords (conflicted copy 2026-12-24 101500).kmd";
+    rig.prompts.answers = {PromptButton::Yes};
+    WriteDocument(rig.Path("Sync/" + second), DocumentOf({E("bus")}), "secret");
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && Document().EntryCount() != 4)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, asked.arg(second), kYesNo)});
+    ASSERT_EQ(Document().EntryCount(), 4);
+    EXPECT_EQ(Document().GetEntry(3), E("bus"));
+}
+
 // The real watch: the file replaced by a rename, as sync programs do.
 TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
 {

@@ -1,7 +1,10 @@
+#include "DocumentFixtures.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "frame/TMainForm.h"
 #include "lookup/AccountLookup.h"
+#include "sync/FolderWatch.h"
+#include "sync/SyncCommands.h"
 #include "tray/SafeTray.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -243,6 +247,35 @@ TEST(SafeTray, EdgeCases)
              EXPECT_TRUE(r.form->Documents().Document().Modified);
              EXPECT_EQ(r.form->Documents().Document().EntryCount(), 3);
          }},
+        {"close from the tray, modified document changed outside, Merge: nothing merged, stays in the tray",
+         [](TrayRig& r) {
+             r.form->Documents().Document().Modified = true;
+             r.Hide({"Secret"});
+             AccountDocument planted = MakeDocument(4);
+             planted.SetField(0, AccountField::Password, "planted");
+             WriteDocument(r.Path("mine.kmd"), planted, "letmein");
+             const QByteArray outside = ReadBytes(r.Path("mine.kmd"));
+             r.prompts.answers = {PromptButton::Yes, PromptButton::Yes, PromptButton::Merge};
+             r.Pick("Close2");
+             // No merge password box, no conflict form with both passwords.
+             EXPECT_EQ(r.prompts.take(),
+                       (std::vector<Shown>{TrayDialog("Safe Tray"), kDisable, kSaveQuestion,
+                                           ScriptedPrompts::Message(
+                                               MessageKind::Confirm,
+                                               "The file " + r.Path("mine.kmd")
+                                                   + " was changed by another program since it was opened. "
+                                                     "Merge its accounts into this copy, or replace it with "
+                                                     "this copy?",
+                                               {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})}));
+             EXPECT_EQ(ReadBytes(r.Path("mine.kmd")), outside);
+         },
+         {},
+         true,
+         false,
+         [](TrayRig& r) {
+             EXPECT_TRUE(r.form->Documents().Document().Modified);
+             EXPECT_EQ(r.form->Documents().Document().EntryCount(), 3);
+         }},
         {"close from the tray, modified document, not saved: ends",
          [](TrayRig& r) {
              r.form->Documents().Document().Modified = true;
@@ -271,6 +304,86 @@ TEST(SafeTray, EdgeCases)
             c.check(rig);
         else
             EXPECT_EQ(rig.form->Documents().Document().FileName, before) << "the document stays as it was";
+    }
+}
+
+// Hidden behind its tray password the program shows nothing: what the
+// folder watch noticed meanwhile (a conflict copy anyone who can write into
+// the folder may plant, an outside change) waits, and comes after the tray
+// password. A box before it would show the document without it.
+TEST(SafeTray, HiddenTheFolderWatchAsksNothingUntilTheTrayPassword)
+{
+    const QString copyName = "mine.sync-conflict-20270102-110000-ABCD2EF.kmd";
+    const QList<PromptButton> yesNo{PromptButton::Yes, PromptButton::No};
+    struct Case {
+        const char* name;
+        std::function<void(TrayRig&)> plant;
+        std::function<void(TrayRig&)> answer; // the box after the tray password
+        std::optional<Shown> box;             // after the tray password; %1: the file
+        int entriesAfter;
+    };
+    const Case cases[] = {
+        {"a conflict copy", [&](TrayRig& r) { WriteDocument(r.Path(copyName), MakeDocument(5), "letmein"); },
+         [](TrayRig& r) { r.prompts.answers.push_back(PromptButton::Yes); },
+         ScriptedPrompts::Message(MessageKind::Confirm,
+                                  "mine.kmd was changed on another machine at the same time, and the sync program "
+                                  "kept that version as "
+                                      + copyName + ". Merge its accounts into this document?",
+                                  yesNo),
+         5},
+        {"the file under another password",
+         [](TrayRig& r) { WriteDocument(r.Path("mine.kmd"), MakeDocument(4), "planted"); },
+         [](TrayRig& r) { r.prompts.inputAnswers.push_back(std::nullopt); },
+         Shown{ScriptedPrompts::Family::Input,
+               "Reload",
+               "Another program changed mine.kmd, and this document's password\ndoes not open it any more. Its "
+               "password:",
+               {}},
+         3},
+        {"the file half written",
+         [](TrayRig& r) {
+             WriteDocument(r.Path("whole.kmd"), MakeDocument(4), "letmein");
+             const QByteArray whole = ReadBytes(r.Path("whole.kmd"));
+             WriteBytes(r.Path("mine.kmd"), whole.left(whole.size() / 2));
+         },
+         [](TrayRig& r) { r.prompts.answers.push_back(PromptButton::OK); },
+         ScriptedPrompts::Message(MessageKind::Error, "%1 cannot be read: List index out of bounds (15)",
+                                  {PromptButton::OK}),
+         3},
+        {"the file changed under the same password: reloaded only after",
+         [](TrayRig& r) { WriteDocument(r.Path("mine.kmd"), MakeDocument(4), "letmein"); }, [](TrayRig&) {},
+         std::nullopt, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayRig rig;
+        std::vector<Shown> after{TrayDialog("Unhide...")};
+        if (c.box) {
+            after.push_back(*c.box);
+            after.back().text.replace("%1", rig.Path("mine.kmd"));
+        }
+        rig.Hide({"Secret"});
+        rig.prompts.take();
+        c.plant(rig);
+        // What the watch runs once the folder is quiet, twice: the first
+        // check leaves nothing behind that lets the second one show a box.
+        for (int i = 0; i < 2; ++i) {
+            emit rig.form->Sync().Watch().Changed();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(rig.prompts.take().empty());
+        EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 3);
+        EXPECT_FALSE(rig.form->Documents().Document().Modified);
+
+        // Still waiting when the tray password is not given.
+        rig.Pick("Unhide1", {});
+        EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{TrayDialog("Unhide...")});
+
+        c.answer(rig);
+        rig.Pick("Unhide1", {"Secret"});
+        EXPECT_EQ(rig.prompts.take(), after);
+        EXPECT_TRUE(rig.WindowShown());
+        EXPECT_EQ(rig.form->Documents().Document().EntryCount(), c.entriesAfter);
     }
 }
 
