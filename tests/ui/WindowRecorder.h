@@ -17,7 +17,6 @@ public:
     QStringList status;
     int clears = 0;
     int refreshes = 0;
-    int closedDocuments = 0;
     int preferences = 0;
     QStringList help;
     QStringList opens;
@@ -30,6 +29,7 @@ public:
     bool closes = true;
     std::function<void()> onOpen;
     std::function<bool()> onSetPassword;
+    QStringList mergedOutside;
 
     QWidget* Widget() override { return widget; }
     void HideWindows() override { ++hidings; }
@@ -45,7 +45,6 @@ public:
     int SelectedIndex() override { return selectedIndex; }
     void ClearLookup() override { ++clears; }
     void RefreshLookup() override { ++refreshes; }
-    void DocumentClosed() override { ++closedDocuments; }
     void OpenPreferences() override { ++preferences; }
     void OpenHelp(const QString& topic) override { help << topic; }
     void RunOpen(const QString& title) override
@@ -60,5 +59,10 @@ public:
         return onSetPassword ? onSetPassword() : false;
     }
     void ShowReopenEntry(const QString& path) override { reopenEntries << path; }
+    bool MergeOutsideVersion(const QString& path) override
+    {
+        mergedOutside << path;
+        return false;
+    }
     void ShowCustomHidingTime() override { ++customHidingTimes; }
 };

@@ -40,8 +40,6 @@ public:
     virtual void ClearLookup() = 0;
     // ClearLookup, then the list refilled with the account names in order.
     virtual void RefreshLookup() = 0;
-    // The open document was closed: no password of it stays on the clipboard.
-    virtual void DocumentClosed() = 0;
 
     // ---- the other families' commands ----
     // The Options dialog on its "Password Generator" page.
@@ -54,6 +52,10 @@ public:
     virtual bool ShowSetPassword() = 0;
     // The Reopen item: disabled with "no file" for an empty path, else the path.
     virtual void ShowReopenEntry(const QString& path) = 0;
+    // A save found the document's file at path changed by another program and
+    // the user chose Merge: that version merged into the open document; true
+    // when it was, and the save goes on.
+    virtual bool MergeOutsideVersion(const QString& path) = 0;
     // The Options dialog's "&OK" set a hiding time: the hide-time menus tick
     // their "Custom" items.
     virtual void ShowCustomHidingTime() = 0;

@@ -23,7 +23,6 @@ class EditCommands;
 class OptionsCommands;
 class SafeTray;
 class SyncCommands;
-class SyncHost;
 class PrintCommands;
 class BrowserLauncher;
 class HelpLauncher;
@@ -161,7 +160,7 @@ private:
     int SelectedIndex() override;
     void ClearLookup() override;
     void RefreshLookup() override;
-    void DocumentClosed() override;
+    bool MergeOutsideVersion(const QString& path) override;
     void OpenPreferences() override { Tools(); }
     void OpenHelp(const QString& topic) override;
     void RunOpen(const QString& title) override;
@@ -181,7 +180,6 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
-    std::unique_ptr<SyncHost> syncHost_;
     std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;
