@@ -40,6 +40,7 @@ AccountDocument& AccountDocument::operator=(AccountDocument&& other) noexcept
     DocumentPassword = std::move(other.DocumentPassword);
     Modified = other.Modified;
     DocumentLoaded = other.DocumentLoaded;
+    knownFile_ = std::move(other.knownFile_);
     return *this;
 }
 
@@ -49,6 +50,41 @@ void AccountDocument::Forget()
 {
     ClearEntries();
     ::Forget(DocumentPassword);
+}
+
+void AccountDocument::Install(const AccountDocument& read, const QByteArray& password, const FileSnapshot& file)
+{
+    QList<AccountEntry> entries;
+    entries.reserve(read.EntryCount());
+    for (int i = 0; i < read.EntryCount(); ++i)
+        entries << read.GetEntry(i);
+    ReplaceEntries(entries);
+    DocumentPassword = password;
+    FileName = file.path;
+    Modified = false;
+    DocumentLoaded = true;
+    knownFile_ = file;
+}
+
+void AccountDocument::MarkSaved(const QString& path)
+{
+    Modified = false;
+    FileName = path;
+}
+
+void AccountDocument::MarkRelocked(const QByteArray& password)
+{
+    ::Forget(DocumentPassword);
+    DocumentPassword = password;
+}
+
+void AccountDocument::Close()
+{
+    ClearEntries();
+    Modified = false;
+    ::Forget(DocumentPassword);
+    FileName.clear();
+    knownFile_ = {};
 }
 
 AccountEntry AccountDocument::GetEntry(int i) const

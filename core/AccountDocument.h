@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSnapshot.h"
 #include "NameBlock.h"
 
 #include <QByteArray>
@@ -60,11 +61,32 @@ public:
     const QList<QByteArray>& Descriptions() const { return descriptions_; }
     const QList<QByteArray>& List(AccountField field) const;
 
-    // Document state, read and written directly by the commands.
+    // The document's state. The commands read it here and change it only
+    // through the steps below, so each change of state is made in one place.
     QString FileName;
     QByteArray DocumentPassword;
     bool Modified = false;
     bool DocumentLoaded = false;
+    // The file as this program last read or wrote it; no path when none.
+    const FileSnapshot& KnownFile() const { return knownFile_; }
+
+    // read's accounts in place of these, as read from file under password:
+    // the open document now, unmodified.
+    void Install(const AccountDocument& read, const QByteArray& password, const FileSnapshot& file);
+    // file is what this program has just written at file.path.
+    void MarkFileWritten(const FileSnapshot& file) { knownFile_ = file; }
+    // Saved whole to path, with its backup when one was asked for.
+    void MarkSaved(const QString& path);
+    // Locked with a new password (the file says so already).
+    void MarkRelocked(const QByteArray& password);
+    // The next save goes to path.
+    void MarkNamed(const QString& path) { FileName = path; }
+    void MarkModified() { Modified = true; }
+    void MarkUnmodified() { Modified = false; }
+    // The last open was given up before a document was read.
+    void MarkNothingOpened() { DocumentLoaded = false; }
+    // No accounts, no password, no file.
+    void Close();
 
 private:
     // Every change to the lists goes through here (the names' block is then out of date).
@@ -78,4 +100,5 @@ private:
     QList<QByteArray> descriptions_;
     // The names again, side by side, for FindAccount; built at its first call after a change.
     mutable NameBlock nameBlock_;
+    FileSnapshot knownFile_;
 };

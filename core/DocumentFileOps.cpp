@@ -1,35 +1,19 @@
 #include "DocumentFileOps.h"
 
 #include "SafeFile.h"
-#include "SecureRandom.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
-#include <array>
-
-QByteArray GuardDigest(const QByteArray& bytes)
+DocumentCodec::ReadResult DocumentFileOps::ReadDocument(const QString& path, const QByteArray& password,
+                                                        FileSnapshot* file)
 {
-    constexpr std::size_t parts = 16 / sizeof(std::size_t);
-    // Qt takes its fast path only for a key other than 0.
-    static const std::array<std::size_t, parts> keys = [] {
-        SecureRandom random;
-        std::array<std::size_t, parts> k{};
-        for (std::size_t& key : k)
-            while (key == 0)
-                key = std::size_t(random.Next64());
-        return k;
-    }();
-    // The length too: Qt's hash of a short text ignores zero bytes at its end.
-    std::array<std::uint64_t, 1 + parts> digest{std::uint64_t(bytes.size())};
-    for (std::size_t i = 0; i < parts; ++i)
-        digest[1 + i] = qHash(QByteArrayView(bytes), keys[i]);
-    return QByteArray(reinterpret_cast<const char*>(digest.data()), qsizetype(sizeof(digest)));
+    return DocumentCodec::ReadDocumentFile(path, password, [&](const QByteArray& bytes) {
+        if (file)
+            *file = FileSnapshot::Of(path, bytes);
+    });
 }
-
-FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, GuardDigest(bytes)}; }
 
 DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
                                                      const QByteArray& password, QByteArray* written)
@@ -90,6 +74,11 @@ bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
     // shows in nothing else.
     const FileSnapshot now = Snapshot(known.path);
     return now.exists != known.exists || now.digest != known.digest;
+}
+
+bool DocumentFileOps::IsAsKnown(const QString& path, const FileSnapshot& known)
+{
+    return !known.path.isEmpty() && SameFile(path, known.path) && !ChangedSince(known);
 }
 
 QString BackupPathFor(const QString& backupFolder, const QString& documentPath)

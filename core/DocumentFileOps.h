@@ -1,33 +1,19 @@
 #pragma once
 
 #include "DocumentCodec.h"
+#include "FileSnapshot.h"
 
 #include <QString>
-
-// What a file was when this program last read or wrote it, to tell later
-// whether another program has changed it since.
-struct FileSnapshot {
-    QString path; // empty: no file known
-    bool exists = false;
-    QByteArray digest;
-
-    // The snapshot of a file this program has just read or written whole.
-    static FileSnapshot Of(const QString& path, const QByteArray& bytes);
-};
-
-// The change guard's digest of a file's bytes: its length and 128 bits of
-// Qt's keyed hash under keys drawn once a process. It runs at memory speed
-// (AES instructions where the processor has them, SipHash where not), where a
-// cryptographic hash of a very large document took longer than writing it;
-// the guard needs no more, since a digest is compared only within the process
-// that made it and never stored.
-QByteArray GuardDigest(const QByteArray& bytes);
 
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.
 class DocumentFileOps {
 public:
     virtual ~DocumentFileOps() = default;
+    // The document at path under password; file, when given, receives the
+    // snapshot of the very bytes read.
+    virtual DocumentCodec::ReadResult ReadDocument(const QString& path, const QByteArray& password,
+                                                   FileSnapshot* file = nullptr);
     // written, when given, receives the bytes now in the file.
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                                 const QByteArray& password, QByteArray* written = nullptr);
@@ -48,6 +34,8 @@ public:
     // other bytes. A new time alone (the same bytes written again, as sync
     // programs do) is no change; the bytes are read and hashed at every check.
     bool ChangedSince(const FileSnapshot& known);
+    // Whether path is known's file and unchanged since.
+    bool IsAsKnown(const QString& path, const FileSnapshot& known);
 };
 
 // The backup copy's path for a document file: the folder, "/backup_of_", the

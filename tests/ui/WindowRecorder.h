@@ -17,7 +17,6 @@ public:
     QStringList status;
     int clears = 0;
     int refreshes = 0;
-    int closedDocuments = 0;
     int preferences = 0;
     QStringList help;
     QStringList opens;
@@ -28,12 +27,15 @@ public:
     int showings = 0;
     int closings = 0;
     bool closes = true;
+    bool hiddenInTray = false;
     std::function<void()> onOpen;
     std::function<bool()> onSetPassword;
+    QStringList mergedOutside;
 
     QWidget* Widget() override { return widget; }
     void HideWindows() override { ++hidings; }
     void ShowWindow() override { ++showings; }
+    bool HiddenInTray() override { return hiddenInTray; }
     bool CloseWindow() override
     {
         ++closings;
@@ -45,7 +47,6 @@ public:
     int SelectedIndex() override { return selectedIndex; }
     void ClearLookup() override { ++clears; }
     void RefreshLookup() override { ++refreshes; }
-    void DocumentClosed() override { ++closedDocuments; }
     void OpenPreferences() override { ++preferences; }
     void OpenHelp(const QString& topic) override { help << topic; }
     void RunOpen(const QString& title) override
@@ -60,5 +61,10 @@ public:
         return onSetPassword ? onSetPassword() : false;
     }
     void ShowReopenEntry(const QString& path) override { reopenEntries << path; }
+    bool MergeOutsideVersion(const QString& path) override
+    {
+        mergedOutside << path;
+        return false;
+    }
     void ShowCustomHidingTime() override { ++customHidingTimes; }
 };

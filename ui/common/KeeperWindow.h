@@ -22,6 +22,9 @@ public:
     // Shows the main window again, in front, with the account the fields
     // showed; the showing reads the settings.
     virtual void ShowWindow() = 0;
+    // Whether the program is hidden behind its tray password: then nothing
+    // of it may show but the tray icon.
+    virtual bool HiddenInTray() = 0;
     // The main window's ordinary close; true when it closed.
     virtual bool CloseWindow() = 0;
     // Runs a command; a failure it does not handle ends in the general error box.
@@ -40,8 +43,6 @@ public:
     virtual void ClearLookup() = 0;
     // ClearLookup, then the list refilled with the account names in order.
     virtual void RefreshLookup() = 0;
-    // The open document was closed: no password of it stays on the clipboard.
-    virtual void DocumentClosed() = 0;
 
     // ---- the other families' commands ----
     // The Options dialog on its "Password Generator" page.
@@ -54,6 +55,10 @@ public:
     virtual bool ShowSetPassword() = 0;
     // The Reopen item: disabled with "no file" for an empty path, else the path.
     virtual void ShowReopenEntry(const QString& path) = 0;
+    // A save found the document's file at path changed by another program and
+    // the user chose Merge: that version merged into the open document; true
+    // when it was, and the save goes on.
+    virtual bool MergeOutsideVersion(const QString& path) = 0;
     // The Options dialog's "&OK" set a hiding time: the hide-time menus tick
     // their "Custom" items.
     virtual void ShowCustomHidingTime() = 0;

@@ -2,7 +2,6 @@
 
 #include "DocumentCodec.h"
 #include "DocumentFileOps.h"
-#include "SecureWipe.h"
 #include "documents/DocumentCommands.h"
 #include "documents/TChangeForm.h"
 
@@ -167,10 +166,8 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
     // the open document's file, it still has: the next save must still ask.
     if (asKnown)
         documents_.RememberFile(target);
-    if (ownFile) {
-        Forget(document_.DocumentPassword);
-        document_.DocumentPassword = newPassword;
-    }
+    if (ownFile)
+        document_.MarkRelocked(newPassword);
     window_.ShowStatus(QString::fromLatin1(Changed));
     if (split)
         prompts_.generalError(SplitText(target, *backup));

@@ -2,7 +2,6 @@
 
 #include "DocumentFileOps.h"
 #include "ProgramPlaces.h"
-#include "SecureWipe.h"
 #include "documents/TCheckForm.h"
 
 #include <QCoreApplication>
@@ -23,37 +22,15 @@ DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings
 
 // ---- opening ----
 
-void DocumentCommands::InstallDocument(const AccountDocument& read, const FileSnapshot& file,
-                                       const QByteArray& password)
-{
-    const QString& path = file.path;
-    QList<AccountEntry> entries;
-    entries.reserve(read.EntryCount());
-    for (int i = 0; i < read.EntryCount(); ++i)
-        entries << read.GetEntry(i);
-    document_.ReplaceEntries(entries);
-    document_.DocumentPassword = password;
-    document_.FileName = path;
-    document_.Modified = false;
-    document_.DocumentLoaded = true;
-    window_.ShowStatus(path);
-    window_.RefreshLookup();
-    known_ = file;
-    if (Events.Opened)
-        Events.Opened(path);
-}
-
-void DocumentCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
-{
-    InstallDocument(read, file, password);
-}
-
 bool DocumentCommands::RunPasswordCheck(const QString& path)
 {
     TCheckForm check(prompts_, path, window_.Widget());
     if (prompts_.exec(check) != QDialog::Accepted || !check.ReadDocument())
         return false;
-    InstallDocument(*check.ReadDocument(), check.ReadFile(), check.EnteredPassword());
+    document_.Install(*check.ReadDocument(), check.EnteredPassword(), check.ReadFile());
+    window_.ShowStatus(path);
+    window_.RefreshLookup();
+    emit Events.documentOpened(path);
     return true;
 }
 
@@ -69,7 +46,7 @@ void DocumentCommands::Open(const QString& title)
     const std::optional<QString> chosen = prompts_.openFile(options);
     OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
     if (!chosen) {
-        document_.DocumentLoaded = false;
+        document_.MarkNothingOpened();
         return;
     }
     RunPasswordCheck(*chosen);
@@ -144,22 +121,21 @@ void DocumentCommands::ShowWarnings(const QStringList& warnings)
         prompts_.message(MessageKind::Warning, warning, {PromptButton::OK});
 }
 
-bool DocumentCommands::FileIsAsKnown(const QString& path)
-{
-    return !known_.path.isEmpty() && SameFile(path, known_.path) && !files_.ChangedSince(known_);
-}
+bool DocumentCommands::FileIsAsKnown(const QString& path) { return files_.IsAsKnown(path, document_.KnownFile()); }
 
 void DocumentCommands::RememberFile(const QString& path)
 {
-    if (!known_.path.isEmpty() && SameFile(path, known_.path))
-        known_ = files_.Snapshot(known_.path);
+    const FileSnapshot& known = document_.KnownFile();
+    if (!known.path.isEmpty() && SameFile(path, known.path))
+        document_.MarkFileWritten(files_.Snapshot(known.path));
 }
 
 bool DocumentCommands::MayReplace(const QString& target)
 {
-    if (known_.path.isEmpty() || !SameFile(target, known_.path) || !files_.ChangedSince(known_))
+    const FileSnapshot& known = document_.KnownFile();
+    if (known.path.isEmpty() || !SameFile(target, known.path) || !files_.ChangedSince(known))
         return true;
-    if (Events.MergeOutside && QFileInfo::exists(target)) {
+    if (QFileInfo::exists(target)) {
         const QString question =
             QCoreApplication::translate(
                 "DocumentCommands",
@@ -168,19 +144,14 @@ bool DocumentCommands::MayReplace(const QString& target)
                 .arg(target);
         switch (prompts_.message(MessageKind::Confirm, question,
                                  {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
-        case PromptButton::Merge: return Events.MergeOutside(target);
+        case PromptButton::Merge: return window_.MergeOutsideVersion(target);
         case PromptButton::Replace: return true;
         default: return false;
         }
     }
-    const QString question =
-        QFileInfo::exists(target)
-            ? QCoreApplication::translate(
-                "DocumentCommands",
-                "The file %1 was changed by another program since it was opened. Replace it with this copy?")
-            : QCoreApplication::translate(
-                "DocumentCommands",
-                "The file %1 was removed by another program since it was opened. Save this copy there again?");
+    const QString question = QCoreApplication::translate(
+        "DocumentCommands",
+        "The file %1 was removed by another program since it was opened. Save this copy there again?");
     return prompts_.message(MessageKind::Confirm, question.arg(target), {PromptButton::Yes, PromptButton::No})
            == PromptButton::Yes;
 }
@@ -221,7 +192,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
             options.folder = OpenFolder();
         const std::optional<QString> chosen = prompts_.saveFile(options);
         if (!chosen) {
-            document_.Modified = true;
+            document_.MarkModified();
             window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
             return SaveOutcome::Aborted;
         }
@@ -229,7 +200,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     }
 
     if (!MayReplace(target)) {
-        document_.Modified = true;
+        document_.MarkModified();
         window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
         return SaveOutcome::Aborted;
     }
@@ -242,7 +213,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
     QStringList warnings;
     if (!written.warning.isEmpty())
         warnings << written.warning;
-    known_ = FileSnapshot::Of(target, bytes);
+    document_.MarkFileWritten(FileSnapshot::Of(target, bytes));
     WriteLastSavedFile(target);
 
     if (AskForBackup()) {
@@ -258,9 +229,8 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
             warnings << copied.warning;
     }
 
-    document_.Modified = false;
+    document_.MarkSaved(target);
     window_.ShowStatus(target);
-    document_.FileName = target;
     if (confirm)
         prompts_.plain(
             QCoreApplication::translate("DocumentCommands", "Confirmation"),
@@ -268,8 +238,7 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
                                         "Your file has been saved and locked.\r\nPlease remember the password because "
                                         "you will need it for opening."));
     ShowWarnings(warnings);
-    if (Events.Saved)
-        Events.Saved(target);
+    emit Events.documentSaved(target);
     return SaveOutcome::Saved;
 }
 
@@ -309,7 +278,7 @@ void DocumentCommands::SaveAs()
     if (!chosen)
         return;
     const QString oldPath = document_.FileName;
-    document_.FileName = *chosen;
+    document_.MarkNamed(*chosen);
     if (SaveWithPassword(document_.DocumentPassword, false) != SaveOutcome::Saved)
         return;
     if (oldPath.isEmpty() || SameFile(*chosen, oldPath))
@@ -339,14 +308,8 @@ void DocumentCommands::Close()
         return;
     if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before closing ?"), false))
         return;
-    document_.ClearEntries();
+    document_.Close();
     window_.ClearLookup();
-    window_.DocumentClosed();
     window_.ShowStatus(QString());
-    document_.Modified = false;
-    Forget(document_.DocumentPassword);
-    document_.FileName.clear();
-    known_ = {};
-    if (Events.Closed)
-        Events.Closed();
+    emit Events.documentClosed();
 }

@@ -3,13 +3,12 @@
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
 #include "Settings.h"
+#include "common/DocumentEvents.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
 #include "documents/TSetForm.h"
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -57,19 +56,8 @@ public:
     // The document the commands work on.
     AccountDocument& Document() { return document_; }
 
-    // What a watch of the document's file needs to hear; each may be empty.
-    struct FileEvents {
-        // A document was read from path and is the open one now.
-        std::function<void(const QString& path)> Opened;
-        std::function<void(const QString& path)> Saved;
-        std::function<void()> Closed;
-        // Merges the version another program saved at path into the open
-        // document; true when it did, and the save goes on.
-        std::function<bool(const QString& path)> MergeOutside;
-    };
-    FileEvents Events;
-    // Puts read in place of the open document, as read from file.
-    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
+    // What happened to the open document: opened, saved, closed.
+    DocumentEvents Events;
 
     // The folder the open-file dialog starts in.
     static QString OpenFolder();
@@ -78,7 +66,6 @@ public:
     FileDialogOptions OpenDialog1;
 
 private:
-    void InstallDocument(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     DocumentCodec::Result WriteBackup(const QString& target, const QByteArray& bytes);
     // A warning box for each write the disk did not confirm.
     void ShowWarnings(const QStringList& warnings);
@@ -96,6 +83,5 @@ private:
     KeeperWindow& window_;
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
-    FileSnapshot known_; // the open document's file as last read or written here
     QString lastBackup_; // the backup the last save wrote; empty when none
 };

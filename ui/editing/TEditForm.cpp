@@ -209,7 +209,7 @@ void TEditForm::FieldEdited(AccountField field, const QString& text)
     if (!bytes)
         return;
     document_.SetField(current_, field, *bytes);
-    document_.Modified = true;
+    document_.MarkModified();
 }
 
 void TEditForm::ClearFieldBoxes()
@@ -340,7 +340,7 @@ void TEditForm::FinishCreating()
         Account->addItem(ToScreenText(entry.AccountName));
     }
     if (!pending_.isEmpty())
-        document_.Modified = true;
+        document_.MarkModified();
     Account->setEditText(QString());
     Enter_acc->clear();
     ClearFieldBoxes();
@@ -368,7 +368,7 @@ void TEditForm::Button2Click()
     ClearFieldBoxes();
     Account->ClearAll();
     window_.ShowStatus(tr("Modified"));
-    document_.Modified = true;
+    document_.MarkModified();
     Account->FillItems(document_.Accounts());
 }
 
@@ -401,7 +401,7 @@ void TEditForm::Button5Click()
             continue;
         }
         document_.SetField(current_, AccountField::AccountName, *newName);
-        document_.Modified = true;
+        document_.MarkModified();
         Account->FillItems(document_.Accounts());
         Account->setEditText(ToScreenText(*newName));
         return;

@@ -165,7 +165,7 @@ void TNewForm::Button1Click()
 void TNewForm::Created()
 {
     ShowStatus(tr(kCreated));
-    document_.Modified = true;
+    document_.MarkModified();
     outcome_ = Outcome::Created;
 }
 
@@ -218,7 +218,7 @@ bool TNewForm::Cancel()
     if (answer != PromptButton::Yes)
         return false;
     document_.ClearEntries();
-    document_.Modified = false;
+    document_.MarkUnmodified();
     ShowStatus(tr("New document aborted"));
     outcome_ = Outcome::Aborted;
     return true;

@@ -25,8 +25,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -35,28 +33,6 @@ QString MenuText(const QString& caption)
     QString text = caption;
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
-
-// The sync commands' way to the window and the document commands.
-class DocumentSyncHost : public SyncHost {
-public:
-    DocumentSyncHost(KeeperWindow& window, DocumentCommands& documents, std::function<bool()> hidden)
-        : window_(window), documents_(documents), hidden_(std::move(hidden))
-    {
-    }
-    void ShowStatus(const QString& text) override { window_.ShowStatus(text); }
-    void RefreshLookup() override { window_.RefreshLookup(); }
-    bool FileIsAsKnown(const QString& path) override { return documents_.FileIsAsKnown(path); }
-    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) override
-    {
-        documents_.Reload(read, file, password);
-    }
-    bool Hidden() override { return hidden_(); }
-
-private:
-    KeeperWindow& window_;
-    DocumentCommands& documents_;
-    std::function<bool()> hidden_;
-};
 
 } // namespace
 
@@ -78,7 +54,6 @@ void TMainForm::FormCreate(const QStringList& arguments)
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     document_ = AccountDocument();
-    document_.Modified = false;
     const CommandLineRequest request = ParseCommandLine(arguments, QDir::currentPath());
     openAtStart_ = request.OpenAtStart;
     startMinimised_ = request.QuietStart;
@@ -89,12 +64,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     ShowHidingTime(15);
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
-    syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_, [this] { return tray_ && tray_->InSafeTray(); });
-    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
-    documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
-                          [this](const QString& path) { sync_->DocumentSaved(path); },
-                          [this] { sync_->DocumentClosed(); },
-                          [this](const QString& path) { return sync_->MergeOutside(path); }};
+    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, files_, *this, documents_->Events);
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, *documents_, *this);
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, *this);
     editing_ = std::make_unique<EditCommands>(document_, settings_, prompts_, *this);
@@ -113,6 +83,8 @@ void TMainForm::FormCreate(const QStringList& arguments)
 
     lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, *this,
                                 {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1});
+    // No password of a closed document stays on the clipboard.
+    connect(&documents_->Events, &DocumentEvents::documentClosed, lookup_, [this] { lookup_->ForgetClipboard(); });
 
     qApp->installEventFilter(this);
     Account->setFocus();
@@ -304,7 +276,7 @@ void TMainForm::RefreshLookup()
     Account->FillItems(document_.Accounts());
 }
 
-void TMainForm::DocumentClosed() { lookup_->ForgetClipboard(); }
+bool TMainForm::MergeOutsideVersion(const QString& path) { return sync_->MergeOutside(path); }
 
 void TMainForm::OpenHelp(const QString& topic) { help_.OpenHelp(topic); }
 
@@ -332,6 +304,8 @@ void TMainForm::HideWindows()
             w->hide();
     hide();
 }
+
+bool TMainForm::HiddenInTray() { return tray_ && tray_->InSafeTray(); }
 
 void TMainForm::ShowWindow()
 {

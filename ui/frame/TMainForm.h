@@ -23,7 +23,6 @@ class EditCommands;
 class OptionsCommands;
 class SafeTray;
 class SyncCommands;
-class SyncHost;
 class PrintCommands;
 class BrowserLauncher;
 class HelpLauncher;
@@ -154,6 +153,7 @@ private:
     QWidget* Widget() override { return this; }
     void HideWindows() override;
     void ShowWindow() override;
+    bool HiddenInTray() override;
     bool CloseWindow() override { return close(); }
     void RunCommand(const std::function<void()>& command) override;
     void ShowStatus(const QString& text) override;
@@ -161,7 +161,7 @@ private:
     int SelectedIndex() override;
     void ClearLookup() override;
     void RefreshLookup() override;
-    void DocumentClosed() override;
+    bool MergeOutsideVersion(const QString& path) override;
     void OpenPreferences() override { Tools(); }
     void OpenHelp(const QString& topic) override;
     void RunOpen(const QString& title) override;
@@ -181,7 +181,6 @@ private:
     AccountLookup* lookup_ = nullptr;
     DocumentFileOps files_;
     std::unique_ptr<DocumentCommands> documents_;
-    std::unique_ptr<SyncHost> syncHost_;
     std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
     std::unique_ptr<AboutCommands> about_;

@@ -34,27 +34,35 @@ private:
 
 } // namespace
 
-SyncCommands::SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, SyncHost& host,
-                           QWidget* window)
-    : document_(document), settings_(settings), prompts_(prompts), host_(host), window_(window),
+SyncCommands::SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, DocumentFileOps& files,
+                           KeeperWindow& window, DocumentEvents& events)
+    : document_(document), settings_(settings), prompts_(prompts), files_(files), window_(window),
       watch_(new FolderWatch(this))
 {
     connect(watch_, &FolderWatch::Changed, this, [this] { CheckFolder(); });
+    connect(&events, &DocumentEvents::documentOpened, this, &SyncCommands::DocumentOpened);
+    connect(&events, &DocumentEvents::documentSaved, this, &SyncCommands::DocumentSaved);
+    connect(&events, &DocumentEvents::documentClosed, this, &SyncCommands::DocumentClosed);
 }
 
 SyncCommands::~SyncCommands() = default;
 
 void SyncCommands::DocumentOpened(const QString& path)
 {
-    // A reload keeps what was asked; the user's own opening starts afresh.
-    if (!busy_ || !SameFile(path, watch_->Followed())) {
-        asked_.clear();
-        merged_.clear();
-    }
+    // The user's own opening starts afresh.
+    asked_.clear();
+    merged_.clear();
     declined_ = {};
     watch_->Follow(path);
-    if (!busy_)
-        AskAboutCopies();
+    AskAboutCopies();
+}
+
+void SyncCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
+{
+    // What was asked stays asked: the copies are the same.
+    document_.Install(read, password, file);
+    declined_ = {};
+    window_.RefreshLookup();
 }
 
 void SyncCommands::DocumentClosed()
@@ -69,7 +77,7 @@ void SyncCommands::CheckFolder()
 {
     // Hidden, nothing is asked: a box would show the document to whoever
     // can write into its folder, without the tray password.
-    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || host_.Hidden())
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || window_.HiddenInTray())
         return;
     // Never under an open dialog, which may be editing the document.
     if (busy_ || QApplication::activeModalWidget()) {
@@ -85,7 +93,7 @@ void SyncCommands::ReloadOutsideChange()
 {
     const QString path = document_.FileName;
     // Missing for a moment while a sync program swaps it: the next check sees it.
-    if (!QFileInfo::exists(path) || host_.FileIsAsKnown(path))
+    if (!QFileInfo::exists(path) || files_.IsAsKnown(path, document_.KnownFile()))
         return;
     // With unsaved changes the save asks what to do.
     if (document_.Modified && document_.EntryCount() > 0)
@@ -110,14 +118,14 @@ void SyncCommands::ReloadOutsideChange()
         declined_ = asked;
         return;
     }
-    declined_ = {};
-    host_.Reload(*read, file, password);
-    host_.ShowStatus(QCoreApplication::translate("SyncCommands", "Reloaded %1: another program changed it").arg(path));
+    Reload(*read, file, password);
+    window_.ShowStatus(
+        QCoreApplication::translate("SyncCommands", "Reloaded %1: another program changed it").arg(path));
 }
 
 void SyncCommands::AskAboutCopies()
 {
-    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || host_.Hidden())
+    if (!document_.DocumentLoaded || document_.FileName.isEmpty() || window_.HiddenInTray())
         return;
     Busy busy(busy_);
     for (const QString& copy : FindConflictCopies(document_.FileName)) {
@@ -143,14 +151,13 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
 {
     QByteArray used = document_.DocumentPassword;
     FileSnapshot read;
-    const auto keep = [&](const QByteArray& bytes) { read = FileSnapshot::Of(path, bytes); };
-    DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, used, keep);
+    DocumentCodec::ReadResult r = files_.ReadDocument(path, used, &read);
     if (r.status == DocumentCodec::Status::WrongPassword) {
         const std::optional<QString> typed = prompts_.input(askCaption, askPrompt, QString(), true);
         if (!typed)
             return std::nullopt;
         used = FromScreenText(*typed).value_or(QByteArray());
-        r = DocumentCodec::ReadDocumentFile(path, used, keep);
+        r = files_.ReadDocument(path, used, &read);
         if (r.status == DocumentCodec::Status::WrongPassword) {
             prompts_.message(MessageKind::Error, refused, {PromptButton::OK});
             return std::nullopt;
@@ -205,9 +212,9 @@ bool SyncCommands::MergeVersion(const QString& path)
     for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
         const DocumentMerge::Conflict& conflict = plan.conflicts[c];
         TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, name, int(c) + 1,
-                           int(plan.conflicts.size()), window_);
+                           int(plan.conflicts.size()), window_.Widget());
         if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
-            host_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
+            window_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
             return false;
         }
         choices << *form.Choice();
@@ -219,14 +226,14 @@ bool SyncCommands::MergeVersion(const QString& path)
     if (!outcome.merged)
         return false;
     if (outcome.added > 0 || outcome.replaced > 0)
-        document_.Modified = true;
-    host_.RefreshLookup();
-    host_.ShowStatus(QCoreApplication::translate(
-                         "SyncCommands", "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
-                         .arg(name)
-                         .arg(outcome.added - outcome.renamed)
-                         .arg(plan.equal)
-                         .arg(plan.conflicts.size()));
+        document_.MarkModified();
+    window_.RefreshLookup();
+    window_.ShowStatus(QCoreApplication::translate(
+                           "SyncCommands", "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
+                           .arg(name)
+                           .arg(outcome.added - outcome.renamed)
+                           .arg(plan.equal)
+                           .arg(plan.conflicts.size()));
     return true;
 }
 
@@ -235,7 +242,7 @@ bool SyncCommands::MergeOutside(const QString& path)
     // A save while hidden (the tray's Close) merges nothing: the merge shows
     // the other version's accounts, and the tray password was not given.
     // The save stops and the program stays hidden.
-    if (host_.Hidden())
+    if (window_.HiddenInTray())
         return false;
     return MergeVersion(path);
 }

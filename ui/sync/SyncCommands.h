@@ -3,6 +3,8 @@
 #include "AccountDocument.h"
 #include "DocumentFileOps.h"
 #include "Settings.h"
+#include "common/DocumentEvents.h"
+#include "common/KeeperWindow.h"
 #include "common/Prompts.h"
 
 #include <QObject>
@@ -12,24 +14,6 @@
 #include <optional>
 
 class FolderWatch;
-class QWidget;
-
-// What the sync commands need of the main window and the document commands.
-class SyncHost {
-public:
-    virtual ~SyncHost() = default;
-    virtual void ShowStatus(const QString& text) = 0;
-    // The lookup list refilled with the account names.
-    virtual void RefreshLookup() = 0;
-    // Whether path is the open document's file as this program last read or
-    // wrote it.
-    virtual bool FileIsAsKnown(const QString& path) = 0;
-    // Puts read in place of the open document, as read from file.
-    virtual void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password) = 0;
-    // Whether the program is hidden behind its tray password: then it shows
-    // nothing, and what the folder watch noticed waits for the window's return.
-    virtual bool Hidden() = 0;
-};
 
 // A document in a folder a sync program keeps: its conflict copies are found
 // and merged, an outside change is reloaded or merged, and a merged copy is
@@ -37,20 +21,17 @@ public:
 // user saves.
 class SyncCommands : public QObject {
 public:
-    SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, SyncHost& host,
-                 QWidget* window = nullptr);
+    // Hears events's documents opened, saved and closed.
+    SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, DocumentFileOps& files,
+                 KeeperWindow& window, DocumentEvents& events);
     ~SyncCommands() override;
 
-    // The document commands' events.
-    void DocumentOpened(const QString& path);
-    void DocumentSaved(const QString& path);
-    void DocumentClosed();
     // The save found the file changed by another program and the user chose
     // Merge; true when it was merged in.
     bool MergeOutside(const QString& path);
 
     // What the watch runs when the folder has changed: an outside change of
-    // the file, then conflict copies not asked about yet. While the host is
+    // the file, then conflict copies not asked about yet. While the program is
     // hidden it does nothing; the window's return runs it again.
     void CheckFolder();
     // Merges the version at path into the open document; true when merged.
@@ -59,6 +40,9 @@ public:
     FolderWatch& Watch() { return *watch_; }
 
 private:
+    void DocumentOpened(const QString& path);
+    void DocumentSaved(const QString& path);
+    void DocumentClosed();
     // The version at path, opened with the document's password or, when that
     // fails, one the user gives; nullopt after saying why not. password and
     // file, when given, receive the password that opened it and the bytes read.
@@ -66,18 +50,20 @@ private:
                                                const QString& refused, QByteArray* password = nullptr,
                                                FileSnapshot* file = nullptr);
     void ReloadOutsideChange();
+    // Puts read in place of the open document, as read from file; the folder
+    // watch goes on as it was.
+    void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     void AskAboutCopies();
     void MoveIntoBackupFolder(const QString& copy);
 
     AccountDocument& document_;
     Settings& settings_;
     Prompts& prompts_;
-    SyncHost& host_;
-    QWidget* window_;
-    DocumentFileOps files_;
+    DocumentFileOps& files_;
+    KeeperWindow& window_;
     FolderWatch* watch_;
     QSet<QString> asked_;   // conflict copies asked about since the document was opened
     QStringList merged_;    // conflict copies merged, not saved yet
     FileSnapshot declined_; // an outside version the user would not give the password for
-    bool busy_ = false;
+    bool busy_ = false;     // a check or merge runs: another check waits for its end
 };

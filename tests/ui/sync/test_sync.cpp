@@ -414,3 +414,27 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
 }
 
 } // namespace
+
+TEST_F(Sync, AReloadIsNoOpeningAndKeepsWhatWasAsked)
+{
+    WriteDocument(copy, DocumentOf({E("train")}), "secret");
+    QStringList opened;
+    QObject::connect(&rig.form->Documents().Events, &DocumentEvents::documentOpened,
+                     [&](const QString& path) { opened << path; });
+    rig.prompts.answers = {PromptButton::No};
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    EXPECT_EQ(rig.prompts.take().size(), 2u);
+    EXPECT_EQ(opened, QStringList{file});
+
+    WriteDocument(file, DocumentOf({E("bank", "2")}), "secret");
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty()); // the copy declined at the opening is not asked about again
+    EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("bank", "2")});
+    EXPECT_FALSE(Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
+    EXPECT_EQ(opened, QStringList{file});
+
+    // The reloaded file is the known one: a save writes without asking.
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
