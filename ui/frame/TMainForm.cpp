@@ -83,7 +83,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     documents_ = std::make_unique<DocumentCommands>(document_, settings_, store_, prompts_, files_, *this);
     documents_->SetReopenEntry(QString());
     syncHost_ = std::make_unique<DocumentSyncHost>(*this, *documents_);
-    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, this);
+    sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, *syncHost_, files_, this);
     documents_->Events = {[this](const QString& path) { sync_->DocumentOpened(path); },
                           [this](const QString& path) { sync_->DocumentSaved(path); },
                           [this] { sync_->DocumentClosed(); },

@@ -35,7 +35,7 @@ public:
 class SyncCommands : public QObject {
 public:
     SyncCommands(AccountDocument& document, Settings& settings, Prompts& prompts, SyncHost& host,
-                 QWidget* window = nullptr);
+                 DocumentFileOps& files, QWidget* window = nullptr);
     ~SyncCommands() override;
 
     // The document commands' events.
@@ -70,7 +70,7 @@ private:
     Prompts& prompts_;
     SyncHost& host_;
     QWidget* window_;
-    DocumentFileOps files_;
+    DocumentFileOps& files_;
     FolderWatch* watch_;
     QSet<QString> asked_;   // conflict copies asked about since the document was opened
     QStringList merged_;    // conflict copies merged, not saved yet
