@@ -214,7 +214,8 @@ QStringList NamesIn(const QString& folder)
     return names;
 }
 
-enum class Plant { Nothing, File, LinkToNothing, NoFolder, FullDisk };
+// What stands in the move's way; a copy whose own folder is read-only cannot be removed.
+enum class Plant { Nothing, File, LinkToNothing, NoFolder, FullDisk, ReadOnlySource };
 
 struct MoveCase {
     const char* label;
@@ -238,6 +239,7 @@ TEST(MoveFile, WholeOrNotAtAllAndNeverOverAnotherName)
         {"other disk, a file there", true, Plant::File, false},
         {"other disk, a link to nothing there", true, Plant::LinkToNothing, false},
         {"other disk, no folder", true, Plant::NoFolder, false},
+        {"other disk, the copy's folder read-only", true, Plant::ReadOnlySource, false},
     };
     // More than a page, so that a full disk takes none of it.
     QByteArray bytes(20000, '\0');
@@ -265,9 +267,18 @@ TEST(MoveFile, WholeOrNotAtAllAndNeverOverAnotherName)
         if (c.plant == Plant::FullDisk) {
             ASSERT_TRUE(disk.Fill());
         }
+        // Read-only where the copy is, through a bind mount of its folder onto itself.
+        const bool readOnly = c.plant == Plant::ReadOnlySource;
+        if (readOnly) {
+            ASSERT_EQ(QProcess::execute("mount", {"--bind", here.path(), here.path()}), 0);
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,bind,ro", here.path()}), 0);
+        }
 
         DocumentFileOps ops;
         EXPECT_EQ(ops.MoveFile(from, to), c.moved);
+        if (readOnly) {
+            EXPECT_EQ(QProcess::execute("umount", {here.path()}), 0);
+        }
         if (c.moved) {
             EXPECT_EQ(ModeOf(from), 0u);
             EXPECT_EQ(ReadBytes(to), bytes);
@@ -292,7 +303,8 @@ TEST(MoveFile, WholeOrNotAtAllAndNeverOverAnotherName)
             EXPECT_EQ(NamesIn(folder), QStringList{name});
             break;
         case Plant::NoFolder: EXPECT_FALSE(QFileInfo::exists(folder)); break;
-        case Plant::FullDisk: EXPECT_EQ(NamesIn(folder), QStringList{}); break;
+        case Plant::FullDisk:
+        case Plant::ReadOnlySource: EXPECT_EQ(NamesIn(folder), QStringList{}); break;
         }
     }
 }
