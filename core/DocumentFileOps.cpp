@@ -6,6 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 DocumentCodec::ReadResult DocumentFileOps::ReadDocument(const QString& path, const QByteArray& password,
                                                         FileSnapshot* file)
 {
@@ -54,7 +62,159 @@ DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteA
     return Written(path, SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability), durability);
 }
 
-bool DocumentFileOps::MakeFolder(const QString& folder) { return QDir().mkpath(folder); }
+bool DocumentFileOps::MakeFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath()));
+    const auto isFolder = [](const QByteArray& p) {
+        struct stat st;
+        return ::stat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    // From the root down, each missing one made 0700 as the XDG base
+    // directory rules ask (mkpath's would be 0777 less the umask).
+    for (qsizetype at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/')
+            continue;
+        const QByteArray part = path.left(at);
+        if (::mkdir(part.constData(), S_IRWXU) != 0 && !isFolder(part))
+            return false;
+    }
+    return isFolder(path);
+}
+
+void DocumentFileOps::MakeBackupFolder(const QString& folder, const QString& defaultFolder)
+{
+    if (!folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(defaultFolder))
+        MakeFolder(folder);
+}
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool Close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool ReadAll(int fd, QByteArray& bytes)
+{
+    bytes.clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || bytes.size() + n > SafeFile::kMaxDocumentBytes)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(block, n);
+    }
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Flushes the folder holding path, so that a name made or removed there
+// survives a crash. A file system that cannot flush folders has no more to give.
+bool SyncFolderOf(const QByteArray& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    return ::fsync(fd.get()) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS;
+}
+
+// The move across file systems: from is removed only once its bytes are
+// in a new file at to, on the disk, and read back the same.
+bool CopyThenRemove(const QByteArray& from, const QByteArray& to)
+{
+    Fd source(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    QByteArray bytes;
+    if (source.get() < 0 || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(source.get(), bytes))
+        return false;
+    // Only a name nothing stands at: O_EXCL refuses a file or a link of any
+    // kind there, and never follows one.
+    Fd target(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (target.get() < 0)
+        return false;
+    struct stat made;
+    bool ok = ::fstat(target.get(), &made) == 0 && ::fchmod(target.get(), S_IRUSR | S_IWUSR) == 0
+              && WriteAll(target.get(), bytes) && ::fsync(target.get()) == 0;
+    ok = target.Close() && ok;
+    if (ok) {
+        Fd check(::open(to.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        struct stat seen;
+        QByteArray back;
+        ok = check.get() >= 0 && ::fstat(check.get(), &seen) == 0 && seen.st_dev == made.st_dev
+             && seen.st_ino == made.st_ino && ReadAll(check.get(), back) && back == bytes;
+    }
+    if (!ok || !SyncFolderOf(to) || ::unlink(from.constData()) != 0) {
+        ::unlink(to.constData());
+        SyncFolderOf(to);
+        return false;
+    }
+    SyncFolderOf(from);
+    return true;
+}
+
+} // namespace
+
+bool DocumentFileOps::MoveFile(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    struct stat st;
+    if (source.isEmpty() || target.isEmpty() || ::lstat(source.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    bool moved = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+    if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without a rename that keeps an existing name: a
+        // second hard name is refused on an existing one as well.
+        if (::link(source.constData(), target.constData()) == 0) {
+            if (::unlink(source.constData()) != 0) {
+                ::unlink(target.constData());
+                return false;
+            }
+            moved = true;
+        }
+    }
+    if (moved) {
+        SyncFolderOf(target);
+        SyncFolderOf(source);
+        return true;
+    }
+    // Another file system, or one without hard names: copied.
+    if (errno == EXDEV || errno == EPERM || errno == EOPNOTSUPP)
+        return CopyThenRemove(source, target);
+    return false;
+}
 
 void DocumentFileOps::RemoveFile(const QString& path) { QFile::remove(path); }
 

@@ -25,8 +25,17 @@ public:
     virtual DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword);
     // Writes bytes back to path as the file was before a re-lock.
     virtual DocumentCodec::Result PutBack(const QString& path, const QByteArray& bytes);
-    // Makes folder and its parents; true when it exists afterwards.
+    // Makes folder and its parents, each new one readable by its owner only
+    // (0700); true when it exists afterwards.
     virtual bool MakeFolder(const QString& folder);
+    // Makes the Backup Folder before a file goes into it, only when it is the
+    // program's own default one: a folder the user named must be there.
+    void MakeBackupFolder(const QString& folder, const QString& defaultFolder);
+    // Moves the regular file at from to the name to, never over anything
+    // there (a link, even one to nothing, included). Across file systems its
+    // bytes go into a new file readable by its owner only, flushed and read
+    // back before from is removed. False: from is as it was, and to as before.
+    virtual bool MoveFile(const QString& from, const QString& to);
     // A file that does not exist is passed over.
     virtual void RemoveFile(const QString& path);
     virtual FileSnapshot Snapshot(const QString& path);

@@ -1,7 +1,11 @@
 #include "DocumentFileOps.h"
+#include "DocumentFixtures.h"
+#include "OwnNamespace.h"
+#include "SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -10,6 +14,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +193,171 @@ TEST(FileSnapshot, OfTheBytesEqualsAFreshRead)
     EXPECT_EQ(given.exists, fresh.exists);
     EXPECT_EQ(given.digest, fresh.digest);
     EXPECT_FALSE(ops.ChangedSince(given));
+}
+
+} // namespace
+
+namespace {
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Every name in folder, dangling links and hidden ones too, but a full disk's filler.
+QStringList NamesIn(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("filler"));
+    return names;
+}
+
+// What stands in the move's way; a copy whose own folder is read-only cannot be removed.
+enum class Plant { Nothing, File, LinkToNothing, NoFolder, FullDisk, ReadOnlySource };
+
+struct MoveCase {
+    const char* label;
+    bool otherDisk;
+    Plant plant;
+    bool moved;
+};
+
+// The copy is moved only whole, and never over or through what stands at
+// its new name; a refused move leaves it as it was.
+TEST(MoveFile, WholeOrNotAtAllAndNeverOverAnotherName)
+{
+    KEYMARSH_IN_OWN_NAMESPACE();
+    const MoveCase cases[] = {
+        {"same disk", false, Plant::Nothing, true},
+        {"same disk, a file there", false, Plant::File, false},
+        {"same disk, a link to nothing there", false, Plant::LinkToNothing, false},
+        {"same disk, no folder", false, Plant::NoFolder, false},
+        {"other disk", true, Plant::Nothing, true},
+        {"other disk, full", true, Plant::FullDisk, false},
+        {"other disk, a file there", true, Plant::File, false},
+        {"other disk, a link to nothing there", true, Plant::LinkToNothing, false},
+        {"other disk, no folder", true, Plant::NoFolder, false},
+        {"other disk, the copy's folder read-only", true, Plant::ReadOnlySource, false},
+    };
+    // More than a page, so that a full disk takes none of it.
+    QByteArray bytes(20000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    const QString name = QStringLiteral("doc.sync-conflict-20261224-091502-ABCD2EF.kmd");
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir here;
+        SmallTmpfs disk;
+        ASSERT_TRUE(disk.Mounted());
+        const QString from = here.filePath(name);
+        WriteFile(from, bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0644), 0);
+        QString folder = c.otherDisk ? disk.Root() : here.filePath("backups");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.plant == Plant::NoFolder)
+            folder += QStringLiteral("/missing");
+        const QString to = folder + '/' + name, planted = here.filePath("planted.kmd");
+        if (c.plant == Plant::File)
+            WriteFile(to, "someone else's");
+        if (c.plant == Plant::LinkToNothing) {
+            ASSERT_TRUE(QFile::link(planted, to));
+        }
+        if (c.plant == Plant::FullDisk) {
+            ASSERT_TRUE(disk.Fill());
+        }
+        // Read-only where the copy is, through a bind mount of its folder onto itself.
+        const bool readOnly = c.plant == Plant::ReadOnlySource;
+        if (readOnly) {
+            ASSERT_EQ(QProcess::execute("mount", {"--bind", here.path(), here.path()}), 0);
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,bind,ro", here.path()}), 0);
+        }
+
+        DocumentFileOps ops;
+        EXPECT_EQ(ops.MoveFile(from, to), c.moved);
+        if (readOnly) {
+            EXPECT_EQ(QProcess::execute("umount", {here.path()}), 0);
+        }
+        if (c.moved) {
+            EXPECT_EQ(ModeOf(from), 0u);
+            EXPECT_EQ(ReadBytes(to), bytes);
+            // A copy across disks is a new file of the owner's alone; a rename keeps the file as it was.
+            EXPECT_EQ(ModeOf(to), S_IFREG | (c.otherDisk ? 0600u : 0644u));
+        } else {
+            EXPECT_EQ(ReadBytes(from), bytes);
+            EXPECT_EQ(ModeOf(from), S_IFREG | 0644u);
+        }
+        // Nothing else left beside the copy: no work file, nothing written through the link.
+        EXPECT_EQ(NamesIn(here.path()), (c.otherDisk ? QStringList{} : QStringList{"backups"})
+                                            + (c.moved ? QStringList{} : QStringList{name}));
+        switch (c.plant) {
+        case Plant::Nothing: EXPECT_EQ(NamesIn(folder), QStringList{name}); break;
+        case Plant::File:
+            EXPECT_EQ(ReadBytes(to), "someone else's");
+            EXPECT_EQ(NamesIn(folder), QStringList{name});
+            break;
+        case Plant::LinkToNothing:
+            EXPECT_EQ(QFileInfo(to).symLinkTarget(), planted);
+            EXPECT_EQ(ModeOf(planted), 0u);
+            EXPECT_EQ(NamesIn(folder), QStringList{name});
+            break;
+        case Plant::NoFolder: EXPECT_FALSE(QFileInfo::exists(folder)); break;
+        case Plant::FullDisk:
+        case Plant::ReadOnlySource: EXPECT_EQ(NamesIn(folder), QStringList{}); break;
+        }
+    }
+}
+
+// A link at the copy's own name is not followed into a copy of what it names.
+TEST(MoveFile, OnlyARegularFileIsMoved)
+{
+    QTemporaryDir here;
+    const QString secret = here.filePath("secret"), from = here.filePath("doc.sync-conflict.kmd");
+    WriteFile(secret, "not the copy");
+    ASSERT_TRUE(QFile::link(secret, from));
+    ASSERT_TRUE(QDir(here.path()).mkdir("backups"));
+    EXPECT_FALSE(DocumentFileOps().MoveFile(from, here.filePath("backups/doc.sync-conflict.kmd")));
+    EXPECT_EQ(QFileInfo(from).symLinkTarget(), secret);
+    EXPECT_EQ(NamesIn(here.filePath("backups")), QStringList{});
+}
+
+// The folders made for backups are the owner's alone whatever the umask (a
+// child's, set to 000), and only the program's own default folder is made.
+TEST(MakeBackupFolder, MakesOnlyTheDefaultAndEachNewFolderOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkdir(data));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0755), 0);
+    const QString made = data + "/Orlenbrook/Keymarsh 2000/backups", chosen = dir.filePath("chosen/backups");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::umask(0);
+        DocumentFileOps ops;
+        ops.MakeBackupFolder(made + "/", made);
+        ops.MakeBackupFolder(chosen, made);
+        ::_exit(ops.MakeFolder(made) ? 0 : 1); // already there: true
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const QString& folder : {data + "/Orlenbrook", data + "/Orlenbrook/Keymarsh 2000", made})
+        EXPECT_EQ(ModeOf(folder), S_IFDIR | 0700u) << folder.toStdString();
+    EXPECT_EQ(ModeOf(data), S_IFDIR | 0755u); // one that was there is left as it was
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("chosen")));
+}
+
+TEST(MakeFolder, FailsWhereAFileStands)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("file"), "x");
+    DocumentFileOps ops;
+    EXPECT_FALSE(ops.MakeFolder(dir.filePath("file")));
+    EXPECT_FALSE(ops.MakeFolder(dir.filePath("file/below")));
+    EXPECT_FALSE(ops.MakeFolder(QString()));
+    EXPECT_TRUE(ops.MakeFolder(dir.path()));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "documents/TCheckForm.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 QString DocumentCommands::NoFile() { return QCoreApplication::translate("DocumentCommands", "no file"); }
@@ -108,10 +107,7 @@ SaveOutcome DocumentCommands::RunSetPassword()
 DocumentCodec::Result DocumentCommands::WriteBackup(const QString& target, const QByteArray& bytes)
 {
     const QString path = BackupPathFor(settings_.BackupFolder, target);
-    // Only the folder this program chose for the user is made; a folder the
-    // user named must already be there.
-    if (QDir::cleanPath(settings_.BackupFolder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
-        files_.MakeFolder(settings_.BackupFolder);
+    files_.MakeBackupFolder(settings_.BackupFolder, ProgramPlaces::DefaultBackupFolder());
     return files_.CopyFile(target, bytes, path);
 }
 

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -268,12 +267,10 @@ void SyncCommands::DocumentSaved(const QString& path)
 void SyncCommands::MoveIntoBackupFolder(const QString& copy)
 {
     const QString folder = settings_.BackupFolder;
-    // As the backup copy: only the folder this program chose is made.
-    if (QDir::cleanPath(folder) == QDir::cleanPath(ProgramPlaces::DefaultBackupFolder()))
-        QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(NameOf(copy));
-    // Never over another file: the copy is moved, never lost.
-    if (!QFileInfo(folder).isDir() || QFileInfo::exists(target) || !QFile::rename(copy, target))
+    files_.MakeBackupFolder(folder, ProgramPlaces::DefaultBackupFolder());
+    // Never over another file, and the copy stays where it was unless it is
+    // whole in the folder: the copy is moved, never lost.
+    if (!QFileInfo(folder).isDir() || !files_.MoveFile(copy, QDir(folder).filePath(NameOf(copy))))
         prompts_.message(MessageKind::Error,
                          QCoreApplication::translate("SyncCommands", "Cannot move %1 into %2").arg(copy, folder),
                          {PromptButton::OK});

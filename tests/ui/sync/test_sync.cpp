@@ -2,6 +2,9 @@
 #include "DocumentFixtures.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "OwnNamespace.h"
+#include "ProgramPlaces.h"
+#include "SmallTmpfs.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "options/OptionsCommands.h"
@@ -14,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -384,6 +390,135 @@ TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(Document().EntryCount(), 2);
     EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Every name in folder, dangling links and hidden ones too, but a full disk's filler.
+QStringList NamesIn(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("filler"));
+    return names;
+}
+
+enum class Folder { Here, OtherDisk, Default };
+enum class InTheWay { Nothing, File, LinkToNothing, NoFolder, FullDisk };
+
+struct MoveCase {
+    const char* label;
+    Folder folder;
+    InTheWay plant;
+    bool moved;
+};
+
+// The merged copy goes into the Backup Folder whole or not at all: after any
+// refusal it is where it was, as it was, and the window says it was not moved.
+TEST(SyncMove, TheCopyIsMovedWholeOrStaysWhereItWas)
+{
+    KEYMARSH_IN_OWN_NAMESPACE();
+    // The folders made for it are still the user's alone.
+    ::umask(0);
+    const MoveCase cases[] = {
+        {"same disk, a file there", Folder::Here, InTheWay::File, false},
+        {"same disk, a link to nothing there", Folder::Here, InTheWay::LinkToNothing, false},
+        {"same disk, no folder", Folder::Here, InTheWay::NoFolder, false},
+        {"other disk", Folder::OtherDisk, InTheWay::Nothing, true},
+        {"other disk, full", Folder::OtherDisk, InTheWay::FullDisk, false},
+        {"other disk, a file there", Folder::OtherDisk, InTheWay::File, false},
+        {"other disk, a link to nothing there", Folder::OtherDisk, InTheWay::LinkToNothing, false},
+        {"the default folder, not made yet", Folder::Default, InTheWay::Nothing, true},
+    };
+    const QByteArray home = qgetenv("HOME");
+    const QString copyName = "mine.sync-conflict-20261224-091502-ABCD2EF.kmd";
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        MainFormRig rig;
+        SmallTmpfs disk;
+        ASSERT_TRUE(disk.Mounted());
+        const QString file = rig.Path("mine.kmd"), copy = rig.Path(copyName), planted = rig.Path("planted.kmd");
+        WriteDocument(file, DocumentOf({E("bank")}), "secret");
+        WriteDocument(copy, DocumentOf({E("train")}), "secret");
+        const QByteArray copyBytes = ReadBytes(copy);
+        QString folder;
+        switch (c.folder) {
+        case Folder::Here: folder = rig.Path("backups"); break;
+        case Folder::OtherDisk: folder = disk.Root(); break;
+        case Folder::Default:
+            qputenv("HOME", QFile::encodeName(rig.dir.path()));
+            folder = ProgramPlaces::DefaultBackupFolder();
+            ASSERT_TRUE(folder.startsWith(rig.dir.path() + "/")) << folder.toStdString();
+            ASSERT_FALSE(QFileInfo::exists(folder));
+            break;
+        }
+        if (c.plant == InTheWay::NoFolder)
+            folder += "/missing";
+        const QString target = folder + "/" + copyName;
+        if (c.plant == InTheWay::File)
+            WriteBytes(target, "someone else's");
+        if (c.plant == InTheWay::LinkToNothing) {
+            ASSERT_TRUE(QFile::link(planted, target));
+        }
+        if (c.plant == InTheWay::FullDisk) {
+            ASSERT_TRUE(disk.Fill());
+        }
+        rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+        rig.form->Options().CurrentSettings().BackupFolder = folder;
+
+        rig.prompts.answers = {PromptButton::Yes};
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+        ASSERT_EQ(EntriesOf(rig.form->Documents().Document()), (QList<AccountEntry>{E("bank"), E("train")}));
+        rig.prompts.answers = {PromptButton::Yes, PromptButton::OK};
+        ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        const Shown asked =
+            ScriptedPrompts::Message(MessageKind::Confirm,
+                                     "The accounts of " + copyName + " are saved in mine.kmd now. Move " + copyName
+                                         + " into the Backup Folder " + folder + ", so that it stops syncing?",
+                                     kYesNo);
+        const Shown refused =
+            ScriptedPrompts::Message(MessageKind::Error, "Cannot move " + copy + " into " + folder, {PromptButton::OK});
+        const std::vector<Shown> expected = c.moved ? std::vector<Shown>{asked} : std::vector<Shown>{asked, refused};
+        EXPECT_EQ(rig.prompts.take(), expected);
+
+        if (c.moved) {
+            EXPECT_EQ(ModeOf(copy), 0u);
+            EXPECT_EQ(ReadBytes(target), copyBytes);
+            EXPECT_EQ(ModeOf(target), S_IFREG | 0600u);
+        } else {
+            EXPECT_EQ(ReadBytes(copy), copyBytes);
+        }
+        switch (c.plant) {
+        case InTheWay::Nothing:
+        case InTheWay::FullDisk: break;
+        case InTheWay::File: EXPECT_EQ(ReadBytes(target), "someone else's"); break;
+        case InTheWay::LinkToNothing:
+            EXPECT_EQ(QFileInfo(target).symLinkTarget(), planted);
+            EXPECT_EQ(ModeOf(planted), 0u); // nothing written through the link
+            break;
+        case InTheWay::NoFolder: EXPECT_FALSE(QFileInfo::exists(folder)); break;
+        }
+        // Nothing else on the other disk: no part of a copy left behind.
+        if (c.folder == Folder::OtherDisk) {
+            EXPECT_EQ(NamesIn(folder), c.plant == InTheWay::FullDisk ? QStringList{} : QStringList{copyName});
+        }
+        if (c.folder == Folder::Default) {
+            // Every folder made on the way, from the user's data folder down.
+            QString made = rig.dir.path();
+            const QStringList parts = QDir(made).relativeFilePath(folder).split('/');
+            EXPECT_GE(parts.size(), 3);
+            for (const QString& part : parts) {
+                made += "/" + part;
+                EXPECT_EQ(ModeOf(made), S_IFDIR | 0700u) << made.toStdString();
+            }
+            qputenv("HOME", home);
+        }
+    }
 }
 
 TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
