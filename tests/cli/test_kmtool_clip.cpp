@@ -109,8 +109,10 @@ protected:
         ASSERT_FALSE(number.trimmed().isEmpty());
         env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-        // xclip converts the text by the locale.
+        // xclip converts the text by the locale; kmtool's messages are
+        // compared in English, whatever language the caller prefers.
         env.insert("LC_ALL", "C.UTF-8");
+        env.remove("LANGUAGE");
         env.insert("XDG_CONFIG_HOME", config.path());
         AccountDocument d;
         d.AddEntry({"bank", "alice", "S3cr3t!\xe9", "https://bank.example", "current"});
@@ -322,6 +324,9 @@ TEST_F(KmtoolClip, ASecretBeforeIsClearedNotPutBack)
 // descriptor of kmtool's caller and no working folder.
 TEST_F(KmtoolClip, TheHelperKeepsNothingOfItsCaller)
 {
+    // Only a process that may trace the helper (it is undumpable) sees its
+    // descriptors: the test is root over it in a namespace of its own.
+    KEYMARSH_IN_OWN_NAMESPACE();
     const QString held = dir.filePath("held open");
     WriteBytes(held, "x");
     // Inherited by kmtool, as a caller's lock or terminal would be.
@@ -346,6 +351,7 @@ TEST_F(KmtoolClip, TheHelperKeepsNothingOfItsCaller)
 // is killed meanwhile, and the helper, which holds the password, ends with it.
 TEST_F(KmtoolClip, TheHelperEndsWithKmtoolOnASilentDisplay)
 {
+    KEYMARSH_IN_OWN_NAMESPACE();
     const QString held = dir.filePath("held open");
     WriteBytes(held, "x");
     const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
@@ -371,7 +377,9 @@ TEST_F(KmtoolClip, TheHelperEndsWithKmtoolOnASilentDisplay)
         const QByteArray program = ReadBytes(QStringLiteral("/proc/%1/cmdline").arg(helper)).split('\0').first();
         // kmtool holds what its caller gave it; the helper none of it.
         EXPECT_TRUE(Descriptors(pid_t(kmtool.processId())).values().contains(held));
-        EXPECT_FALSE(Descriptors(helper).values().contains(held));
+        const QMap<int, QString> open = Descriptors(helper);
+        EXPECT_EQ(open.value(2), "/dev/null");
+        EXPECT_FALSE(open.values().contains(held)) << QStringList(open.values()).join(' ').toStdString();
         if (killed) {
             ::kill(pid_t(kmtool.processId()), SIGKILL);
             ASSERT_TRUE(kmtool.waitForFinished(10000));
@@ -404,6 +412,7 @@ TEST_F(KmtoolClip, NoCopyOfThePasswordStaysAfterItsTime)
     ASSERT_GT(helper, 0);
     EXPECT_EQ(Clipboard(), "S3cr3t!\xc3\xa9");
     EXPECT_EQ(Clipboard("STRING"), "S3cr3t!\xe9");
+    EXPECT_EQ(Clipboard("TEXT"), "S3cr3t!\xe9");
     EXPECT_EQ(Clipboard("text/plain"), "S3cr3t!\xc3\xa9");
     // The scan sees the password while it is served.
     const QByteArray served = Copies(helper);
