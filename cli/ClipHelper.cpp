@@ -141,6 +141,11 @@ public:
         // An obsolete requestor names no property: the target stands for it.
         const xcb_atom_t property = request->property != XCB_NONE ? request->property : request->target;
         QByteArray latin1 = secret_->Latin1();
+        // A text too long for one request goes by Qt's incremental transfer.
+        if (latin1.size() > kOneRequest) {
+            Forget(latin1);
+            return false;
+        }
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_STRING, 8,
                             uint32_t(latin1.size()), latin1.constData());
         Forget(latin1);
@@ -158,6 +163,8 @@ public:
     }
 
 private:
+    // Far below the smallest request a display takes (256 KiB).
+    static constexpr qsizetype kOneRequest = 64 * 1024;
     xcb_connection_t* connection_;
     // Gone once Qt drops the data; then Qt answers for what it serves.
     QPointer<SecretText> secret_;
