@@ -1,8 +1,8 @@
 // clip: the clipboard belongs to the desktop's display server, and on X11 its
 // content lives only as long as a program serves it. kmtool stays a Qt Core
 // program; a small helper beside it (kmtool-clip, Qt Gui) owns the clipboard
-// for the time, puts back what was there and serves that until another
-// program copies.
+// for the time, puts back what was there (unless it was another secret) and
+// serves that until another program copies.
 
 #include "CliSupport.h"
 #include "Commands.h"
@@ -12,6 +12,7 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -42,7 +44,8 @@ QString HelperPath()
 }
 
 // Starts the helper in a session of its own, hands it the text and waits for
-// its first line: "ready", or why the clipboard could not be had.
+// its first line: "ready", or why the clipboard could not be had. Without
+// "ready" the helper is ended before kmtool fails.
 QString RunHelper(const QByteArray& text, int seconds)
 {
     const QByteArray program = QFile::encodeName(HelperPath());
@@ -87,10 +90,18 @@ QString RunHelper(const QByteArray& text, int seconds)
     }
     ::close(in[1]);
 
+    // The helper's first line, within a time: a display that accepts but
+    // never answers must not hold kmtool, nor the helper with the secret.
     QByteArray answer;
-    pollfd p{out[0], POLLIN, 0};
+    const QDeadlineTimer deadline(10000);
     char buffer[256];
-    while (!answer.contains('\n') && ::poll(&p, 1, 10000) > 0) {
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -100,6 +111,12 @@ QString RunHelper(const QByteArray& text, int seconds)
     }
     ::close(out[0]);
     const QString line = QString::fromUtf8(answer.left(answer.indexOf('\n')));
+    if (line == QLatin1String("ready"))
+        return line;
+    // kmtool fails, and the helper ends with it.
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     return line.isEmpty() ? QStringLiteral("%1 gave no answer").arg(HelperPath()) : line;
 }
 

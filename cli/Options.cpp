@@ -93,7 +93,8 @@ QList<CommandSpec> MakeCommands()
          QStringLiteral("copy a field to the clipboard"),
          QStringLiteral("Puts a field of the first account whose name equals ACCOUNT, letter case ignored,\n"
                         "on the clipboard, marked secret for clipboard managers. After the time it puts\n"
-                        "back what was there before, if the clipboard still holds the field."),
+                        "back what was there before, if the clipboard still holds the field; content\n"
+                        "marked secret too is not put back, the clipboard is emptied instead."),
          {Field(QStringLiteral("the field to copy (default: password): account, user, password, url or "
                                "description")),
           {QStringLiteral("seconds"), 's', Kind::Value, QStringLiteral("N"),
