@@ -140,6 +140,11 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
     FileSnapshot read;
     const auto keep = [&](const QByteArray& bytes) { read = FileSnapshot::Of(path, bytes); };
     DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, used, keep);
+    // No password opens what is no document: said as it is, nothing asked.
+    if (!r.notADocument.isEmpty()) {
+        r.status = DocumentCodec::Status::Malformed;
+        r.message = r.notADocument;
+    }
     if (r.status == DocumentCodec::Status::WrongPassword) {
         const std::optional<QString> typed = prompts_.input(askCaption, askPrompt, QString(), true);
         if (!typed)
@@ -189,7 +194,7 @@ bool SyncCommands::MergeVersion(const QString& path)
                     .arg(name)
                     .arg(DocumentMerge::ResultCount(document_, plan, choices))
                     .arg(AccountDocument::MaxEntries)
-                    .arg(over),
+                    .arg(DocumentMerge::ResultCount(document_, plan, choices) - AccountDocument::MaxEntries),
                 {PromptButton::OK});
         return over > 0;
     };
