@@ -139,8 +139,9 @@ QList<CommandSpec> MakeCommands()
          QStringLiteral("Merges the accounts of OTHER (another version of FILE, such as a sync program's\n"
                         "conflict copy) into FILE. OTHER is opened with FILE's password, or its own when\n"
                         "that fails. Accounts only in OTHER are added, the same account counts once; an\n"
-                        "account of the same name with other fields is kept twice, the other renamed\n"
-                        "\"NAME (2)\", unless --prefer keeps one. Past 100 accounts nothing is written."),
+                        "account of the same name with other fields, or of a name that differs only in\n"
+                        "letter case, is kept twice, the other renamed \"NAME (2)\" where its name is\n"
+                        "taken, unless --prefer keeps one. Accounts added past 100 write nothing."),
          {{QStringLiteral("prefer"),
            0,
            Kind::Value,
