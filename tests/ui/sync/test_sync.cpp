@@ -275,9 +275,15 @@ TEST_F(Sync, ANameInAnotherLetterCaseIsAConflict)
 {
     OpenQuietly();
     WriteDocument(copy, DocumentOf({E("Mail", "new")}), "secret");
-    rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
+    QString intro;
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        intro = d.findChild<QLabel*>("Intro")->text();
+        Press("KeepBoth")(d);
+    });
     EXPECT_TRUE(rig.form->Sync().MergeVersion(copy));
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+    EXPECT_EQ(intro, "The account \"mail\" is \"Mail\" in the other version: the names differ only in letter case. "
+                     "Which one do you keep?");
     EXPECT_EQ(EntriesOf(Document()),
               (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("Mail", "new")}));
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
