@@ -580,6 +580,15 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
         return d.result;
     for (const LineRef& l : d.lines)
         lines_.append(d.text.mid(l.start, l.length));
+    // As the reader refuses it: written back, the cut line would get its
+    // line end and read as whole.
+    if (OutlineOf(bytes_).endsInsideLine && lines_.size() >= 2) {
+        const std::optional<int> count = ParseCount(UnpadLine(lines_[1]));
+        if (count && lines_.size() == 5 * std::int64_t(std::max(*count, 0)) + 2) {
+            lines_.clear();
+            return Failure(Status::Malformed, CutShortText());
+        }
+    }
     checked_ = true;
     return {};
 }

@@ -493,6 +493,36 @@ TEST_F(CodecFiles, RelockWithWrongPasswordWritesNothing)
     EXPECT_EQ(missing.message, "Cannot open file " + Path("none.kmd"));
 }
 
+// Re-locked, a cut line would get its line end and read as whole afterwards.
+TEST_F(CodecFiles, RelockRefusesAFileCutInsideALineTheReaderUses)
+{
+    const struct {
+        const char* label;
+        const char* fixture;
+        qsizetype cut;
+        Status status;
+    } cases[] = {
+        {"whole", "three.kmd", 0, Status::Ok},
+        {"cut inside the last description", "three.kmd", 3, Status::Malformed},
+        {"cut inside a line after the descriptions", "with_tail.kmd", 3, Status::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = Path("r.kmd");
+        QFile::remove(path);
+        WriteAll(path, ReadAll(kFixtures + "/" + c.fixture).chopped(c.cut));
+        const QByteArray before = ReadAll(path);
+        const Result r = RelockFile::Run(path, "secret", "n3w-pass");
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == Status::Ok) {
+            ExpectSameEntries(ReadDocumentFile(path, "n3w-pass").document, ThreeAccounts());
+        } else {
+            EXPECT_EQ(r.message, "The file is cut short: its last line has no line end");
+            EXPECT_EQ(ReadAll(path), before);
+        }
+    }
+}
+
 TEST_F(CodecFiles, RelockRedrawsOnlyFillerThatTheNewKeyWouldBreak)
 {
     const QString path = Path("t.kmd");
