@@ -2,6 +2,9 @@
 
 #include "AccountCollation.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace DocumentMerge {
@@ -55,17 +58,26 @@ Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
 {
     Plan plan;
     QList<QByteArray> taken = mine.Accounts();
+    QHash<QByteArray, int> mineAt;
+    for (int m = mine.EntryCount() - 1; m >= 0; --m)
+        mineAt.insert(mine.Accounts().at(m), m);
+    const QSet<QByteArray> otherNames(other.Accounts().cbegin(), other.Accounts().cend());
     for (int i = 0; i < other.EntryCount(); ++i) {
         const AccountEntry theirs = other.GetEntry(i);
         // The exact name wins; another letter case only where neither version
         // has the other's name exactly (with "A" in both, the other's "a" is
         // one more account).
-        int at = int(mine.Accounts().indexOf(theirs.AccountName));
+        int at = mineAt.value(theirs.AccountName, -1);
         if (at < 0) {
-            const TextMatcher name(theirs.AccountName);
-            for (int m = 0; m < mine.EntryCount() && at < 0; ++m)
-                if (name.Equals(mine.Accounts().at(m)) && !other.AccountExists(mine.Accounts().at(m)))
-                    at = m;
+            at = mine.FindAccount(theirs.AccountName);
+            if (at >= 0 && otherNames.contains(mine.Accounts().at(at))) {
+                const TextMatcher name(theirs.AccountName);
+                const int first = at;
+                at = -1;
+                for (int m = first + 1; m < mine.EntryCount() && at < 0; ++m)
+                    if (name.Equals(mine.Accounts().at(m)) && !otherNames.contains(mine.Accounts().at(m)))
+                        at = m;
+            }
         }
         if (at >= 0) {
             if (mine.GetEntry(at) == theirs) {
