@@ -186,7 +186,11 @@ int WriteBack(const QString& path, const Opened& opened, const AccountDocument& 
 int FindNamed(const AccountDocument& document, const QString& name)
 {
     const std::optional<QByteArray> wanted = FromScreenText(name);
-    return wanted ? document.FindAccount(*wanted) : -1;
+    if (!wanted)
+        return -1;
+    // "bank" names bank, never Bank above it: names differ in letter case.
+    const int exact = int(document.Accounts().indexOf(*wanted));
+    return exact >= 0 ? exact : document.FindAccount(*wanted);
 }
 
 int NoSuchAccount(const QString& name)

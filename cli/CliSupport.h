@@ -73,7 +73,8 @@ Opened OpenDocument(const QString& path);
 // unless the file is no longer what it was when it was read.
 int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document);
 
-// The first account whose name equals name, letter case ignored; -1 when none.
+// The account of exactly this name; else the first whose name equals it,
+// letter case ignored; -1 when none.
 int FindNamed(const AccountDocument& document, const QString& name);
 int NoSuchAccount(const QString& name);
 

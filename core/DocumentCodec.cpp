@@ -274,6 +274,47 @@ void ApplyKey(QByteArray& text, const QByteArray& key, int sign)
     }
 }
 
+// What can be told of a file's bytes without its password.
+struct Outline {
+    bool empty = false;
+    // The last line has no line end, where every writer ends each line (a zero
+    // byte, which a writer of old could store, ends the text earlier instead).
+    bool endsInsideLine = false;
+    // A first line that can hold a stored password (two characters or more,
+    // four bytes each), and a line after it.
+    bool documentStart = false;
+};
+
+Outline OutlineOf(const QByteArray& raw)
+{
+    Outline o;
+    const char* p = raw.constData();
+    const qsizetype size = raw.size();
+    o.empty = size == 0;
+    const void* zero = std::memchr(p, 0, size_t(size));
+    const qsizetype n = zero ? static_cast<const char*>(zero) - p : size;
+    o.endsInsideLine = !zero && size > 0 && p[size - 1] != '\n' && p[size - 1] != '\r';
+    qsizetype end = 0;
+    while (end < n && p[end] != '\r' && p[end] != '\n')
+        ++end;
+    qsizetype next = end + 1;
+    if (end < n && p[end] == '\r' && next < n && p[next] == '\n')
+        ++next;
+    o.documentStart = end >= 8 && end % 4 == 0 && next < n;
+    return o;
+}
+
+QString WhyNoPasswordOpens(const Outline& o)
+{
+    if (o.empty)
+        return EmptyFileText();
+    if (!o.documentStart)
+        return NotADocumentText();
+    if (o.endsInsideLine)
+        return CutShortText();
+    return {};
+}
+
 struct LineRef {
     qsizetype start;
     qsizetype length;
@@ -476,9 +517,13 @@ Result WriteDocumentFile(const QString& path, const AccountDocument& document, c
 
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword)
 {
+    const Outline outline = OutlineOf(fileBytes);
     const Deciphered d = DecipherAndCheck(std::move(fileBytes), enteredPassword);
-    if (!d.result.ok())
-        return FailureAs<ReadResult>(d.result.status, d.result.message);
+    if (!d.result.ok()) {
+        ReadResult r = FailureAs<ReadResult>(d.result.status, d.result.message);
+        r.notADocument = WhyNoPasswordOpens(outline);
+        return r;
+    }
     const auto& lines = d.lines;
     if (lines.size() < 2)
         return FailureAs<ReadResult>(Status::Malformed, QStringLiteral("List index out of bounds (1)"));
@@ -492,6 +537,10 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
     if (std::int64_t(lines.size()) < 5 * n + 2)
         return FailureAs<ReadResult>(Status::Malformed,
                                      QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
+    // Cut inside a line the reader uses: its field would come back cut. Cut
+    // inside a line after them, none is lost.
+    if (outline.endsInsideLine && std::int64_t(lines.size()) == 5 * n + 2)
+        return FailureAs<ReadResult>(Status::Malformed, CutShortText());
 
     ReadResult r;
     r.document.Reserve(qsizetype(n));
@@ -531,6 +580,15 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
         return d.result;
     for (const LineRef& l : d.lines)
         lines_.append(d.text.mid(l.start, l.length));
+    // As the reader refuses it: written back, the cut line would get its
+    // line end and read as whole.
+    if (OutlineOf(bytes_).endsInsideLine && lines_.size() >= 2) {
+        const std::optional<int> count = ParseCount(UnpadLine(lines_[1]));
+        if (count && lines_.size() == 5 * std::int64_t(std::max(*count, 0)) + 2) {
+            lines_.clear();
+            return Failure(Status::Malformed, CutShortText());
+        }
+    }
     checked_ = true;
     return {};
 }
@@ -592,5 +650,11 @@ Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const
 }
 
 QString CannotOpenText(const QString& path) { return QStringLiteral("Cannot open file %1").arg(path); }
+
+QString EmptyFileText() { return QStringLiteral("The file is empty: it is not a document"); }
+
+QString NotADocumentText() { return QStringLiteral("The file is not a document"); }
+
+QString CutShortText() { return QStringLiteral("The file is cut short: its last line has no line end"); }
 
 } // namespace DocumentCodec

@@ -35,6 +35,10 @@ struct Result {
 
 struct ReadResult : Result {
     AccountDocument document; // filled only when ok()
+    // With WrongPassword: what the file is when no password can open it (it
+    // is empty, not a document, cut short); empty when it may be a document
+    // locked with another password.
+    QString notADocument;
 };
 
 // The file bytes of a document, or a refusal when some byte would encipher to
@@ -43,7 +47,9 @@ struct EncodeResult : Result {
     QByteArray bytes;
 };
 EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& password);
-// The reading steps after the file has been read.
+// The reading steps after the file has been read. A file whose last line the
+// reader uses ends without a line end was cut short (every writer ends each
+// line), and is refused as Malformed.
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword);
 
 // Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
@@ -83,5 +89,10 @@ private:
 
 // The read failure's text for path, for every file the program cannot open.
 QString CannotOpenText(const QString& path);
+
+// What a file is that no password opens, and the refusal of a cut file.
+QString EmptyFileText();
+QString NotADocumentText();
+QString CutShortText();
 
 } // namespace DocumentCodec

@@ -229,6 +229,74 @@ TEST(CodecFixtures, DamagedFilesGiveTheirResult)
     }
 }
 
+// Every writer ends each line, the last included: a file that ends inside a
+// line the reader uses was cut short, and its field would come back cut.
+TEST(CodecFixtures, AFileCutInsideALineTheReaderUsesIsRefused)
+{
+    const QByteArray three = ReadAll(kFixtures + "/three.kmd"), empty = ReadAll(kFixtures + "/empty.kmd");
+    const QByteArray tail = ReadAll(kFixtures + "/with_tail.kmd");
+    QByteArray zeroInLast = three;
+    zeroInLast.insert(three.size() - 6, '\0');
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        Status status;
+        int entries;
+    } cases[] = {
+        {"whole", three, Status::Ok, 3},
+        {"the last LF gone", three.chopped(1), Status::Ok, 3},
+        {"the last CR LF gone", three.chopped(2), Status::Malformed, 0},
+        {"cut inside the last description", three.chopped(3), Status::Malformed, 0},
+        {"LF only, the last gone", ReadAll(kFixtures + "/damaged/lf_only.kmd").chopped(1), Status::Malformed, 0},
+        {"CR only, the last gone", ReadAll(kFixtures + "/damaged/lone_crs.kmd").chopped(1), Status::Malformed, 0},
+        {"no accounts, cut inside the count", empty.chopped(3), Status::Malformed, 0},
+        {"cut inside a line after the descriptions", tail.chopped(3), Status::Ok, 3},
+        // A zero byte, which a writer of old could store, ends the text
+        // before its line end: read as ever.
+        {"a zero byte in the last line", zeroInLast, Status::Ok, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReadResult r = DecodeDocument(c.bytes, "secret");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.message,
+                  c.status == Status::Ok ? QString() : "The file is cut short: its last line has no line end");
+        EXPECT_EQ(r.document.EntryCount(), c.entries);
+        EXPECT_EQ(r.notADocument, "");
+    }
+}
+
+// What no password opens still gives WrongPassword, as the password check
+// expects, and says what it is for the callers that know no password to ask.
+TEST(CodecFixtures, WhatNoPasswordOpensIsToldApart)
+{
+    const QByteArray three = ReadAll(kFixtures + "/three.kmd");
+    const char* const cutShort = "The file is cut short: its last line has no line end";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* password;
+        const char* notADocument;
+    } cases[] = {
+        {"empty, the right password", "", "secret", "The file is empty: it is not a document"},
+        {"empty", "", "other!", "The file is empty: it is not a document"},
+        {"a line end alone", "\r\n", "other!", "The file is not a document"},
+        {"a text", "<html>not found</html>\n", "secret", "The file is not a document"},
+        {"one line only", QByteArray(64, 'x') + "\r\n", "other!", "The file is not a document"},
+        {"cut inside the first line", three.left(5), "secret", "The file is not a document"},
+        {"another password", three, "other!", ""},
+        {"another password, LF only", ReadAll(kFixtures + "/damaged/lf_only.kmd"), "other!", ""},
+        {"another password, cut", three.chopped(3), "other!", cutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReadResult r = DecodeDocument(c.bytes, c.password);
+        EXPECT_EQ(r.status, Status::WrongPassword);
+        EXPECT_EQ(r.message, "");
+        EXPECT_EQ(r.notADocument, c.notADocument);
+    }
+}
+
 TEST_F(CodecFiles, CountLineForms)
 {
     // Count texts stored by hand: sign and leading blanks are accepted, the
@@ -423,6 +491,36 @@ TEST_F(CodecFiles, RelockWithWrongPasswordWritesNothing)
     const Result missing = RelockFile::Run(Path("none.kmd"), "secret", "abcd");
     EXPECT_EQ(missing.status, Status::ReadFailure);
     EXPECT_EQ(missing.message, "Cannot open file " + Path("none.kmd"));
+}
+
+// Re-locked, a cut line would get its line end and read as whole afterwards.
+TEST_F(CodecFiles, RelockRefusesAFileCutInsideALineTheReaderUses)
+{
+    const struct {
+        const char* label;
+        const char* fixture;
+        qsizetype cut;
+        Status status;
+    } cases[] = {
+        {"whole", "three.kmd", 0, Status::Ok},
+        {"cut inside the last description", "three.kmd", 3, Status::Malformed},
+        {"cut inside a line after the descriptions", "with_tail.kmd", 3, Status::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = Path("r.kmd");
+        QFile::remove(path);
+        WriteAll(path, ReadAll(kFixtures + "/" + c.fixture).chopped(c.cut));
+        const QByteArray before = ReadAll(path);
+        const Result r = RelockFile::Run(path, "secret", "n3w-pass");
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == Status::Ok) {
+            ExpectSameEntries(ReadDocumentFile(path, "n3w-pass").document, ThreeAccounts());
+        } else {
+            EXPECT_EQ(r.message, "The file is cut short: its last line has no line end");
+            EXPECT_EQ(ReadAll(path), before);
+        }
+    }
 }
 
 TEST_F(CodecFiles, RelockRedrawsOnlyFillerThatTheNewKeyWouldBreak)
