@@ -93,10 +93,11 @@ QList<CommandSpec> MakeCommands()
         {QStringLiteral("clip"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("copy a field to the clipboard"),
-         QStringLiteral("Puts a field of the first account whose name equals ACCOUNT, letter case ignored,\n"
-                        "on the clipboard, marked secret for clipboard managers. After the time it puts\n"
-                        "back what was there before, if the clipboard still holds the field; content\n"
-                        "marked secret too is not put back, the clipboard is emptied instead."),
+         QStringLiteral("Puts a field of the account named ACCOUNT (or, when none is, the first whose\n"
+                        "name equals it with letter case ignored) on the clipboard, marked secret for\n"
+                        "clipboard managers. After the time it puts back what was there before, if the\n"
+                        "clipboard still holds the field; content marked secret too is not put back,\n"
+                        "the clipboard is emptied instead."),
          {Field(QStringLiteral("the field to copy (default: password): account, user, password, url or "
                                "description")),
           {QStringLiteral("seconds"), 's', Kind::Value, QStringLiteral("N"),
