@@ -4,13 +4,31 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
-// Records every box and answers the open dialog from a queue; nothing is ever shown.
+// Records every box and answers the open dialog from a queue; nothing is ever
+// shown. An answer nobody asked for fails the test when the prompts go.
 class ScriptedPrompts : public UpgradePrompts {
 public:
+    ScriptedPrompts() = default;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override
+    {
+        // A test stopped by a fatal failure leaves its later answers unused.
+        if (openAnswers.empty() || ::testing::Test::HasFatalFailure())
+            return;
+        std::string list;
+        for (const auto& answer : openAnswers)
+            list += "\n  open answer " + (answer ? "\"" + answer->toStdString() + "\"" : std::string("cancel"));
+        ADD_FAILURE() << "scripted but never used:" << list;
+    }
+
     struct Shown {
         MessageKind kind;
         QString caption;
