@@ -38,8 +38,8 @@ bool IsDocumentFull(const AccountDocument& document, const QList<AccountEntry>& 
     return document.EntryCount() + pending.size() >= AccountDocument::MaxEntries;
 }
 
-NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray& name,
-                              std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray& name, const NewEntryOrder& order,
+                              const QList<AccountEntry>& pending)
 {
     for (NewEntryProblem problem : order) {
         bool fails = false;
@@ -59,16 +59,23 @@ NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray&
     return NewEntryProblem::None;
 }
 
-NewEntryProblem CheckNewEntryName(const AccountDocument& document, const QString& name,
-                                  std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+NewEntryProblem CheckNewEntryName(const AccountDocument& document, const QString& name, const NewEntryOrder& order,
+                                  const QList<AccountEntry>& pending)
 {
     const std::optional<QByteArray> bytes = StorableFieldText(name);
     if (bytes)
         return CheckNewEntry(document, *bytes, order, pending);
     // Not empty, since an empty name is always storable; taken in place of new.
-    for (NewEntryProblem problem : order)
-        if (problem == NewEntryProblem::Duplicate
-            || (problem == NewEntryProblem::Full && IsDocumentFull(document, pending)))
-            return problem;
+    for (NewEntryProblem problem : order) {
+        switch (problem) {
+        case NewEntryProblem::None:
+        case NewEntryProblem::EmptyName: break;
+        case NewEntryProblem::Duplicate: return problem;
+        case NewEntryProblem::Full:
+            if (IsDocumentFull(document, pending))
+                return problem;
+            break;
+        }
+    }
     return NewEntryProblem::Duplicate;
 }
