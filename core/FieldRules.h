@@ -63,8 +63,8 @@ public:
                                              std::initializer_list<NewEntryProblem> leftOut)
     {
         for (NewEntryProblem rule : NewEntryRules) {
-            const auto named = std::count(checked.begin(), checked.end(), rule)
-                               + std::count(leftOut.begin(), leftOut.end(), rule);
+            const auto named =
+                std::count(checked.begin(), checked.end(), rule) + std::count(leftOut.begin(), leftOut.end(), rule);
             if (named != 1)
                 return false;
         }

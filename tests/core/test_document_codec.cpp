@@ -1,3 +1,4 @@
+#include "CorePrinters.h"
 #include "DocumentCodec.h"
 
 #include <QDir>

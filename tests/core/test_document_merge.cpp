@@ -1,3 +1,4 @@
+#include "CorePrinters.h"
 #include "DocumentMerge.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "CorePrinters.h"
 #include "FieldRules.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,16 @@ TEST(NewEntry, AnOrderNamesEveryRuleOnce)
     };
     for (const auto& row : rows)
         EXPECT_EQ(NewEntryOrder::NamesEveryRuleOnce(row.checked, row.leftOut), row.valid) << row.label;
+}
+
+// A failed comparison names the values it compared.
+TEST(TestPrinters, EnumsPrintByName)
+{
+    EXPECT_EQ(::testing::PrintToString(Duplicate), "NewEntryProblem::Duplicate");
+    EXPECT_EQ(::testing::PrintToString(FieldTextProblem::NoSingleByteForm), "FieldTextProblem::NoSingleByteForm");
+    EXPECT_EQ(::testing::PrintToString(DocumentCodec::Status::WrongPassword), "Status::WrongPassword");
+    EXPECT_EQ(::testing::PrintToString(DocumentMerge::Keep::Both), "Keep::Both");
+    EXPECT_EQ(::testing::PrintToString(static_cast<NewEntryProblem>(9)), "NewEntryProblem(9)");
 }
 
 } // namespace

@@ -67,6 +67,18 @@ std::ostream& operator<<(std::ostream& os, const ScriptedPrompts::Shown& s)
     return os << '}';
 }
 
+void PrintTo(PromptButton b, std::ostream* os) { *os << "PromptButton::" << ButtonName(b); }
+
+void PrintTo(MessageKind k, std::ostream* os)
+{
+    TestPrinters::PrintEnum(os, "MessageKind", k, {"Warning", "Confirm", "Error", "Information"});
+}
+
+void PrintTo(SaveOutcome o, std::ostream* os)
+{
+    TestPrinters::PrintEnum(os, "SaveOutcome", o, {"Saved", "Aborted", "Failed"});
+}
+
 ScriptedPrompts::Shown ScriptedPrompts::Message(MessageKind kind, const QString& text,
                                                 const QList<PromptButton>& buttons)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorePrinters.h"
+#include "common/MaybeSave.h"
 #include "common/Prompts.h"
 
 #include <QString>
@@ -94,6 +96,10 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& os, const ScriptedPrompts::Shown& s);
+// By name in a failed comparison, not as the bytes of the value.
+void PrintTo(PromptButton b, std::ostream* os);
+void PrintTo(MessageKind k, std::ostream* os);
+void PrintTo(SaveOutcome o, std::ostream* os);
 
 // Helpers for dialog scripts: find a child by its design name.
 QLineEdit* FindEdit(QWidget& parent, const QString& name);
