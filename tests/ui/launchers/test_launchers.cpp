@@ -1,3 +1,4 @@
+#include "DocumentFixtures.h"
 #include "ProgramPlaces.h"
 #include "launchers/DesktopBrowserLauncher.h"
 #include "launchers/ProcessHelpLauncher.h"
@@ -22,13 +23,6 @@ void WriteScript(const QString& path, const QByteArray& body)
     f.write("#!/bin/sh\n" + body);
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // A started program writes its log when it runs; wait for it a while.
