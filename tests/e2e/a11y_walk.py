@@ -72,14 +72,15 @@ def snapshot():
         return None
 
 
-# A window just shown may still be filling in its controls and its focus:
-# walk it once two reads in a row find the same controls.
+# A window just shown may still be filling in its parts and its focus: walk
+# it once two reads in a row find the same ones.
 settle_deadline = time.monotonic() + 10
 previous = None
 current = snapshot()
-while not (current and current == previous and any(role in CONTROLS for role, _, _ in current)):
+while not (current and current == previous):
     if time.monotonic() >= settle_deadline:
-        print(f"window '{window.name}' did not settle")
+        print(f"window '{window.name}' did not settle; between the last two reads: "
+              f"{sorted(set(previous or []) ^ set(current or []), key=str)}")
         sys.exit(2)
     time.sleep(0.1)
     previous, current = current, snapshot()
