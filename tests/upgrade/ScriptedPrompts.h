@@ -12,7 +12,8 @@
 #include <vector>
 
 // Records every box and answers the open dialog from a queue; nothing is ever
-// shown. An answer nobody asked for fails the test when the prompts go.
+// shown. An open dialog without a scripted answer fails the test (and is
+// cancelled), and so does an answer nobody asked for, when the prompts go.
 class ScriptedPrompts : public UpgradePrompts {
 public:
     ScriptedPrompts() = default;
@@ -48,8 +49,10 @@ public:
     std::optional<QString> OpenFile(QWidget*, const OpenFileRequest& request) override
     {
         openRequests.push_back(request);
-        if (openAnswers.empty())
+        if (openAnswers.empty()) {
+            ADD_FAILURE() << "unanswered open dialog: " << request.title.toStdString();
             return std::nullopt;
+        }
         auto answer = openAnswers.front();
         openAnswers.pop_front();
         return answer;
