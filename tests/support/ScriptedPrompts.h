@@ -78,7 +78,7 @@ public:
     std::vector<Shown> take();
 
     // What was scripted and never used, one line each ("answer Yes",
-    // "dialog script TPasswordDlg", ...).
+    // "dialog script TCheckForm", ...).
     std::vector<std::string> Leftover() const;
     // Fails the test with the leftover listed, then forgets it so it is
     // reported once. The destructor calls it too.
