@@ -33,6 +33,32 @@ FieldTextCheck CheckFieldText(const QString& text)
     return check;
 }
 
+namespace {
+
+// Every value of the enum. A value added there stops the build here until it
+// has its case, and then at the assertion until NewEntryRules lists it too.
+constexpr bool IsNewEntryValue(NewEntryProblem p)
+{
+    switch (p) {
+    case NewEntryProblem::None:
+    case NewEntryProblem::EmptyName:
+    case NewEntryProblem::Duplicate:
+    case NewEntryProblem::Full: return true;
+    }
+    return false;
+}
+
+constexpr bool ListsEveryRule()
+{
+    for (std::size_t i = 0; i < NewEntryRules.size(); ++i)
+        if (NewEntryRules[i] != static_cast<NewEntryProblem>(i + 1))
+            return false;
+    return !IsNewEntryValue(static_cast<NewEntryProblem>(NewEntryRules.size() + 1));
+}
+static_assert(ListsEveryRule(), "NewEntryRules lists every value of NewEntryProblem after None, in order");
+
+} // namespace
+
 bool IsDocumentFull(const AccountDocument& document, const QList<AccountEntry>& pending)
 {
     return document.EntryCount() + pending.size() >= AccountDocument::MaxEntries;

@@ -37,11 +37,12 @@ std::optional<QByteArray> StorableFieldText(const QString& text);
 // it may be added.
 enum class NewEntryProblem { None, EmptyName, Duplicate, Full };
 
-// Every new-entry rule, once. A rule is added in three places, all in core:
-// the enum above, this list, and its check in CheckNewEntry. Each caller then
-// has to place it before the program compiles again: its NewEntryOrder names
-// every rule of this list, and its switch over the result (no default) answers
-// every value, which the build's -Werror=switch enforces.
+// Every new-entry rule, once, in the enum's order. A rule is added in core:
+// to the enum above, to this list and with its check in CheckNewEntry (the
+// build stops until all three are done). Each caller then has to place it
+// before the program compiles again: its NewEntryOrder names every rule of
+// this list, and its switch over the result (no default) answers every value,
+// which the build's -Werror=switch enforces.
 inline constexpr std::array NewEntryRules = {NewEntryProblem::EmptyName, NewEntryProblem::Duplicate,
                                              NewEntryProblem::Full};
 
