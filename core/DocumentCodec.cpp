@@ -191,11 +191,15 @@ Result CannotCreate(const QString& path)
     return Failure(Status::WriteFailure, QStringLiteral("Cannot create file %1").arg(path));
 }
 
-Result WriteBytes(const QString& path, const QByteArray& bytes)
+Result WriteBytes(const QString& path, const QByteArray& bytes, const StillAsRead& stillAsRead)
 {
     SafeFile::Durability durability = SafeFile::Durability::Confirmed;
-    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability))
-        return CannotCreate(path);
+    switch (SafeFile::ReplaceChecked(path, bytes, SafeFile::Replace::Document, stillAsRead, &durability)) {
+    case SafeFile::Outcome::Replaced: break;
+    case SafeFile::Outcome::Failed: return CannotCreate(path);
+    case SafeFile::Outcome::Changed: return Failure(Status::Changed, ChangedText(path));
+    case SafeFile::Outcome::Busy: return Failure(Status::WriteFailure, SafeFile::BusyText(path));
+    }
     Result r;
     if (durability == SafeFile::Durability::Unknown)
         r.warning = SafeFile::UnconfirmedText(path);
@@ -463,12 +467,12 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
 }
 
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written)
+                         QByteArray* written, const StillAsRead& stillAsRead)
 {
     EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
         return encoded;
-    Result r = WriteBytes(path, encoded.bytes);
+    Result r = WriteBytes(path, encoded.bytes, stillAsRead);
     if (r.ok() && written)
         *written = std::move(encoded.bytes);
     return r;
@@ -579,7 +583,11 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
         }
         writer.LineEnd();
     }
-    return WriteBytes(path_, writer.Finish());
+    // The lines written are the ones read: the file must still hold them.
+    return WriteBytes(path_, writer.Finish(), [this] {
+        const SafeFile::ReadOutcome now = SafeFile::ReadRegularFile(path_);
+        return now.ok() && now.bytes == bytes_;
+    });
 }
 
 Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
@@ -592,5 +600,10 @@ Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const
 }
 
 QString CannotOpenText(const QString& path) { return QStringLiteral("Cannot open file %1").arg(path); }
+
+QString ChangedText(const QString& path)
+{
+    return QStringLiteral("%1 was changed by another program; nothing was written").arg(path);
+}
 
 } // namespace DocumentCodec

@@ -32,9 +32,10 @@ QByteArray GuardDigest(const QByteArray& bytes)
 FileSnapshot FileSnapshot::Of(const QString& path, const QByteArray& bytes) { return {path, true, GuardDigest(bytes)}; }
 
 DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
-                                                     const QByteArray& password, QByteArray* written)
+                                                     const QByteArray& password, QByteArray* written,
+                                                     const DocumentCodec::StillAsRead& stillAsRead)
 {
-    return DocumentCodec::WriteDocumentFile(path, document, password, written);
+    return DocumentCodec::WriteDocumentFile(path, document, password, written, stillAsRead);
 }
 
 namespace {

@@ -28,9 +28,11 @@ QByteArray GuardDigest(const QByteArray& bytes);
 class DocumentFileOps {
 public:
     virtual ~DocumentFileOps() = default;
-    // written, when given, receives the bytes now in the file.
+    // written, when given, receives the bytes now in the file; stillAsRead,
+    // when given, is the last look at the file, under the writer lock.
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
-                                                const QByteArray& password, QByteArray* written = nullptr);
+                                                const QByteArray& password, QByteArray* written = nullptr,
+                                                const DocumentCodec::StillAsRead& stillAsRead = {});
     // The backup copy of the file at from, whose bytes are fromBytes (as just
     // written there): readable by its owner only, in a new regular file at to
     // (a link there is replaced, not followed).
