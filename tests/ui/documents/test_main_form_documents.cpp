@@ -571,6 +571,60 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
     }
 }
 
+// A change another program makes while the merge's conflict form is open is
+// asked about again before the save, never written over.
+TEST_F(MainWindowDocuments, AChangeMadeWhileTheConflictFormIsOpenIsAskedAboutAgain)
+{
+    const auto E = [](const char* name, const char* password) {
+        return AccountEntry{name, "user", password, "https://example.org", "notes"};
+    };
+    const QString changed = "The file " + file
+                            + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                              "or replace it with this copy?";
+    WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old")}), "secret");
+    OpenFixture();
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    AccountDocument& document = rig.form->Documents().Document();
+    document.SetField(0, AccountField::Password, "mine");
+    document.Modified = true;
+    WriteDocument(file, DocumentOf({E("bank", "theirs"), E("mail", "old")}), "secret");
+
+    QByteArray kmtoolErr;
+    int kmtoolCode = -1;
+    rig.prompts.answers = {PromptButton::Merge, PromptButton::Merge};
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        QProcess kmtool;
+        kmtool.start(QStringLiteral(KMTOOL_PATH), {"add", file, "ThirdC"});
+        ASSERT_TRUE(kmtool.waitForStarted(10000));
+        kmtool.write("secret\nthird-pw\n");
+        kmtool.closeWriteChannel();
+        ASSERT_TRUE(kmtool.waitForFinished(30000));
+        kmtoolCode = kmtool.exitCode();
+        kmtoolErr = kmtool.readAllStandardError();
+        Click(d, "KeepBoth");
+    });
+    // The merge of the new version may ask about bank again.
+    rig.prompts.OnDialog("TConflictForm", [](QDialog& d) { Click(d, "KeepThis"); });
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_EQ(kmtoolCode, 0) << kmtoolErr.constData();
+
+    int asked = 0;
+    for (const Shown& s : rig.prompts.take())
+        asked += s == ScriptedPrompts::Message(MessageKind::Confirm, changed, kMergeReplaceCancel);
+    EXPECT_EQ(asked, 2);
+    const QList<AccountEntry> saved = ReadBack(file, "secret");
+    const auto named = [&](const QByteArray& name) {
+        for (const AccountEntry& e : saved)
+            if (e.AccountName == name)
+                return e;
+        return AccountEntry{};
+    };
+    EXPECT_EQ(named("ThirdC").Password, QByteArray("third-pw"));
+    EXPECT_EQ(named("bank").Password, QByteArray("mine"));
+    EXPECT_EQ(named("mail").Password, QByteArray("old"));
+    EXPECT_FALSE(document.Modified);
+}
+
 TEST_F(MainWindowDocuments, AfterItsOwnSaveTheNextSaveAsksNothing)
 {
     OpenFixture();
