@@ -135,8 +135,9 @@ int CannotOpen(const QString& path)
 int Written(const DocumentCodec::Result& w, const QString& path)
 {
     if (w.status == DocumentCodec::Status::Changed)
-        return Fail(FileProblem,
-                    QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
+        return Fail(
+            FileProblem,
+            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
     if (!w.ok())
         return CodecFailure(w, path);
     // Written but not known to be on the disk: still done, and said so.

@@ -60,8 +60,8 @@ enum class Outcome {
 // killed write of the same path are removed after a successful one, and only
 // under the lock, so never a live writer's. durability, when given, is set on
 // success.
-Outcome ReplaceChecked(const QString& path, const QByteArray& bytes, Replace kind,
-                       const std::function<bool()>& check, Durability* durability = nullptr);
+Outcome ReplaceChecked(const QString& path, const QByteArray& bytes, Replace kind, const std::function<bool()>& check,
+                       Durability* durability = nullptr);
 // ReplaceChecked with no check; true when replaced.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability = nullptr);
 

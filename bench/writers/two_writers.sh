@@ -85,9 +85,13 @@ for ((i = 0; i < ${#commands[@]}; i++)); do
       ((cb == 0)) && [[ $b == passwd ]] && pw=n3w-B
       # Import replaces the whole document: when it wrote last, the other's
       # change is gone as asked, and the file holds the import alone.
+      # (under the import's own password, after a passwd too).
       onlyImport=
-      names=$(printf '%s\n' "$pw" | "$kmtool" list "$doc" 2>/dev/null)
-      [[ $names == importedA || $names == importedB ]] && onlyImport=1
+      names=$(printf 'secret\n' | "$kmtool" list "$doc" 2>/dev/null)
+      if [[ $names == importedA || $names == importedB ]]; then
+        onlyImport=1
+        pw=secret
+      fi
       bad=0
       if ((ca == 0)) && ! written "$a" A "$pw" && ! [[ -n $onlyImport && $a != import ]]; then bad=1; fi
       if ((cb == 0)) && ! written "$b" B "$pw" && ! [[ -n $onlyImport && $b != import ]]; then bad=1; fi

@@ -67,34 +67,45 @@ public:
         const QString t = QString::fromLatin1(tag);
         switch (c) {
         case Command::Add:
-            return {{"add", doc(), "new" + t}, "secret\npw" + tag + "\n", "secret",
+            return {{"add", doc(), "new" + t},
+                    "secret\npw" + tag + "\n",
+                    "secret",
                     [tag](const QList<AccountEntry>& e) { return Named(e, "new" + tag) != nullptr; }};
         case Command::Edit:
-            return {{"edit", doc(), "bank", "--password"}, "secret\npw" + tag + "\n", "secret",
+            return {{"edit", doc(), "bank", "--password"},
+                    "secret\npw" + tag + "\n",
+                    "secret",
                     [tag](const QList<AccountEntry>& e) {
                         const AccountEntry* bank = Named(e, "bank");
                         return bank && bank->Password == "pw" + tag;
                     }};
         case Command::Rm: {
             const QByteArray gone = tag == "A" ? "Car" : "Bar";
-            return {{"rm", doc(), QString::fromLatin1(gone), "--yes"}, "secret\n", "secret",
+            return {{"rm", doc(), QString::fromLatin1(gone), "--yes"},
+                    "secret\n",
+                    "secret",
                     [gone](const QList<AccountEntry>& e) { return !e.isEmpty() && Named(e, gone) == nullptr; }};
         }
         case Command::Passwd:
-            return {{"passwd", doc()}, "secret\nn3w-" + tag + "\nn3w-" + tag + "\n", "n3w-" + tag,
+            return {{"passwd", doc()},
+                    "secret\nn3w-" + tag + "\nn3w-" + tag + "\n",
+                    "n3w-" + tag,
                     [path = doc(), tag](const QList<AccountEntry>&) {
                         return DocumentCodec::ReadDocumentFile(path, "n3w-" + tag).ok();
                     }};
         case Command::Merge: {
             const QString copy = dir_.filePath("copy" + t + ".kmd");
             WriteDocument(copy, DocumentOf({{"copy" + tag, "u", "p", "", ""}}), "secret");
-            return {{"merge", doc(), copy}, "secret\n", "secret",
-                    [tag](const QList<AccountEntry>& e) { return Named(e, "copy" + tag) != nullptr; }};
+            return {{"merge", doc(), copy}, "secret\n", "secret", [tag](const QList<AccountEntry>& e) {
+                        return Named(e, "copy" + tag) != nullptr;
+                    }};
         }
         case Command::Import: {
             const QString csv = dir_.filePath("in" + t + ".csv");
             WriteBytes(csv, "Account,User Name,Password,URL,Description\r\nimported" + tag + ",u,p,,\r\n");
-            return {{"import", csv, doc(), "--force"}, "secret\nsecret\n", "secret",
+            return {{"import", csv, doc(), "--force"},
+                    "secret\nsecret\n",
+                    "secret",
                     [tag](const QList<AccountEntry>& e) { return e.size() == 1 && Named(e, "imported" + tag); }};
         }
         }
@@ -159,24 +170,23 @@ TEST_P(KmtoolWriters, TheSecondWriterWaitsForTheFirstAndRefuses)
     ASSERT_TRUE(b.waitForFinished(30000));
     EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().constData();
     EXPECT_EQ(b.exitCode(), 3);
-    EXPECT_EQ(b.readAllStandardError(), "kmtool: " + writers.doc().toUtf8()
-                                            + " was changed by another program while kmtool ran; nothing was written\n");
+    EXPECT_EQ(b.readAllStandardError(),
+              "kmtool: " + writers.doc().toUtf8()
+                  + " was changed by another program while kmtool ran; nothing was written\n");
     const QList<AccountEntry> entries = EntriesIn(writers.doc(), first.password);
     EXPECT_TRUE(first.written(entries));
     EXPECT_FALSE(second.written(entries));
     EXPECT_EQ(writers.WorkFiles(), QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, KmtoolWriters,
-                         ::testing::Values(Pair{"AddAdd", Command::Add, Command::Add},
-                                           Pair{"AddEdit", Command::Add, Command::Edit},
-                                           Pair{"MergeRm", Command::Merge, Command::Rm},
-                                           Pair{"PasswdAdd", Command::Passwd, Command::Add},
-                                           Pair{"EditPasswd", Command::Edit, Command::Passwd},
-                                           Pair{"RmMerge", Command::Rm, Command::Merge},
-                                           Pair{"ImportEdit", Command::Import, Command::Edit},
-                                           Pair{"AddImport", Command::Add, Command::Import}),
-                         [](const ::testing::TestParamInfo<Pair>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, KmtoolWriters,
+    ::testing::Values(Pair{"AddAdd", Command::Add, Command::Add}, Pair{"AddEdit", Command::Add, Command::Edit},
+                      Pair{"MergeRm", Command::Merge, Command::Rm}, Pair{"PasswdAdd", Command::Passwd, Command::Add},
+                      Pair{"EditPasswd", Command::Edit, Command::Passwd}, Pair{"RmMerge", Command::Rm, Command::Merge},
+                      Pair{"ImportEdit", Command::Import, Command::Edit},
+                      Pair{"AddImport", Command::Add, Command::Import}),
+    [](const ::testing::TestParamInfo<Pair>& info) { return std::string(info.param.name); });
 
 // The lock is taken on the folder of the real file, a link's target: a writer
 // through the link waits for it, gives up after its time and writes nothing;
