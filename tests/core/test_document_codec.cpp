@@ -462,6 +462,25 @@ TEST_F(CodecFiles, RelockKeepsEveryLineButThePassword)
     ExpectSameEntries(r.document, ThreeAccounts());
 }
 
+// A re-lock writes back the lines it read: a file changed between its two
+// steps (a save of the keeper, say) is refused, not undone.
+TEST_F(CodecFiles, RelockOfAFileChangedSinceItsCheckWritesNothing)
+{
+    const QString path = Path("t.kmd");
+    ASSERT_TRUE(WriteDocumentFile(path, ThreeAccounts(), "secret").ok());
+    RelockFile relock(path);
+    ASSERT_TRUE(relock.CheckOldPassword("secret").ok());
+    AccountDocument changed = ThreeAccounts();
+    changed.SetField(0, AccountField::Password, "changed");
+    ASSERT_TRUE(WriteDocumentFile(path, changed, "secret").ok());
+    const QByteArray theirs = ReadBytes(path);
+
+    const Result r = relock.WriteNewPassword("n3w-pass");
+    EXPECT_EQ(r.status, Status::Changed);
+    EXPECT_EQ(r.message, path + " was changed by another program; nothing was written");
+    EXPECT_EQ(ReadBytes(path), theirs);
+}
+
 TEST_F(CodecFiles, RelockWithWrongPasswordWritesNothing)
 {
     const QString path = Path("t.kmd");

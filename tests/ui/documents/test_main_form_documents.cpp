@@ -3,6 +3,7 @@
 #include "MainFormView.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "WaitUntil.h"
 #include "documents/DocumentCommands.h"
 #include "documents/TCheckForm.h"
 #include "documents/TSetForm.h"
@@ -562,6 +563,101 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         }
         rig.prompts.answers.clear();
     }
+}
+
+// A change another program makes while the merge's conflict form is open is
+// asked about again before the save, never written over.
+TEST_F(MainWindowDocuments, AChangeMadeWhileTheConflictFormIsOpenIsAskedAboutAgain)
+{
+    const auto E = [](const char* name, const char* password) {
+        return AccountEntry{name, "user", password, "https://example.org", "notes"};
+    };
+    const QString changed = "The file " + file
+                            + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                              "or replace it with this copy?";
+    WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old")}), "secret");
+    OpenFixture();
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    AccountDocument& document = rig.form->Documents().Document();
+    document.SetField(0, AccountField::Password, "mine");
+    document.Modified = true;
+    WriteDocument(file, DocumentOf({E("bank", "theirs"), E("mail", "old")}), "secret");
+
+    QByteArray kmtoolErr;
+    int kmtoolCode = -1;
+    rig.prompts.answers = {PromptButton::Merge, PromptButton::Merge};
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        QProcess kmtool;
+        kmtool.start(QStringLiteral(KMTOOL_PATH), {"add", file, "ThirdC"});
+        ASSERT_TRUE(kmtool.waitForStarted(10000));
+        kmtool.write("secret\nthird-pw\n");
+        kmtool.closeWriteChannel();
+        ASSERT_TRUE(kmtool.waitForFinished(30000));
+        kmtoolCode = kmtool.exitCode();
+        kmtoolErr = kmtool.readAllStandardError();
+        Click(d, "KeepBoth");
+    });
+    // The merge of the new version may ask about bank again.
+    rig.prompts.OnDialog("TConflictForm", [](QDialog& d) { Click(d, "KeepThis"); });
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_EQ(kmtoolCode, 0) << kmtoolErr.constData();
+
+    int asked = 0;
+    for (const Shown& s : rig.prompts.take())
+        asked += s == ScriptedPrompts::Message(MessageKind::Confirm, changed, kMergeReplaceCancel);
+    EXPECT_EQ(asked, 2);
+    const QList<AccountEntry> saved = ReadEntries(file, "secret");
+    const auto named = [&](const QByteArray& name) {
+        for (const AccountEntry& e : saved)
+            if (e.AccountName == name)
+                return e;
+        return AccountEntry{};
+    };
+    EXPECT_EQ(named("ThirdC").Password, QByteArray("third-pw"));
+    EXPECT_EQ(named("bank").Password, QByteArray("mine"));
+    EXPECT_EQ(named("mail").Password, QByteArray("old"));
+    EXPECT_FALSE(document.Modified);
+}
+
+// kmtool held by strace at its rename, after its check: the save waits for
+// its lock, then finds the file changed and asks, instead of writing first
+// and being overwritten by kmtool's rename.
+TEST_F(MainWindowDocuments, ASaveWhileKmtoolWritesWaitsAndAsks)
+{
+    OpenFixture();
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    AccountDocument& document = rig.form->Documents().Document();
+    document.SetField(0, AccountField::Password, "mine");
+    document.Modified = true;
+
+    QProcess kmtool;
+    kmtool.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                            "inject=rename:delay_enter=2000000", QStringLiteral(KMTOOL_PATH), "add", file, "ThirdC"});
+    ASSERT_TRUE(kmtool.waitForStarted(10000));
+    kmtool.write("secret\nthird-pw\n");
+    ASSERT_TRUE(kmtool.waitForBytesWritten(10000));
+    kmtool.closeWriteChannel();
+    const auto workFiles = [&] {
+        return QDir(rig.dir.path()).entryList({".mine.kmd.kmsave-*"}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !workFiles().isEmpty(); }, 10000));
+
+    rig.prompts.answers = {PromptButton::Cancel};
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Aborted);
+    ASSERT_TRUE(kmtool.waitForFinished(30000));
+    EXPECT_EQ(kmtool.exitCode(), 0) << kmtool.readAllStandardError().constData();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Confirm,
+                  "The file " + file
+                      + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                        "or replace it with this copy?",
+                  kMergeReplaceCancel)});
+    QList<AccountEntry> expected = EntriesOf(MakeDocument(3));
+    expected.append({"ThirdC", "", "third-pw", "", ""});
+    EXPECT_EQ(ReadEntries(file, "secret"), expected);
+    EXPECT_TRUE(document.Modified);
+    EXPECT_EQ(workFiles(), QStringList{});
 }
 
 TEST_F(MainWindowDocuments, AfterItsOwnSaveTheNextSaveAsksNothing)
