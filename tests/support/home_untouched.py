@@ -9,6 +9,7 @@ a home: fish, Qt's test mode, the keeper under Xvfb (dbus-launch).
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,11 +24,19 @@ def listing(folder):
 
 
 def main():
-    build, names = sys.argv[1], sys.argv[2:]
-    shown = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, check=True, capture_output=True, text=True)
-    tests = {t["name"]: t for t in json.loads(shown.stdout)["tests"]}
+    build, names = os.path.realpath(sys.argv[1]), sys.argv[2:]
     failures = 0
     with tempfile.TemporaryDirectory() as fresh:
+        # ctest writes its log into the folder it reads the tests from: a copy
+        # of the test lists keeps the log of a ctest running this test whole.
+        lists = os.path.join(fresh, "lists")
+        for root, _, files in os.walk(build):
+            if "CTestTestfile.cmake" in files:
+                into = os.path.join(lists, os.path.relpath(root, build))
+                os.makedirs(into, exist_ok=True)
+                shutil.copy(os.path.join(root, "CTestTestfile.cmake"), into)
+        shown = subprocess.run(["ctest", "--show-only=json-v1"], cwd=lists, check=True, capture_output=True, text=True)
+        tests = {t["name"]: t for t in json.loads(shown.stdout)["tests"]}
         home = os.path.join(fresh, "home")
         os.mkdir(home, 0o700)
         with open(os.path.join(home, "kept"), "w") as kept:
@@ -47,7 +56,7 @@ def main():
                 if prop["name"] == "ENVIRONMENT":
                     env.update(kv.split("=", 1) for kv in prop["value"])
                 elif prop["name"] == "WORKING_DIRECTORY":
-                    cwd = prop["value"]
+                    cwd = prop["value"].replace(lists, build, 1)
             run = subprocess.run(test["command"], cwd=cwd, env=env, capture_output=True, text=True, timeout=150)
             if run.returncode != 0:
                 print(f"FAIL: {name} failed ({run.returncode}), so says nothing of the home:\n{run.stdout}{run.stderr}")
