@@ -29,6 +29,7 @@ test_packages=(
   clang-format
   cups
   cups-client
+  curl
   dbus
   dbus-x11
   desktop-file-utils
@@ -38,19 +39,23 @@ test_packages=(
   fish
   fonts-liberation
   ghostscript
+  git
   grim
   groff-base
   imagemagick
   keepassxc
   libbenchmark-dev
+  libc-l10n
   libglib2.0-bin
   libgtest-dev
   libxcb-damage0-dev
   libxcb-xtest0-dev
   lintian
+  locales
   man-db
   poppler-utils
   printer-driver-cups-pdf
+  python3
   python3-pyatspi
   qt6-wayland
   shared-mime-info

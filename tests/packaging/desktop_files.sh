@@ -131,6 +131,7 @@ done
 
 default=$(xdg-mime query default application/x-keymarsh-document)
 [[ "$default" == org.orlenbrook.Keymarsh.desktop ]] || fail "xdg-mime query default: '$default'"
-handlers=$(gio mime application/x-keymarsh-document)
+# gio words its answer in the caller's language.
+handlers=$(LC_ALL=C.UTF-8 LANGUAGE= gio mime application/x-keymarsh-document)
 grep -q '^Default application .*: org.orlenbrook.Keymarsh.desktop$' <<<"$handlers" || fail "gio mime: $handlers"
 echo "desktop files: ok"
