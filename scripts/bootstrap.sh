@@ -24,15 +24,19 @@ build_packages=(
 test_packages=(
   appstream
   at-spi2-core
+  autopkgtest
   clang
   clang-format
   cups
   cups-client
   dbus
   dbus-x11
+  debhelper
   desktop-file-utils
   devscripts
+  diffoscope-minimal
   dpkg-dev
+  faketime
   file
   fish
   fonts-liberation
