@@ -37,7 +37,8 @@ mkdir -p "$out"
 tree=$(git -C "$source" stash create)
 git -C "$source" archive --prefix="keymarsh-$version/" -o "$out/keymarsh_$version.orig.tar.gz" "${tree:-HEAD}"
 tar -xzf "$out/keymarsh_$version.orig.tar.gz" -C "$out"
-(cd "$out/keymarsh-$version" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$out/build.log" 2>&1 \
+# With the unit tests, whatever the caller's DEB_BUILD_OPTIONS say.
+(cd "$out/keymarsh-$version" && env -u DEB_BUILD_OPTIONS dpkg-buildpackage -us -uc -j"$(nproc)") >"$out/build.log" 2>&1 \
   || fail "dpkg-buildpackage: $(tail -n 60 "$out/build.log")"
 # Its unit tests ran.
 grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$out/build.log" \
