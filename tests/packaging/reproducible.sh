@@ -17,7 +17,9 @@ dscs=("$out"/keymarsh_*.dsc)
 [[ ${#dscs[@]} -eq 1 && -f "${dscs[0]}" ]] || fail "no source package from packaging.Deb in $out"
 first=("$out"/*.deb)
 
-second="$work/a longer/path to build in"
+# No blank in it: dpkg-buildflags' -ffile-prefix-map, which keeps the folder
+# out of the debugging data, cannot hold one, nor can a build daemon's.
+second="$work/a-longer/path-to-build-in"
 mkdir -p "$second" "$work/home"
 dpkg-source --no-check -x "${dscs[0]}" "$second/src" >"$work/unpack.log" 2>&1 || fail "dpkg-source -x: $(cat "$work/unpack.log")"
 (
@@ -30,13 +32,15 @@ dpkg-source --no-check -x "${dscs[0]}" "$second/src" >"$work/unpack.log" 2>&1 ||
 ) >"$work/build.log" 2>&1 || fail "second build: $(tail -n 40 "$work/build.log")"
 
 [[ ${#first[@]} -ge 1 && -f "${first[0]}" ]] || fail "no .deb from the first build"
+differ=()
 for deb in "${first[@]}"; do
   name=$(basename "$deb")
   [[ -f "$second/$name" ]] || fail "the second build made no $name: $(ls "$second")"
   if ! cmp -s "$deb" "$second/$name"; then
-    diffoscope --text - "$deb" "$second/$name" >"$work/diff" 2>&1 || true
-    fail "$name differs between the builds: $(head -n 200 "$work/diff")"
+    differ+=("$name")
+    diffoscope --text - "$deb" "$second/$name" >>"$work/diff" 2>&1 || true
   fi
 done
+[[ ${#differ[@]} -eq 0 ]] || fail "${differ[*]} differ between the builds: $(head -n 300 "$work/diff")"
 [[ $(cd "$second" && ls ./*.deb | wc -l) -eq ${#first[@]} ]] || fail "the builds made other packages: $(ls "$second")"
 echo "reproducible: ok ($(cd "$out" && echo *.deb))"
