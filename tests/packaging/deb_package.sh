@@ -31,10 +31,11 @@ debian_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 [[ "$debian_version" == "$version"-* ]] || fail "debian/changelog's $debian_version is not of $version"
 arch=$(dpkg --print-architecture)
 
-# Tracked files as they stand, committed or not.
+# Tracked files as they stand, committed or not (stash create makes no
+# commit, and fails, on a clean tree: then HEAD).
 rm -rf "$out"
 mkdir -p "$out"
-tree=$(git -C "$source" stash create)
+tree=$(git -C "$source" stash create || true)
 git -C "$source" archive --prefix="keymarsh-$version/" -o "$out/keymarsh_$version.orig.tar.gz" "${tree:-HEAD}"
 tar -xzf "$out/keymarsh_$version.orig.tar.gz" -C "$out"
 # With the unit tests, whatever the caller's DEB_BUILD_OPTIONS say.
