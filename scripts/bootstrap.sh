@@ -25,6 +25,7 @@ build_packages=(
 test_packages=(
   appstream
   at-spi2-core
+  autopkgtest
   clang
   clang-format
   cups
@@ -32,9 +33,12 @@ test_packages=(
   curl
   dbus
   dbus-x11
+  debhelper
   desktop-file-utils
   devscripts
+  diffoscope-minimal
   dpkg-dev
+  faketime
   file
   fish
   fonts-liberation
