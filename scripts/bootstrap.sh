@@ -13,6 +13,7 @@ build_packages=(
   g++
   libgl-dev
   libqt6svg6
+  libxcb-xfixes0-dev
   ninja-build
   qt6-base-dev
   qt6-l10n-tools
