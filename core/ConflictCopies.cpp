@@ -1,8 +1,10 @@
 #include "ConflictCopies.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +23,12 @@ NameParts Split(const QString& name)
 
 } // namespace
 
-bool IsConflictCopyName(const QString& documentName, const QString& candidate)
+ConflictCopyNames::ConflictCopyNames(const QString& documentName) : name_(documentName)
 {
-    if (documentName.isEmpty() || candidate == documentName)
-        return false;
+    if (documentName.isEmpty())
+        return;
     const NameParts p = Split(documentName);
+    stem_ = p.stem;
     const QString stem = QRegularExpression::escape(p.stem);
     const QString ext = QRegularExpression::escape(p.ext);
     const QString patterns[] = {
@@ -33,12 +36,21 @@ bool IsConflictCopyName(const QString& documentName, const QString& candidate)
         stem + QStringLiteral(R"( \(conflicted copy \d{4}-\d{2}-\d{2} \d{6}\))") + ext,
         stem + QStringLiteral(R"( \([^()/]+'s conflicted copy \d{4}-\d{2}-\d{2}\))") + ext,
     };
-    for (const QString& pattern : patterns) {
-        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
-        if (re.match(candidate).hasMatch())
-            return true;
-    }
-    return false;
+    for (std::size_t i = 0; i < patterns_.size(); ++i)
+        patterns_[i] = QRegularExpression(QRegularExpression::anchoredPattern(patterns[i]));
+}
+
+bool ConflictCopyNames::Matches(const QString& candidate) const
+{
+    if (name_.isEmpty() || candidate == name_ || !candidate.startsWith(stem_))
+        return false;
+    return std::any_of(patterns_.begin(), patterns_.end(),
+                       [&](const QRegularExpression& re) { return re.match(candidate).hasMatch(); });
+}
+
+bool IsConflictCopyName(const QString& documentName, const QString& candidate)
+{
+    return ConflictCopyNames(documentName).Matches(candidate);
 }
 
 QString RealFilePath(const QString& documentPath)
@@ -55,11 +67,16 @@ QStringList FindConflictCopies(const QString& documentPath)
 {
     const QFileInfo document(RealFilePath(documentPath));
     const QDir folder = document.dir();
+    // Made once a look, and compiled only if a name begins with the stem.
+    const ConflictCopyNames names(document.fileName());
     QStringList copies;
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (IsConflictCopyName(document.fileName(), entry.fileName()))
-            copies << folder.filePath(entry.fileName());
+    QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        if (names.Matches(name))
+            copies << folder.filePath(name);
     }
+    std::sort(copies.begin(), copies.end());
     return copies;
 }
