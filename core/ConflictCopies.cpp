@@ -1,10 +1,15 @@
 #include "ConflictCopies.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,14 +74,28 @@ QStringList FindConflictCopies(const QString& documentPath)
     const QDir folder = document.dir();
     // Made once a look, and compiled only if a name begins with the stem.
     const ConflictCopyNames names(document.fileName());
+    // A sync folder may hold thousands of files and change every second:
+    // its names are passed over as bytes, and only those that begin with the
+    // stem's bytes are decoded and tried.
+    const QByteArray stem = QFile::encodeName(names.Stem());
     QStringList copies;
-    QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString name = entries.fileName();
-        if (names.Matches(name))
+    DIR* d = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!d)
+        return copies;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, stem.constData(), std::size_t(stem.size())) != 0)
+            continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (!names.Matches(name))
+            continue;
+        // Regular files only, not through a link.
+        struct stat st;
+        if (e->d_type == DT_REG
+            || (e->d_type == DT_UNKNOWN && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(st.st_mode)))
             copies << folder.filePath(name);
     }
+    ::closedir(d);
     std::sort(copies.begin(), copies.end());
     return copies;
 }

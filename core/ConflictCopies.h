@@ -19,6 +19,7 @@ class ConflictCopyNames {
 public:
     explicit ConflictCopyNames(const QString& documentName);
     QString DocumentName() const { return name_; }
+    QString Stem() const { return stem_; }
     // Whether candidate (a file name, no folder) is a conflict copy: a name
     // that does not begin with the document's stem is passed over before any
     // pattern.
