@@ -1,5 +1,6 @@
 // Codec, sorting, lookup and generator timings. Run: build/bench/bench_core
 #include "AccountDocument.h"
+#include "ConflictCopies.h"
 #include "DocumentCodec.h"
 #include "DocumentFileOps.h"
 #include "DocumentSorting.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <vector>
 
 namespace {
@@ -189,4 +191,69 @@ BENCHMARK(BM_SortbyName)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAccountLast)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAccountLastRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate99)->Unit(benchmark::kMicrosecond);
+// The folder watch's look at a sync folder of n other files and the document:
+// its conflict copies, and whether the document changed (its entry only, as
+// once the document's times lie in the past). The floor: the folder's names
+// read with readdir.
+struct SyncFolder {
+    QTemporaryDir dir;
+    QString document = dir.filePath("hundred.kmd");
+    explicit SyncFolder(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            QFile(dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0'))))
+                .open(QIODevice::WriteOnly);
+        DocumentCodec::WriteDocumentFile(document, MakeDocument(100), "pw");
+    }
+};
+
+void BM_FolderListFloor(benchmark::State& state)
+{
+    SyncFolder folder(int(state.range(0)));
+    const QByteArray path = QFile::encodeName(folder.dir.path());
+    for (auto _ : state) {
+        DIR* d = ::opendir(path.constData());
+        int names = 0;
+        while (const dirent* e = ::readdir(d))
+            names += e->d_name[0] != 0;
+        ::closedir(d);
+        benchmark::DoNotOptimize(names);
+    }
+}
+
+void BM_FindConflictCopies(benchmark::State& state)
+{
+    SyncFolder folder(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindConflictCopies(folder.document));
+}
+
+// The clock ten seconds ahead: the document's entry is trusted at once.
+class SettledOps : public DocumentFileOps {
+public:
+    qint64 ClockNow() override { return DocumentFileOps::ClockNow() + qint64(10) * 1000000000; }
+};
+
+void BM_ChangedSinceEntry(benchmark::State& state)
+{
+    SyncFolder folder(0);
+    SettledOps ops;
+    const FileSnapshot known = ops.Snapshot(folder.document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ops.ChangedSince(known));
+}
+
+void BM_ChangedSinceBytes(benchmark::State& state)
+{
+    SyncFolder folder(0);
+    DocumentFileOps ops;
+    const FileSnapshot known = FileSnapshot::Of(folder.document, QByteArray());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ops.Snapshot(known.path));
+}
+
+BENCHMARK(BM_FolderListFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindConflictCopies)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedSinceEntry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangedSinceBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 // The copies a sync program writes beside a file when two machines changed
 // it before they synced:
@@ -10,6 +13,23 @@
 //   Dropbox             STEM (NAME's conflicted copy YYYY-MM-DD).EXT
 // EXT is what follows the document name's last dot; without one, the copy has
 // none either.
+
+// The conflict copies' names of one document name, its patterns made once.
+class ConflictCopyNames {
+public:
+    explicit ConflictCopyNames(const QString& documentName);
+    QString DocumentName() const { return name_; }
+    QString Stem() const { return stem_; }
+    // Whether candidate (a file name, no folder) is a conflict copy: a name
+    // that does not begin with the document's stem is passed over before any
+    // pattern.
+    bool Matches(const QString& candidate) const;
+
+private:
+    QString name_;
+    QString stem_;
+    std::array<QRegularExpression, 3> patterns_;
+};
 
 // Whether candidate (a file name, no folder) is a conflict copy of the file
 // named documentName.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
@@ -220,22 +221,90 @@ bool DocumentFileOps::MoveFile(const QString& from, const QString& to)
 
 void DocumentFileOps::RemoveFile(const QString& path) { QFile::remove(path); }
 
+namespace {
+
+// The whole of the regular file open at fd, at most limit bytes.
+bool ReadToEnd(int fd, qint64 sizeNow, qint64 limit, QByteArray& bytes)
+{
+    bytes.resize(qsizetype(sizeNow));
+    qint64 have = 0;
+    for (;;) {
+        // It may grow while it is read: on to the end, never past the limit.
+        if (have == bytes.size()) {
+            if (have > limit)
+                return false;
+            bytes.resize(qsizetype(qMin<qint64>(limit + 1, qMax<qint64>(have * 2, 4096))));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.truncate(qsizetype(have));
+    return have <= limit;
+}
+
+// A file's entry tells a later change only once the clock has moved past its
+// times: the system stamps files from a coarse clock, so a second write of
+// the same length within one stamp would leave the entry as it was.
+bool Settled(const FileStat& stat, qint64 nowNs)
+{
+    constexpr qint64 margin = qint64(2) * 1000000000;
+    return stat.changedNs <= nowNs - margin && stat.modifiedNs <= nowNs - margin;
+}
+
+} // namespace
+
 FileSnapshot DocumentFileOps::Snapshot(const QString& path)
 {
     FileSnapshot snapshot;
     snapshot.path = path;
-    const SafeFile::ReadOutcome file = SafeFile::ReadRegularFile(path);
-    if (!file.ok())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    // Looked at before opening: opening a FIFO blocks, and a device may do
+    // something just by being opened.
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return snapshot;
-    return FileSnapshot::Of(path, file.bytes);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return snapshot;
+    // The entry of the very file read, taken before its bytes: a writer busy
+    // during the read leaves an entry that differs from this at the next check.
+    QByteArray bytes;
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= SafeFile::kMaxDocumentBytes
+                      && ReadToEnd(fd, st.st_size, SafeFile::kMaxDocumentBytes, bytes);
+    ::close(fd);
+    if (!read)
+        return snapshot;
+    snapshot = FileSnapshot::Of(path, bytes);
+    const FileStat entry = FileStatFrom(st);
+    if (Settled(entry, ClockNow()))
+        snapshot.seen = entry;
+    return snapshot;
+}
+
+qint64 DocumentFileOps::ClockNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 bool DocumentFileOps::ChangedSince(const FileSnapshot& known)
 {
-    // Always the bytes: a change of the same length with its time put back
-    // shows in nothing else.
+    // The file's own entry as it was when these bytes were read: the same bytes.
+    if (known.exists && known.seen && FileStatOf(known.path) == known.seen)
+        return false;
+    // Otherwise the bytes decide: a new time alone is no change.
     const FileSnapshot now = Snapshot(known.path);
-    return now.exists != known.exists || now.digest != known.digest;
+    const bool changed = now.exists != known.exists || now.digest != known.digest;
+    if (!changed)
+        known.seen = now.seen;
+    return changed;
 }
 
 bool DocumentFileOps::IsAsKnown(const QString& path, const FileSnapshot& known)

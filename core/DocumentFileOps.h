@@ -40,10 +40,17 @@ public:
     virtual bool MoveFile(const QString& from, const QString& to);
     // A file that does not exist is passed over.
     virtual void RemoveFile(const QString& path);
+    // The file's bytes' digest and, once its times lie a little in the past,
+    // the entry they were read under (see ChangedSince).
     virtual FileSnapshot Snapshot(const QString& path);
+    // The wall clock in nanoseconds, against which a file's times are judged.
+    virtual qint64 ClockNow();
     // Whether the file at known.path is no longer what known says: removed, or
     // other bytes. A new time alone (the same bytes written again, as sync
-    // programs do) is no change; the bytes are read and hashed at every check.
+    // programs do) is no change. The bytes are read and hashed only when the
+    // file's entry (inode, size, modification and change times) is not the
+    // one they were last read under; known learns the entry of a read that
+    // found them the same.
     bool ChangedSince(const FileSnapshot& known);
     // Whether path is known's file and unchanged since.
     bool IsAsKnown(const QString& path, const FileSnapshot& known);

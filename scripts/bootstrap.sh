@@ -13,6 +13,7 @@ build_packages=(
   g++
   libgl-dev
   libqt6svg6
+  libxcb-xfixes0-dev
   libxcb1-dev
   ninja-build
   qt6-base-dev

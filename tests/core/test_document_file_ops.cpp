@@ -2,6 +2,7 @@
 #include "DocumentFixtures.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -185,6 +187,133 @@ TEST(GuardDigest, IsBlake2b256)
 {
     EXPECT_EQ(GuardDigest("").toHex(), "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8");
     EXPECT_EQ(GuardDigest("abc").toHex(), "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319");
+}
+
+// Counts the file's readings; its clock may run ahead, as if the file's times
+// lay well in the past.
+class CountingOps : public DocumentFileOps {
+public:
+    explicit CountingOps(qint64 aheadNs = 0) : aheadNs_(aheadNs) {}
+    FileSnapshot Snapshot(const QString& path) override
+    {
+        ++reads;
+        return DocumentFileOps::Snapshot(path);
+    }
+    qint64 ClockNow() override { return DocumentFileOps::ClockNow() + aheadNs_; }
+    int reads = 0;
+
+private:
+    qint64 aheadNs_;
+};
+
+constexpr qint64 kTenSeconds = qint64(10) * 1000000000;
+
+qint64 ChangeTime(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+// The system stamps files from a coarse clock: waits until a change now
+// gets a later stamp than the file has.
+void AwaitNextStamp(const QString& path)
+{
+    const qint64 stamped = ChangeTime(path);
+    ASSERT_TRUE(WaitUntil([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec > stamped;
+    }));
+}
+
+// The bytes are read again only when the file's own entry is not the one
+// they were last read under; read, they still decide.
+TEST(ChangedSince, TheBytesAreReadOnlyWhenTheFilesEntryChanged)
+{
+    const QByteArray original = "the document's bytes, 0123456789";
+    struct Case {
+        const char* label;
+        std::function<void(const QString& path, const struct stat& before)> change;
+        bool changed;
+        int reads;
+    };
+    const Case cases[] = {
+        {"untouched", [](const QString&, const struct stat&) {}, false, 0},
+        {"same bytes written again", [&](const QString& p, const struct stat&) { WriteFile(p, original); }, false, 1},
+        {"same length, time put back",
+         [](const QString& p, const struct stat& before) {
+             WriteFile(p, "the document's bytes, 0123456780");
+             SetTimes(p, before.st_mtim);
+         },
+         true, 1},
+        {"the same bytes and times renamed into its place",
+         [&](const QString& p, const struct stat& before) {
+             const QString other = p + ".new";
+             WriteFile(other, original);
+             SetTimes(other, before.st_mtim);
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(p).constData()), 0);
+         },
+         false, 1},
+        {"longer", [&](const QString& p, const struct stat&) { WriteFile(p, original + "!"); }, true, 1},
+        {"removed", [](const QString& p, const struct stat&) { ASSERT_TRUE(QFile::remove(p)); }, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.kmd");
+        WriteFile(path, original);
+        SetTimes(path, {1'600'000'000, 123'456'789});
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        CountingOps ops(kTenSeconds);
+        const FileSnapshot known = ops.Snapshot(path);
+        ASSERT_TRUE(known.seen.has_value());
+        AwaitNextStamp(path);
+        c.change(path, before);
+        ops.reads = 0;
+        EXPECT_EQ(ops.ChangedSince(known), c.changed);
+        EXPECT_EQ(ops.reads, c.reads);
+        if (!c.changed) {
+            // What the read found the same is known by its entry from now on.
+            ops.reads = 0;
+            EXPECT_FALSE(ops.ChangedSince(known));
+            EXPECT_EQ(ops.reads, 0);
+        }
+    }
+}
+
+// A file whose times are the clock's present may be written again within the
+// same stamp, the same length: its entry tells nothing yet, and each check
+// reads the bytes.
+TEST(ChangedSince, AFileStampedJustNowIsReadAtEveryCheck)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.kmd");
+    WriteFile(path, "the document's bytes, 0123456789");
+    CountingOps ops;
+    const FileSnapshot known = ops.Snapshot(path);
+    EXPECT_FALSE(known.seen.has_value());
+    EXPECT_FALSE(ops.ChangedSince(known));
+    EXPECT_FALSE(ops.ChangedSince(known));
+    EXPECT_EQ(ops.reads, 3);
+    WriteFile(path, "the document's bytes, 0123456780");
+    EXPECT_TRUE(ops.ChangedSince(known));
+}
+
+// A snapshot made from bytes read elsewhere has no entry: the first check
+// reads the file, and learns its entry.
+TEST(ChangedSince, ASnapshotOfBytesReadElsewhereLearnsTheEntryAtItsFirstCheck)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.kmd");
+    const QByteArray bytes = "the document's bytes, 0123456789";
+    WriteFile(path, bytes);
+    CountingOps ops(kTenSeconds);
+    const FileSnapshot known = FileSnapshot::Of(path, bytes);
+    EXPECT_FALSE(ops.ChangedSince(known));
+    EXPECT_FALSE(ops.ChangedSince(known));
+    EXPECT_EQ(ops.reads, 1);
 }
 
 // The snapshot of bytes just read or written is the snapshot a fresh read gives.

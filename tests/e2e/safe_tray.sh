@@ -200,28 +200,44 @@ else
 fi
 
 # The notification area goes away while hidden: the Unhide dialog comes as a
-# window of its own, still asking for the tray password.
+# window of its own, still asking for the tray password. The program hears
+# the area go (the tray's selection, the watcher's name on the bus).
+start_area() {
+  if [[ "$desktop" == tray ]]; then
+    trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+    tray_pid=$!
+    panel=$(wait_for_window panel) || fail "trayer did not start again"
+  else
+    items=$work/items_again
+    registrations=0
+    "$sni_host" watch "$items" &
+    host_pid=$!
+    wait_until 5 "sni_host to be ready" grep -qx ready "$items" 2>/dev/null || fail "sni_host did not start again"
+  fi
+}
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+t
+answer 'Safe Tray' 'gone tray'
+wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
+hidden "before the tray went away"
 if [[ "$desktop" == tray ]]; then
-  xdotool windowfocus --sync "$main"
-  xdotool key ctrl+t
-  answer 'Safe Tray' 'gone tray'
-  wait_window_gone 'Safe Tray' || fail "the tray dialog stays"
-  hidden "before the tray went away"
   kill "$tray_pid"
   wait "$tray_pid" 2>/dev/null || true
-  wait_for_window 'Unhide...' >/dev/null || fail "the tray went away and no Unhide dialog came"
-  shot tray_gone
-  answer 'Unhide...' 'Gone tray'
-  box 'Invalid password' tray_gone_wrong
-  hidden "after a wrong password with the tray gone" 'Unhide...'
-  answer 'Unhide...' 'gone tray'
-  wait_window_gone 'Unhide...' || fail "the unhide dialog stays with the tray gone"
-  main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back with the tray gone"
-  same_document "$main" "back with the tray gone"
-  trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
-  tray_pid=$!
-  panel=$(wait_for_window panel) || fail "trayer did not start again"
+else
+  await_item
+  kill "$host_pid"
+  wait "$host_pid" 2>/dev/null || true
 fi
+wait_for_window 'Unhide...' >/dev/null || fail "the tray went away and no Unhide dialog came"
+shot tray_gone
+answer 'Unhide...' 'Gone tray'
+box 'Invalid password' tray_gone_wrong
+hidden "after a wrong password with the tray gone" 'Unhide...'
+answer 'Unhide...' 'gone tray'
+wait_window_gone 'Unhide...' || fail "the unhide dialog stays with the tray gone"
+main=$(wait_for_window 'Keymarsh 2000') || fail "the window did not come back with the tray gone"
+same_document "$main" "back with the tray gone"
+start_area
 
 # In again with a new password; "&Open file" cancelled stays hidden.
 xdotool windowfocus --sync "$main"

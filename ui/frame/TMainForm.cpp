@@ -79,7 +79,7 @@ void TMainForm::FormCreate(const QStringList& arguments)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { RunCommand([this] { Timer1Timer(); }); });
-    Timer1->start();
+    // Started by a lookup's countdown and stopped at its end: an idle keeper never wakes.
 
     lookup_ = new AccountLookup(document_, settings_, prompts_, browser_, *this,
                                 {Account, edit2, edit3, Edit4, Edit5, ToolButton8, Hide1, Timer1});

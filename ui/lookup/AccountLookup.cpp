@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <limits>
-
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              BrowserLauncher& browser, KeeperWindow& window, const LookupControls& controls)
     : QObject(window.Widget()), document_(document), settings_(settings), prompts_(prompts), browser_(browser),
@@ -87,6 +85,12 @@ void AccountLookup::AccountSearch()
     }
     ShowAccount(index);
     countdown_ = settings_.AutoHide;
+    // A hiding time of 0 or less never hides: nothing to wake up for.
+    if (countdown_ <= 0) {
+        c_.Timer1->stop();
+        return;
+    }
+    // A countdown already running keeps its rhythm.
     if (!c_.Timer1->isActive())
         c_.Timer1->start();
     Timer1Timer();
@@ -126,12 +130,10 @@ void AccountLookup::Hide_Show()
 
 void AccountLookup::Timer1Timer()
 {
-    // Before the first lookup, and with a hiding time of 0 or less, the
-    // countdown runs below zero and never reaches it.
-    if (countdown_ == std::numeric_limits<int>::min())
+    // The timer runs only while a countdown does; a tick outside one does nothing.
+    if (countdown_ <= 0)
         return;
-    --countdown_;
-    if (countdown_ == 0) {
+    if (--countdown_ == 0) {
         c_.Timer1->stop();
         if (c_.ToolButton8->text() == QLatin1String(Shown))
             Hide_Show();

@@ -3,6 +3,7 @@
 #include "SecureWipe.h"
 #include "common/ProgramIcon.h"
 #include "common/Prompts.h"
+#include "tray/NotificationAreaWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,11 +41,17 @@ SafeTray::SafeTray(Prompts& prompts, KeeperWindow& window)
     TrayIcon1->setContextMenu(PopupMenu4);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, &SafeTray::TrayMouse);
 
-    // Qt reports no loss of the notification area; asking it each second
-    // while hidden serves an XEmbed tray and a StatusNotifierItem desktop alike.
-    watch_ = new QTimer(this);
-    watch_->setInterval(1000);
-    connect(watch_, &QTimer::timeout, this, &SafeTray::WatchNotificationArea);
+    // Qt reports no loss of the notification area: the desktop's own news of
+    // it is heard instead, so a hidden keeper sleeps. Queued: the news may
+    // come from inside Qt's event handling, and the answer may be a dialog.
+    areaWatch_ = new NotificationAreaWatch(this);
+    connect(areaWatch_, &NotificationAreaWatch::Changed, this, &SafeTray::WatchNotificationArea, Qt::QueuedConnection);
+    // A dialog cancelled while hidden is asked again a second later if the
+    // area is gone by then; nothing else would bring it back.
+    askAgain_ = new QTimer(this);
+    askAgain_->setSingleShot(true);
+    askAgain_->setInterval(1000);
+    connect(askAgain_, &QTimer::timeout, this, &SafeTray::WatchNotificationArea);
 }
 
 SafeTray::~SafeTray()
@@ -77,7 +84,6 @@ void SafeTray::TrayIcon()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     TrayIcon1->show();
     window_.HideWindows();
-    watch_->start();
 }
 
 void SafeTray::TrayMouse(QSystemTrayIcon::ActivationReason reason)
@@ -96,8 +102,12 @@ bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)
     asking_ = true;
     const bool accepted = prompts_.exec(form) == QDialog::Accepted;
     asking_ = false;
-    if (!accepted)
+    if (!accepted) {
+        // The area may have gone while the dialog was open.
+        if (InSafeTray())
+            askAgain_->start();
         return false;
+    }
     Forget(trayPassword_);
     // Its showing reads the settings anew.
     window_.ShowWindow();
@@ -107,7 +117,7 @@ bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)
 
 void SafeTray::LeaveTray()
 {
-    watch_->stop();
+    askAgain_->stop();
     TrayIcon1->hide();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
@@ -116,8 +126,7 @@ void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide, window_.Widget()); }
 
 void SafeTray::WatchNotificationArea()
 {
-    // Cancelled, the dialog comes again at the next look while the area is
-    // still gone; the tray password is asked all the same.
+    // The tray password is asked as from the menu.
     if (!InSafeTray() || asking_ || NotificationAreaAvailable())
         return;
     window_.RunCommand([this] { Unhide(TTrayForm::Mode::Unhide, nullptr); });

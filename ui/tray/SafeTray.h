@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class NotificationAreaWatch;
 class Prompts;
 class QMenu;
 class QTimer;
@@ -57,7 +58,10 @@ public slots:
     void Disable();
     // While hidden: a notification area that went away leaves no icon to come
     // back by, so the Unhide dialog is shown as an ordinary window instead.
+    // Run when the desktop reports a change of its area.
     void WatchNotificationArea();
+
+    NotificationAreaWatch& AreaWatch() { return *areaWatch_; }
 
 private:
     // Asks for the tray password in mode; true when the window came back.
@@ -68,6 +72,7 @@ private:
     KeeperWindow& window_;
     QByteArray trayPassword_;
     bool quitOnLastWindowClosed_ = true;
-    QTimer* watch_;
+    NotificationAreaWatch* areaWatch_;
+    QTimer* askAgain_;
     bool asking_ = false;
 };

@@ -61,7 +61,8 @@ TEST(MainForm, InitialWindow)
     EXPECT_EQ(Ui(f).unused1->text(), QStringLiteral("no file"));
     EXPECT_FALSE(Ui(f).unused1->isEnabled());
     EXPECT_EQ(f.Lookup().SelectedIndex(), 0);
-    EXPECT_TRUE(Ui(f).Timer1->isActive());
+    // The countdown's timer waits for a lookup: an idle window never wakes.
+    EXPECT_FALSE(Ui(f).Timer1->isActive());
     EXPECT_EQ(Ui(f).Timer1->interval(), 1000);
 
     struct Control {

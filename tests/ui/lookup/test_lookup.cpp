@@ -41,7 +41,8 @@ struct Lookup {
         WriteDocument(rig.Path("mine.kmd"), document, "letmein");
         EXPECT_TRUE(rig.Open(rig.Path("mine.kmd"), "letmein"));
         rig.prompts.take();
-        Ui(f).Timer1->stop(); // ticks come from the test only
+        // Ticks come from the test only: no countdown runs before a lookup.
+        EXPECT_FALSE(Ui(f).Timer1->isActive());
         f.show();
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -138,6 +139,7 @@ TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
     l.f.Options().CurrentSettings().AutoHide = row.hidingTime;
     l.Type("ba");
     if (row.ticksBeforeMask < 0) {
+        EXPECT_FALSE(Ui(l.f).Timer1->isActive()) << "a hiding time that never hides needs no timer";
         l.Ticks(40);
         EXPECT_EQ(l.MaskedFields(), kAllShown);
         EXPECT_EQ(Ui(l.f).ToolButton8->text(), "notdown");
@@ -161,6 +163,32 @@ TEST_P(Countdown, MasksOnTheTickBeforeTheHidingTime)
 INSTANTIATE_TEST_SUITE_P(HidingTimes, Countdown,
                          ::testing::Values(CountdownRow{15, 14}, CountdownRow{10, 9}, CountdownRow{2, 1},
                                            CountdownRow{1, 0}, CountdownRow{0, -1}, CountdownRow{-5, -1}));
+
+TEST(Lookup, TheTimersOwnTicksMaskTheFieldsAndStopIt)
+{
+    Lookup l;
+    l.f.Options().CurrentSettings().AutoHide = 2;
+    l.Type("ba");
+    ASSERT_TRUE(Ui(l.f).Timer1->isActive());
+    EXPECT_EQ(Ui(l.f).Timer1->interval(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ui(l.f).ToolButton8->text() == "down"; }, 5000));
+    EXPECT_EQ(l.MaskedFields(), kAllMasked);
+    EXPECT_FALSE(Ui(l.f).Timer1->isActive());
+}
+
+TEST(Lookup, AHidingTimeOfZeroAtTheNextLookupStopsTheRunningCountdown)
+{
+    Lookup l;
+    l.f.Options().CurrentSettings().AutoHide = 5;
+    l.Type("ba");
+    ASSERT_TRUE(Ui(l.f).Timer1->isActive());
+    l.f.Options().CurrentSettings().AutoHide = 0;
+    l.Key(Qt::Key_Down); // Bar
+    EXPECT_EQ(l.Fields(), (QStringList{"barry", "bar-pw", "", "drinks"}));
+    EXPECT_FALSE(Ui(l.f).Timer1->isActive());
+    l.Ticks(10);
+    EXPECT_EQ(l.MaskedFields(), kAllShown);
+}
 
 TEST(Lookup, BeforeAnyLookupTicksDoNothing)
 {

@@ -4,7 +4,12 @@
 #include "MainFormView.h"
 #include "OwnNamespace.h"
 #include "ProgramPlaces.h"
+#include "ScriptedPrompts.h"
+#include "Settings.h"
 #include "SmallTmpfs.h"
+#include "WaitUntil.h"
+#include "WindowRecorder.h"
+#include "common/DocumentEvents.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "options/OptionsCommands.h"
@@ -21,11 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -617,6 +624,83 @@ TEST(SyncMove, TheCopyIsMovedWholeOrStaysWhereItWas)
             qputenv("HOME", home);
         }
     }
+}
+
+// The document's readings counted; the clock runs ahead, as if its times
+// lay well in the past.
+class CountingFiles : public DocumentFileOps {
+public:
+    FileSnapshot Snapshot(const QString& path) override
+    {
+        ++reads;
+        return DocumentFileOps::Snapshot(path);
+    }
+    DocumentCodec::ReadResult ReadDocument(const QString& path, const QByteArray& password, FileSnapshot* file) override
+    {
+        ++reads;
+        return DocumentFileOps::ReadDocument(path, password, file);
+    }
+    qint64 ClockNow() override { return DocumentFileOps::ClockNow() + qint64(10) * 1000000000; }
+    int reads = 0;
+};
+
+// A sync program's folder changes all the time: a file that is not the
+// document's costs no reading of the document, and a rewrite of the document
+// in place, of the same length with its time put back, is still reloaded.
+TEST(SyncWatch, OnlyTheDocumentsOwnChangeReadsItAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mine.kmd");
+    WriteDocument(path, DocumentOf({E("bank")}), "secret");
+    const struct timespec past[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0), 0);
+
+    AccountDocument document;
+    Settings settings;
+    ScriptedPrompts prompts;
+    CountingFiles files;
+    WindowRecorder window;
+    DocumentEvents events;
+    SyncCommands sync(document, settings, prompts, files, window, events);
+    FileSnapshot known;
+    const DocumentCodec::ReadResult read = files.ReadDocument(path, "secret", &known);
+    ASSERT_TRUE(read.ok());
+    document.Install(read.document, "secret", known);
+    sync.CheckFolder(); // the first check learns the file's entry
+    files.reads = 0;
+
+    for (const char* name : {"holiday.jpg", "mine.kmd.part", "notes (conflicted copy).txt"}) {
+        WriteBytes(dir.filePath(name), "unrelated");
+        sync.CheckFolder();
+    }
+    EXPECT_EQ(files.reads, 0);
+    EXPECT_TRUE(prompts.take().empty());
+
+    // The same length (the filler digits differ), written into the same file.
+    const QString other = dir.filePath("elsewhere.tmp");
+    WriteDocument(other, DocumentOf({E("bunk")}), "secret");
+    const QByteArray bytes = ReadBytes(other);
+    ASSERT_TRUE(QFile::remove(other));
+    ASSERT_EQ(bytes.size(), ReadBytes(path).size());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    // The system stamps files from a coarse clock: a change from now on gets a later stamp.
+    ASSERT_TRUE(WaitUntil([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > before.st_ctim.tv_sec
+               || (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
+    }));
+    WriteBytes(path, bytes);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), past, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    sync.CheckFolder();
+    EXPECT_GE(files.reads, 1);
+    EXPECT_EQ(EntriesOf(document), QList<AccountEntry>{E("bunk")});
+    EXPECT_EQ(window.status, QStringList{"Reloaded " + path + ": another program changed it"});
 }
 
 TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)

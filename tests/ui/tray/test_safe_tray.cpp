@@ -5,6 +5,7 @@
 #include "lookup/AccountLookup.h"
 #include "sync/FolderWatch.h"
 #include "sync/SyncCommands.h"
+#include "tray/NotificationAreaWatch.h"
 #include "tray/SafeTray.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -305,6 +307,39 @@ TEST(SafeTray, EdgeCases)
         else
             EXPECT_EQ(rig.form->Documents().Document().FileName, before) << "the document stays as it was";
     }
+}
+
+// Hidden, the program sleeps: no timer runs, and the notification area's
+// loss is heard from the desktop. The Unhide dialog then comes as a window of
+// its own; cancelled while the area is still gone, it comes again a second
+// later.
+TEST(SafeTray, HiddenNoTimerRunsAndTheAreasLossBringsTheUnhideDialog)
+{
+    TrayRig rig;
+    rig.Hide({"Secret"});
+    ASSERT_TRUE(rig.Tray().InSafeTray());
+    rig.prompts.take();
+    QApplication::processEvents();
+    for (const QTimer* timer : rig.form->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString() << " " << timer->interval();
+
+    // A change that leaves an area asks nothing.
+    emit rig.Tray().AreaWatch().Changed();
+    QApplication::processEvents();
+    EXPECT_TRUE(rig.prompts.take().empty());
+
+    rig.available = false;
+    rig.Entries({});
+    emit rig.Tray().AreaWatch().Changed();
+    QApplication::processEvents();
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{TrayDialog("Unhide...")}));
+    EXPECT_FALSE(rig.WindowShown());
+    rig.Entries({"Secret"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.WindowShown(); }, 5000));
+    EXPECT_EQ(rig.prompts.take(), (std::vector<Shown>{TrayDialog("Unhide...")}));
+    EXPECT_FALSE(rig.Tray().InSafeTray());
+    for (const QTimer* timer : rig.form->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString() << " " << timer->interval();
 }
 
 // Hidden behind its tray password the program shows nothing: what the
