@@ -44,7 +44,7 @@ done
 id_a=$(syncthing serve --home="$work/a/home" --device-id)
 id_b=$(syncthing serve --home="$work/b/home" --device-id)
 
-write_config() { # side self other listen other-listen gui
+write_config() { # side self other listen other-address gui
   cat > "$work/$1/home/config.xml" <<XML
 <configuration version="36">
   <folder id="km" label="km" path="$work/$1/docs" type="sendreceive" rescanIntervalS="5" fsWatcherEnabled="true" fsWatcherDelayS="1">
@@ -54,7 +54,7 @@ write_config() { # side self other listen other-listen gui
     <maxConflicts>10</maxConflicts>
   </folder>
   <device id="$2" name="self" compression="metadata"><address>dynamic</address></device>
-  <device id="$3" name="other" compression="metadata"><address>tcp://127.0.0.1:$5</address></device>
+  <device id="$3" name="other" compression="metadata"><address>$5</address></device>
   <gui enabled="true" tls="false"><address>127.0.0.1:$6</address><apikey>$key</apikey></gui>
   <options>
     <listenAddress>tcp://127.0.0.1:$4</listenAddress>
@@ -70,8 +70,11 @@ write_config() { # side self other listen other-listen gui
 </configuration>
 XML
 }
-write_config a "$id_a" "$id_b" "$listen_a" "$listen_b" "$gui_a"
-write_config b "$id_b" "$id_a" "$listen_b" "$listen_a" "$gui_b"
+# Only A dials: two instances dialling each other at once from their listening
+# ports make one TCP connection with two clients (a simultaneous open), and its
+# TLS handshake never ends.
+write_config a "$id_a" "$id_b" "$listen_a" "tcp://127.0.0.1:$listen_b" "$gui_a"
+write_config b "$id_b" "$id_a" "$listen_b" dynamic "$gui_b"
 for side in a b; do
   syncthing serve --home="$work/$side/home" --no-browser --no-restart \
     > "$work/$side/syncthing.log" 2>&1 &
