@@ -1,5 +1,6 @@
 #include "PasswordInput.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -31,14 +32,34 @@ private:
     bool active_ = false;
 };
 
+// One line of fd, read a byte at a time so that nothing past it is taken.
+bool ReadLine(int fd, std::string& line)
+{
+    char c = 0;
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return any;
+        any = true;
+        if (c == '\n')
+            return true;
+        line.push_back(c);
+    }
+}
+
 } // namespace
 
 std::optional<QString> PasswordInput::Ask(const QString& prompt)
 {
-    const bool terminal = isatty(STDIN_FILENO);
+    const bool terminal = fd_ < 0 && isatty(STDIN_FILENO);
     std::string line;
     bool got = false;
-    if (terminal) {
+    if (fd_ >= 0) {
+        got = ReadLine(fd_, line);
+    } else if (terminal) {
         std::cerr << prompt.toStdString() << std::flush;
         EchoOff quiet;
         got = bool(std::getline(std::cin, line));

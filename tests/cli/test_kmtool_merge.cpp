@@ -259,6 +259,172 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
     }
 }
 
+AccountEntry F(const char* name, const char* password, const char* url)
+{
+    return {name, "user", password, url, "notes"};
+}
+
+struct BaseCase {
+    const char* label;
+    QList<AccountEntry> base, mine, other;
+    QStringList extra;
+    int code;
+    QByteArray out;
+    QList<AccountEntry> result;
+};
+
+// With the version both started from, each side's own changes are kept.
+TEST_F(KmtoolMerge, WithABaseEachSideKeepsItsOwnChanges)
+{
+    const AccountEntry a = F("a", "1", "http://a");
+    const BaseCase cases[] = {
+        {"changed there only",
+         {a},
+         {a},
+         {F("a", "2", "http://a")},
+         {},
+         0,
+         "0 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {F("a", "2", "http://a")}},
+        {"changed here only",
+         {a},
+         {F("a", "2", "http://a")},
+         {a},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n",
+         {F("a", "2", "http://a")}},
+        {"each side another field",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "1", "http://b")},
+         {},
+         0,
+         "0 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {F("a", "2", "http://b")}},
+        {"deleted there",
+         {a, E("b")},
+         {a, E("b")},
+         {E("b")},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 1 deleted, 0 in conflict\n",
+         {E("b")}},
+        {"deleted here, changed there",
+         {a},
+         {},
+         {F("a", "2", "http://a")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {F("a", "2", "http://a")}},
+        {"deleted here, changed there, this kept",
+         {a},
+         {},
+         {F("a", "2", "http://a")},
+         {"--prefer", "this"},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (this kept); nothing to write\n",
+         {}},
+        {"renamed there",
+         {a},
+         {a},
+         {F("z", "1", "http://a")},
+         {},
+         0,
+         "0 added, 0 changed, 1 renamed, 0 deleted, 0 in conflict\n",
+         {F("z", "1", "http://a")}},
+        {"added on both, equal",
+         {},
+         {E("n")},
+         {E("n")},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n",
+         {E("n")}},
+        {"added on both, other fields",
+         {},
+         {E("n", "1")},
+         {E("n", "2")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {E("n", "1"), E("n (2)", "2")}},
+        {"one field both ways",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {F("a", "2", "http://b"), F("a (2)", "3", "http://b")}},
+        {"one field both ways, the other kept",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         {"--prefer", "other"},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (the other kept)\n",
+         {F("a", "3", "http://b")}},
+        {"added there",
+         {a},
+         {a},
+         {a, E("new")},
+         {},
+         0,
+         "1 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {a, E("new")}},
+    };
+    const QString base = dir.filePath("base.kmd");
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteDocument(base, DocumentOf(c.base), "secret");
+        WriteDocument(doc, DocumentOf(c.mine), "secret");
+        WriteDocument(copy, DocumentOf(c.other), "secret");
+        const Outcome r = Kmtool(QStringList{"merge", doc, copy, "--base", base} + c.extra, "secret\n");
+        EXPECT_EQ(r.code, c.code) << r.err.constData();
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadEntries(doc, "secret"), c.result);
+    }
+}
+
+TEST_F(KmtoolMerge, AnEmptyBaseIsAVersionWithoutAccounts)
+{
+    const QString base = dir.filePath("base");
+    WriteBytes(base, "");
+    const Outcome r = Kmtool({"merge", doc, copy, "--base", base}, "secret\n");
+    EXPECT_EQ(r.code, 1) << r.err.constData();
+    EXPECT_EQ(r.out, "1 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n");
+    EXPECT_EQ(ReadEntries(doc, "secret"),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
+}
+
+// The passwords come from the descriptor named, never from standard input.
+TEST_F(KmtoolMerge, PasswordsFromTheDescriptorNamed)
+{
+    const QString base = dir.filePath("base.kmd");
+    WriteDocument(base, DocumentOf({E("mail", "old"), E("shop")}), "base's own");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "secret\nbase's own\n", 18), 18);
+    ::close(fds[1]);
+    QProcess p;
+    p.setChildProcessModifier([fd = fds[0]] { ::dup2(fd, 7); });
+    const Outcome r =
+        RunProcess(p, KMTOOL_PATH, {"merge", doc, copy, "--base", base, "--password-fd", "7"}, "not the password\n");
+    ::close(fds[0]);
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(r.out, "1 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n");
+    EXPECT_EQ(ReadEntries(doc, "secret"),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "new"), E("shop"), E("train")}));
+
+    const Outcome closed = Kmtool({"merge", doc, copy, "--password-fd", "9"}, "secret\n");
+    EXPECT_EQ(closed.code, 2);
+    EXPECT_EQ(closed.err, "kmtool: --password-fd takes the number of an open file descriptor\n"
+                          "Try 'kmtool merge --help'.\n");
+}
+
 TEST_F(KmtoolMerge, ASaveByAnotherProgramMeanwhileIsNeverUndone)
 {
     WriteDocument(copy, DocumentOf({E("train")}), "their own");
