@@ -38,6 +38,7 @@ test_packages=(
   fish
   fonts-liberation
   ghostscript
+  git
   grim
   groff-base
   imagemagick

@@ -3,6 +3,8 @@
 #include "KmtoolProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -423,6 +425,83 @@ TEST_F(KmtoolMerge, PasswordsFromTheDescriptorNamed)
     EXPECT_EQ(closed.code, 2);
     EXPECT_EQ(closed.err, "kmtool: --password-fd takes the number of an open file descriptor\n"
                           "Try 'kmtool merge --help'.\n");
+}
+
+// The real git with kmtool as its merge driver, the password on a descriptor.
+class GitMergeDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(repo));
+        WriteBytes(dir.filePath("password"), "secret\n");
+        env.insert("HOME", dir.path());
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        env.insert("LC_ALL", "C");
+        ASSERT_EQ(Git({"init", "-q", "-b", "main"}).code, 0);
+        ASSERT_EQ(Git({"config", "user.name", "Test"}).code, 0);
+        ASSERT_EQ(Git({"config", "user.email", "test@example.org"}).code, 0);
+        ASSERT_EQ(
+            Git({"config", "merge.keymarsh.driver", "'" KMTOOL_PATH "' merge %A %B --base %O --password-fd 3"}).code,
+            0);
+        WriteBytes(repo + "/.gitattributes", "*.kmd merge=keymarsh\n");
+        Commit({E("bank", "1"), F("mail", "old", "http://mail"), E("shop")});
+        ASSERT_EQ(Git({"branch", "other"}).code, 0);
+    }
+    Outcome Git(const QStringList& args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(repo);
+        p.setProcessEnvironment(env);
+        // Standard input stays empty: the driver must take the password from 3.
+        p.setChildProcessModifier([file = QFile::encodeName(dir.filePath("password"))] {
+            const int fd = ::open(file.constData(), O_RDONLY);
+            if (fd >= 0)
+                ::dup2(fd, 3);
+        });
+        return RunProcess(p, "git", args, {});
+    }
+    void Commit(const QList<AccountEntry>& entries)
+    {
+        WriteDocument(repo + "/pw.kmd", DocumentOf(entries), "secret");
+        ASSERT_EQ(Git({"add", "-A"}).code, 0);
+        ASSERT_EQ(Git({"commit", "-q", "-m", "change"}).code, 0);
+    }
+    QTemporaryDir dir;
+    QString repo = dir.filePath("repo");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(GitMergeDriver, ChangesOfTwoBranchesMergeAndAConflictIsReported)
+{
+    // One branch changes a password and another account's URL; the other the
+    // first one's user name, deletes one account and adds one.
+    Commit({F("bank", "2", "https://example.org"), F("mail", "old", "http://new-mail"), E("shop")});
+    ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+    AccountEntry bank = E("bank", "1");
+    bank.UserName = "me";
+    Commit({bank, F("mail", "old", "http://mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+
+    const Outcome merged = Git({"merge", "-q", "--no-edit", "other"});
+    EXPECT_EQ(merged.code, 0) << merged.out.constData() << merged.err.constData();
+    bank.Password = "2";
+    EXPECT_EQ(ReadEntries(repo + "/pw.kmd", "secret"),
+              (QList<AccountEntry>{bank, F("mail", "old", "http://new-mail"), E("train")}));
+    EXPECT_EQ(Git({"status", "--porcelain"}).out, "");
+
+    // Both branches change one password their own way.
+    Commit({bank, F("mail", "mine", "http://new-mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+    ASSERT_EQ(Git({"merge", "-q", "--no-edit", "main~1"}).code, 0);
+    Commit({bank, F("mail", "theirs", "http://new-mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+    const Outcome conflict = Git({"merge", "-q", "--no-edit", "other"});
+    EXPECT_EQ(conflict.code, 1) << conflict.out.constData() << conflict.err.constData();
+    EXPECT_EQ(ReadEntries(repo + "/pw.kmd", "secret"),
+              (QList<AccountEntry>{bank, F("mail", "mine", "http://new-mail"), E("train"),
+                                   F("mail (2)", "theirs", "http://new-mail")}));
+    EXPECT_EQ(Git({"status", "--porcelain"}).out, "UU pw.kmd\n");
 }
 
 TEST_F(KmtoolMerge, ASaveByAnotherProgramMeanwhileIsNeverUndone)
