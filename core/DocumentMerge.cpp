@@ -182,6 +182,32 @@ bool SameButName(const AccountEntry& a, const AccountEntry& b)
     return a.UserName == b.UserName && a.Password == b.Password && a.Url == b.Url && a.Description == b.Description;
 }
 
+bool IsAscii(const QByteArray& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// UniqueName's rule over a set, for the large merges.
+QByteArray FreeName(const QByteArray& name, const QSet<QByteArray>& taken)
+{
+    if (!taken.contains(name))
+        return name;
+    for (int n = 2;; ++n) {
+        const QByteArray candidate = name + " (" + QByteArray::number(n) + ')';
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+// The fields but the name, each after its length, as one key.
+QByteArray FieldsKey(const AccountEntry& e)
+{
+    QByteArray key;
+    for (const QByteArray* f : {&e.UserName, &e.Password, &e.Url, &e.Description})
+        key += QByteArray::number(f->size()) + ':' + *f;
+    return key;
+}
+
 QHash<QByteArray, QList<int>> ByName(const AccountDocument& d)
 {
     QHash<QByteArray, QList<int>> at;
@@ -229,18 +255,20 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
         match(mineAt, mine, mineOf, mineUsed);
         match(theirsAt, theirs, theirsOf, theirsUsed);
     }
-    // Renamed: gone under its old name, its other fields unchanged under a new one.
+    // Renamed: gone under its old name, its other fields unchanged under a
+    // new one (looked up by those fields: a large document renamed whole
+    // stays quick).
     const auto findRenames = [&](const AccountDocument& side, QList<int>& of, QList<bool>& used) {
+        QHash<QByteArray, QList<int>> byFields;
+        for (int i = side.EntryCount() - 1; i >= 0; --i)
+            if (!used[i])
+                byFields[FieldsKey(side.GetEntry(i))].append(i);
         for (int b = 0; b < baseCount; ++b) {
             if (of[b] >= 0)
                 continue;
-            const AccountEntry was = base.GetEntry(b);
-            for (int i = 0; i < side.EntryCount(); ++i) {
-                if (!used[i] && SameButName(side.GetEntry(i), was)) {
-                    used[of[b] = i] = true;
-                    break;
-                }
-            }
+            const auto at = byFields.find(FieldsKey(base.GetEntry(b)));
+            if (at != byFields.end() && !at->isEmpty())
+                used[of[b] = at->takeLast()] = true;
         }
     };
     findRenames(mine, mineOf, mineUsed);
@@ -308,24 +336,45 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
     }
 
     // Added on both sides: the same name (or the same but for letter case).
-    QList<int> mineAdded;
-    for (int i = 0; i < mine.EntryCount(); ++i)
-        if (!mineUsed[i])
-            mineAdded.append(i);
+    // Unpaired yet, in order; by name, and plain ASCII names by their small
+    // letters, where letter case is all the matcher ignores.
+    QMap<int, bool> mineAdded, mineAddedAccented;
+    QHash<QByteArray, QList<int>> mineAddedNamed, mineAddedAscii;
+    for (int i = mine.EntryCount() - 1; i >= 0; --i) {
+        if (mineUsed[i])
+            continue;
+        const QByteArray& name = mine.Accounts().at(i);
+        mineAdded.insert(i, true);
+        mineAddedNamed[name].append(i);
+        if (IsAscii(name))
+            mineAddedAscii[name.toLower()].append(i);
+        else
+            mineAddedAccented.insert(i, true);
+    }
+    // The first of list not paired yet; -1 when none.
+    const auto firstUnpaired = [&](QList<int>& list) {
+        while (!list.isEmpty() && !mineAdded.contains(list.last()))
+            list.removeLast();
+        return list.isEmpty() ? -1 : list.last();
+    };
     for (int t = 0; t < theirs.EntryCount(); ++t) {
         if (theirsUsed[t])
             continue;
         const AccountEntry there = theirs.GetEntry(t);
-        auto pair = std::find_if(mineAdded.begin(), mineAdded.end(),
-                                 [&](int m) { return mine.Accounts().at(m) == there.AccountName; });
-        if (pair == mineAdded.end()) {
+        int m = firstUnpaired(mineAddedNamed[there.AccountName]);
+        if (m < 0) {
             const TextMatcher name(there.AccountName);
-            pair = std::find_if(mineAdded.begin(), mineAdded.end(),
-                                [&](int m) { return name.Equals(mine.Accounts().at(m)); });
+            const bool ascii = IsAscii(there.AccountName);
+            if (ascii)
+                m = firstUnpaired(mineAddedAscii[there.AccountName.toLower()]);
+            for (auto it = (ascii ? mineAddedAccented : mineAdded).cbegin();
+                 it != (ascii ? mineAddedAccented : mineAdded).cend() && (m < 0 || it.key() < m); ++it)
+                if (name.Equals(mine.Accounts().at(it.key())))
+                    m = it.key();
         }
-        if (pair != mineAdded.end()) {
-            const int m = *pair;
-            mineAdded.erase(pair);
+        if (m >= 0) {
+            mineAdded.remove(m);
+            mineAddedAccented.remove(m);
             const AccountEntry here = mine.GetEntry(m);
             atMine[m] = here == there ? Planned{{here, -1}, false, {}}
                                       : conflict({ConflictKind::AddedBoth, {}, here, there, {}});
@@ -333,8 +382,8 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
         }
         onlyTheirs.insert(t, Planned{{there, -1}, true, {{Change::Added, there.AccountName, {}}}});
     }
-    for (int m : mineAdded)
-        atMine[m] = Planned{{mine.GetEntry(m), -1}, false, {}};
+    for (auto it = mineAdded.cbegin(); it != mineAdded.cend(); ++it)
+        atMine[it.key()] = Planned{{mine.GetEntry(it.key()), -1}, false, {}};
 
     QList<Planned> planned;
     for (std::optional<Planned>& p : atMine)
@@ -346,7 +395,7 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
     // A name the other version brings that this one holds for another
     // account: the same account counts once.
     QHash<QByteArray, qsizetype> held;
-    QList<QByteArray> taken;
+    QSet<QByteArray> taken;
     for (qsizetype i = 0; i < planned.size(); ++i) {
         const Plan3::Slot& s = planned[i].slot;
         if (planned[i].arriving)
@@ -356,7 +405,7 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
                                                                    : plan.conflicts[s.conflict].theirs->AccountName;
         if (s.conflict < 0 && !held.contains(name))
             held.insert(name, i);
-        taken.append(name);
+        taken.insert(name);
     }
     QList<bool> dropped(planned.size(), false);
     for (qsizetype i = 0; i < planned.size(); ++i) {
@@ -375,11 +424,11 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
         // Taken: it comes in beside, as "NAME (2)". A question here would
         // be about an account that holds changes of both sides.
         if (taken.contains(entry.AccountName)) {
-            entry.AccountName = UniqueName(entry.AccountName, taken);
+            entry.AccountName = FreeName(entry.AccountName, taken);
             for (Change& c : planned[i].changes)
                 c.name = entry.AccountName;
         }
-        taken.append(entry.AccountName);
+        taken.insert(entry.AccountName);
     }
     for (qsizetype i = 0; i < planned.size(); ++i) {
         if (dropped[i])
@@ -448,16 +497,16 @@ bool Apply(AccountDocument& mine, const Plan3& plan, const QList<Keep>& choices)
             beside.append({*next, true});
     }
     entries.append(beside);
-    QList<QByteArray> taken;
+    QSet<QByteArray> taken;
     for (const auto& [entry, renamable] : entries)
         if (!renamable)
-            taken.append(entry.AccountName);
+            taken.insert(entry.AccountName);
     QList<AccountEntry> result;
     result.reserve(entries.size());
     for (auto& [entry, renamable] : entries) {
         if (renamable) {
-            entry.AccountName = UniqueName(entry.AccountName, taken);
-            taken.append(entry.AccountName);
+            entry.AccountName = FreeName(entry.AccountName, taken);
+            taken.insert(entry.AccountName);
         }
         result.append(entry);
     }
