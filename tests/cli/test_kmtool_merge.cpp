@@ -421,6 +421,14 @@ TEST_F(KmtoolMerge, PasswordsFromTheDescriptorNamed)
     EXPECT_EQ(ReadEntries(doc, "secret"),
               (QList<AccountEntry>{E("bank", "1"), E("mail", "new"), E("shop"), E("train")}));
 
+    // A terminal there is asked with the echo off, as standard input is.
+    KmtoolAtTerminal atTerminal({"merge", doc, copy, "--base", base, "--password-fd", "5"}, 5);
+    ASSERT_TRUE(atTerminal.Answer(QFile::encodeName("Password for " + doc + ": "), "secret"));
+    ASSERT_TRUE(atTerminal.Answer(QFile::encodeName("Password for " + base + ": "), "base's own"));
+    const Outcome again = atTerminal.Finish();
+    EXPECT_EQ(again.code, 0) << again.err.constData();
+    EXPECT_EQ(again.out, "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n");
+
     const Outcome closed = Kmtool({"merge", doc, copy, "--password-fd", "9"}, "secret\n");
     EXPECT_EQ(closed.code, 2);
     EXPECT_EQ(closed.err, "kmtool: --password-fd takes the number of an open file descriptor\n"
