@@ -60,13 +60,15 @@ struct Outcome {
 Outcome Apply(AccountDocument& mine, const Plan& plan, const QList<Keep>& choices);
 
 // The three-way merge: base is the version both started from (what git hands
-// a merge driver as the common ancestor). Accounts are matched by name, the
-// n-th of a name with the n-th; an account missing on one side whose other
-// fields reappear unchanged under a new name there is renamed. Field by field,
-// a change made on one side only is taken; the user decides only where both
-// sides changed one field their own way, where one side deleted what the other
-// changed, and where both added one name with other fields (or names the same
-// but for letter case).
+// a merge driver as the common ancestor). Accounts are matched by exact name
+// (of a name held several times, an unchanged one with its like first, then
+// in order); an account missing on one side whose other fields reappear
+// unchanged under a new name there is renamed. Field by field, a change made
+// on one side only is taken; the user decides only where both sides changed
+// one field their own way, where one side deleted what the other changed, and
+// where both added one name with other fields (or names the same but for
+// letter case). A name the other side brings that this one holds for another
+// account comes in as "NAME (2)": that account may hold changes of both.
 enum class ConflictKind { Fields, DeletedHere, DeletedThere, AddedBoth };
 
 struct Conflict3 {
