@@ -134,6 +134,10 @@ int CannotOpen(const QString& path)
 
 int Written(const DocumentCodec::Result& w, const QString& path)
 {
+    if (w.status == DocumentCodec::Status::Changed)
+        return Fail(
+            FileProblem,
+            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
     if (!w.ok())
         return CodecFailure(w, path);
     // Written but not known to be on the disk: still done, and said so.
@@ -144,13 +148,9 @@ int Written(const DocumentCodec::Result& w, const QString& path)
 
 ChangeGuard::ChangeGuard(const QString& path) : known_(DocumentFileOps().Snapshot(path)) {}
 
-int ChangeGuard::Check() const
+DocumentCodec::StillAsRead ChangeGuard::Unchanged() const
 {
-    if (!DocumentFileOps().ChangedSince(known_))
-        return Done;
-    return Fail(
-        FileProblem,
-        QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+    return [known = known_] { return !DocumentFileOps().ChangedSince(known); };
 }
 
 Opened OpenDocument(const QString& path, PasswordInput& input)
@@ -177,10 +177,9 @@ Opened OpenDocument(const QString& path)
 
 int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document)
 {
-    if (const int changed = opened.guard.Check())
-        return changed;
     errno = 0;
-    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password), path);
+    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password, nullptr, opened.guard.Unchanged()),
+                   path);
 }
 
 int FindNamed(const AccountDocument& document, const QString& name)

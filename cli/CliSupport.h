@@ -43,16 +43,16 @@ int CannotOpen(const QString& path);
 int Written(const DocumentCodec::Result& w, const QString& path);
 
 // The file as kmtool found it, so that a write never undoes what another
-// program saved while kmtool waited for a password: the window's rule. Every
-// writing command takes it before it reads the file and checks it just
-// before it writes.
+// program saved while kmtool waited for a password or ran beside it: the
+// window's rule. Every writing command takes it before it reads the file and
+// hands Unchanged to the writer, which asks it under the writer lock.
 class ChangeGuard {
 public:
     ChangeGuard() = default;
     explicit ChangeGuard(const QString& path);
     explicit ChangeGuard(FileSnapshot known) : known_(std::move(known)) {}
-    // Done while the file is as it was found; otherwise the refusal.
-    int Check() const;
+    // Whether the file is still as it was found.
+    DocumentCodec::StillAsRead Unchanged() const;
 
 private:
     FileSnapshot known_;

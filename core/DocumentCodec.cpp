@@ -191,11 +191,15 @@ Result CannotCreate(const QString& path)
     return Failure(Status::WriteFailure, QStringLiteral("Cannot create file %1").arg(path));
 }
 
-Result WriteBytes(const QString& path, const QByteArray& bytes)
+Result WriteBytes(const QString& path, const QByteArray& bytes, const StillAsRead& stillAsRead)
 {
     SafeFile::Durability durability = SafeFile::Durability::Confirmed;
-    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability))
-        return CannotCreate(path);
+    switch (SafeFile::ReplaceChecked(path, bytes, SafeFile::Replace::Document, stillAsRead, &durability)) {
+    case SafeFile::Outcome::Replaced: break;
+    case SafeFile::Outcome::Failed: return CannotCreate(path);
+    case SafeFile::Outcome::Changed: return Failure(Status::Changed, ChangedText(path));
+    case SafeFile::Outcome::Busy: return Failure(Status::WriteFailure, SafeFile::BusyText(path));
+    }
     Result r;
     if (durability == SafeFile::Durability::Unknown)
         r.warning = SafeFile::UnconfirmedText(path);
@@ -504,12 +508,12 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
 }
 
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written)
+                         QByteArray* written, const StillAsRead& stillAsRead)
 {
     EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
         return encoded;
-    Result r = WriteBytes(path, encoded.bytes);
+    Result r = WriteBytes(path, encoded.bytes, stillAsRead);
     if (r.ok() && written)
         *written = std::move(encoded.bytes);
     return r;
@@ -637,7 +641,11 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
         }
         writer.LineEnd();
     }
-    return WriteBytes(path_, writer.Finish());
+    // The lines written are the ones read: the file must still hold them.
+    return WriteBytes(path_, writer.Finish(), [this] {
+        const SafeFile::ReadOutcome now = SafeFile::ReadRegularFile(path_);
+        return now.ok() && now.bytes == bytes_;
+    });
 }
 
 Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
@@ -656,5 +664,10 @@ QString EmptyFileText() { return QStringLiteral("The file is empty: it is not a 
 QString NotADocumentText() { return QStringLiteral("The file is not a document"); }
 
 QString CutShortText() { return QStringLiteral("The file is cut short: its last line has no line end"); }
+
+QString ChangedText(const QString& path)
+{
+    return QStringLiteral("%1 was changed by another program; nothing was written").arg(path);
+}
 
 } // namespace DocumentCodec

@@ -1,3 +1,4 @@
+#include "CorePrinters.h"
 #include "DocumentFixtures.h"
 #include "DocumentMerge.h"
 

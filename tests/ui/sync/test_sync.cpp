@@ -569,7 +569,10 @@ TEST(SyncMove, TheCopyIsMovedWholeOrStaysWhereItWas)
         ASSERT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
         ASSERT_EQ(EntriesOf(rig.form->Documents().Document()), (QList<AccountEntry>{E("bank"), E("train")}));
-        rig.prompts.answers = {PromptButton::Yes, PromptButton::OK};
+        // The error box comes only when the copy stays.
+        rig.prompts.answers = {PromptButton::Yes};
+        if (!c.moved)
+            rig.prompts.answers.push_back(PromptButton::OK);
         ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
         const Shown asked =
             ScriptedPrompts::Message(MessageKind::Confirm,
