@@ -6,6 +6,8 @@
 namespace KmtoolExit {
 constexpr int Done = 0;
 constexpr int WrongPassword = 1;
+// A merge from a base that kept both versions of an account: the conflict git reports.
+constexpr int ConflictKept = 1;
 constexpr int Usage = 2;
 // Unreadable, malformed or unwritable file or output; a file another program
 // changed meanwhile; an account an export cannot carry.

@@ -145,13 +145,24 @@ QList<CommandSpec> MakeCommands()
                         "that fails. Accounts only in OTHER are added, the same account counts once; an\n"
                         "account of the same name with other fields, or of a name that differs only in\n"
                         "letter case, is kept twice, the other renamed \"NAME (2)\" where its name is\n"
-                        "taken, unless --prefer keeps one. Accounts added past 100 write nothing."),
-         {{QStringLiteral("prefer"),
+                        "taken, unless --prefer keeps one. Accounts added past 100 write nothing.\n"
+                        "With --base, the version both started from, each side's own changes are taken\n"
+                        "field by field (changed, deleted, renamed, added); only a field both changed\n"
+                        "their own way, an account one deleted and the other changed, or a name both\n"
+                        "added with other fields is a conflict, and a conflict kept twice exits with 1.\n"
+                        "As a git merge driver:\n"
+                        "  git config merge.keymarsh.driver 'kmtool merge %A %B --base %O'\n"
+                        "  echo '*.kmd merge=keymarsh' >>.gitattributes"),
+         {{QStringLiteral("base"), 0, Kind::Value, QStringLiteral("BASE"),
+           QStringLiteral("the version FILE and OTHER both started from (an empty file: none had it)")},
+          {QStringLiteral("prefer"),
            0,
            Kind::Value,
            QStringLiteral("WHICH"),
            QStringLiteral("the version a conflict keeps: this or other"),
-           {QStringLiteral("this"), QStringLiteral("other")}}},
+           {QStringLiteral("this"), QStringLiteral("other")}},
+          {QStringLiteral("password-fd"), 0, Kind::Value, QStringLiteral("N"),
+           QStringLiteral("read the passwords one a line from file descriptor N")}},
          2,
          2,
          QStringLiteral("merge takes FILE and OTHER")},
@@ -204,11 +215,12 @@ const char* const kGeneralEnd =
     "\n"
     "'kmtool COMMAND --help' shows a command's options.\n"
     "Passwords are read without echo from a terminal, otherwise one a line from\n"
-    "standard input.\n"
-    "Exit codes: 0 done, 1 wrong password, 2 usage error (also a refused new password\n"
-    "or field), 3 unreadable, malformed or unwritable file or output, a file changed\n"
-    "by another program meanwhile, a full document, an account the export format\n"
-    "cannot carry or no clipboard, 4 account not found.\n"
+    "standard input (for merge, or from the descriptor --password-fd names).\n"
+    "Exit codes: 0 done, 1 wrong password (for merge --base also a conflict kept\n"
+    "twice), 2 usage error (also a refused new password or field), 3 unreadable,\n"
+    "malformed or unwritable file or output, a file changed by another program\n"
+    "meanwhile, a full document, an account the export format cannot carry or no\n"
+    "clipboard, 4 account not found.\n"
     "\n"
     "What a .kmd file protects against: a casual look. Not against someone who has\n"
     "the file: its enciphering is weak by today's standards, and with a copy and\n"

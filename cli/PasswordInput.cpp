@@ -1,5 +1,6 @@
 #include "PasswordInput.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,37 +11,64 @@ namespace {
 
 class EchoOff {
 public:
-    EchoOff()
+    explicit EchoOff(int fd) : fd_(fd)
     {
-        if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
+        if (tcgetattr(fd_, &saved_) == 0) {
             termios quiet = saved_;
             quiet.c_lflag &= ~tcflag_t(ECHO);
-            active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+            active_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
         }
     }
     ~EchoOff()
     {
         if (active_)
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+            tcsetattr(fd_, TCSAFLUSH, &saved_);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
+    int fd_;
     termios saved_{};
     bool active_ = false;
 };
+
+// One line of fd, read a byte at a time so that nothing past it is taken.
+bool ReadLine(int fd, std::string& line)
+{
+    char c = 0;
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return any;
+        any = true;
+        if (c == '\n')
+            return true;
+        line.push_back(c);
+    }
+}
 
 } // namespace
 
 std::optional<QString> PasswordInput::Ask(const QString& prompt)
 {
-    const bool terminal = isatty(STDIN_FILENO);
     std::string line;
     bool got = false;
-    if (terminal) {
+    if (fd_ >= 0) {
+        // A descriptor that is a terminal is asked as standard input is.
+        const bool terminal = isatty(fd_);
+        if (terminal)
+            std::cerr << prompt.toStdString() << std::flush;
+        EchoOff quiet(terminal ? fd_ : -1);
+        got = ReadLine(fd_, line);
+        if (terminal)
+            std::cerr << '\n';
+    } else if (isatty(STDIN_FILENO)) {
         std::cerr << prompt.toStdString() << std::flush;
-        EchoOff quiet;
+        EchoOff quiet(STDIN_FILENO);
         got = bool(std::getline(std::cin, line));
         std::cerr << '\n';
     } else {

@@ -4,7 +4,8 @@
 // renamed "NAME (n)"), leave names unique and count what it did.
 //
 // Input: this version's size, then a name and a password byte per account;
-// the other version's likewise; then one byte per conflict for its answer.
+// the other version's likewise; then one byte per conflict for its answer;
+// then a base for the three-way merge of the same two, likewise.
 #include "AccountCollation.h"
 #include "DocumentMerge.h"
 
@@ -106,5 +107,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!matched)
             Check(Holds(merged, e));
     }
+
+    // The same two as edits of a base drawn from the bytes left (none when
+    // the input ends), every conflict left with both versions kept: each
+    // account one side added (no name or fields of the base) is in the result.
+    AccountDocument base;
+    for (unsigned n = in.Next() % 8; n > 0; --n) {
+        const AccountEntry e = Entry(in);
+        if (!base.AccountExists(e.AccountName))
+            base.AddEntry(e);
+    }
+    const DocumentMerge::Plan3 plan3 = DocumentMerge::PlanMerge3(base, mine, other);
+    const QList<Keep> both(plan3.conflicts.size(), Keep::Both);
+    AccountDocument merged3 = mine;
+    Check(DocumentMerge::Apply(merged3, plan3, both));
+    Check(merged3.EntryCount() == DocumentMerge::ResultCount(plan3, both));
+    QList<QByteArray> names3 = merged3.Accounts();
+    std::sort(names3.begin(), names3.end());
+    Check(std::adjacent_find(names3.cbegin(), names3.cend()) == names3.cend());
+    const auto added = [&](const AccountEntry& e) {
+        for (int b = 0; b < base.EntryCount(); ++b) {
+            AccountEntry was = base.GetEntry(b);
+            if (was.AccountName == e.AccountName)
+                return false;
+            was.AccountName = e.AccountName;
+            if (was == e)
+                return false;
+        }
+        return true;
+    };
+    for (const AccountDocument* side : {&mine, &other})
+        for (int i = 0; i < side->EntryCount(); ++i)
+            if (added(side->GetEntry(i)))
+                Check(Holds(merged3, side->GetEntry(i)));
     return 0;
 }

@@ -57,17 +57,18 @@ inline Outcome Kmtool(const QStringList& args, const QByteArray& input = {})
 // kmtool asks for it with echo off, so the test knows what it has read.
 class KmtoolAtTerminal {
 public:
-    explicit KmtoolAtTerminal(const QStringList& args)
+    // fd: where the terminal is, standard input unless a test names another.
+    explicit KmtoolAtTerminal(const QStringList& args, int fd = STDIN_FILENO)
     {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(master_, 0);
         EXPECT_EQ(::grantpt(master_), 0);
         EXPECT_EQ(::unlockpt(master_), 0);
         const QByteArray slave = ::ptsname(master_);
-        p_.setChildProcessModifier([slave] {
-            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
-            if (fd >= 0)
-                ::dup2(fd, STDIN_FILENO);
+        p_.setChildProcessModifier([slave, fd] {
+            const int terminal = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (terminal >= 0)
+                ::dup2(terminal, fd);
         });
         p_.start(QStringLiteral(KMTOOL_PATH), args);
         EXPECT_TRUE(p_.waitForStarted(10000));

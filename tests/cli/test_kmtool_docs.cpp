@@ -99,6 +99,8 @@ TEST(KmtoolDocs, BashCompletesCommandsOptionsAndFields)
         {"kmtool clip f.kmd x --field pa", "complete -o default -F _kmtool kmtool\npassword\n"},
         {"kmtool export f.kmd -f ", "complete -o default -F _kmtool kmtool\ncsv\njson\nkeepass-xml\n"},
         {"kmtool generate --no-", "complete -o default -F _kmtool kmtool\n--no-letters\n--no-numbers\n"},
+        {"kmtool merge f.kmd g.kmd --ba", "complete -o default -F _kmtool kmtool\n--base\n"},
+        {"kmtool merge f.kmd g.kmd --p", "complete -o default -F _kmtool kmtool\n--prefer\n--password-fd\n"},
         {"kmtool completion z", "complete -o default -F _kmtool kmtool\nzsh\n"},
     };
     for (const auto& [line, out] : cases) {

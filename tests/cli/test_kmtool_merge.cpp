@@ -3,6 +3,8 @@
 #include "KmtoolProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -257,6 +259,257 @@ TEST_F(KmtoolMerge, RefusalsWriteNothing)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(ReadBytes(c.args[0]), before);
     }
+}
+
+AccountEntry F(const char* name, const char* password, const char* url)
+{
+    return {name, "user", password, url, "notes"};
+}
+
+struct BaseCase {
+    const char* label;
+    QList<AccountEntry> base, mine, other;
+    QStringList extra;
+    int code;
+    QByteArray out;
+    QList<AccountEntry> result;
+};
+
+// With the version both started from, each side's own changes are kept.
+TEST_F(KmtoolMerge, WithABaseEachSideKeepsItsOwnChanges)
+{
+    const AccountEntry a = F("a", "1", "http://a");
+    const BaseCase cases[] = {
+        {"changed there only",
+         {a},
+         {a},
+         {F("a", "2", "http://a")},
+         {},
+         0,
+         "0 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {F("a", "2", "http://a")}},
+        {"changed here only",
+         {a},
+         {F("a", "2", "http://a")},
+         {a},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n",
+         {F("a", "2", "http://a")}},
+        {"each side another field",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "1", "http://b")},
+         {},
+         0,
+         "0 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {F("a", "2", "http://b")}},
+        {"deleted there",
+         {a, E("b")},
+         {a, E("b")},
+         {E("b")},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 1 deleted, 0 in conflict\n",
+         {E("b")}},
+        {"deleted here, changed there",
+         {a},
+         {},
+         {F("a", "2", "http://a")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {F("a", "2", "http://a")}},
+        {"deleted here, changed there, this kept",
+         {a},
+         {},
+         {F("a", "2", "http://a")},
+         {"--prefer", "this"},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (this kept); nothing to write\n",
+         {}},
+        {"renamed there",
+         {a},
+         {a},
+         {F("z", "1", "http://a")},
+         {},
+         0,
+         "0 added, 0 changed, 1 renamed, 0 deleted, 0 in conflict\n",
+         {F("z", "1", "http://a")}},
+        {"added on both, equal",
+         {},
+         {E("n")},
+         {E("n")},
+         {},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n",
+         {E("n")}},
+        {"added on both, other fields",
+         {},
+         {E("n", "1")},
+         {E("n", "2")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {E("n", "1"), E("n (2)", "2")}},
+        {"one field both ways",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         {},
+         1,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n",
+         {F("a", "2", "http://b"), F("a (2)", "3", "http://b")}},
+        {"one field both ways, the other kept",
+         {a},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         {"--prefer", "other"},
+         0,
+         "0 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (the other kept)\n",
+         {F("a", "3", "http://b")}},
+        {"added there",
+         {a},
+         {a},
+         {a, E("new")},
+         {},
+         0,
+         "1 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict\n",
+         {a, E("new")}},
+    };
+    const QString base = dir.filePath("base.kmd");
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteDocument(base, DocumentOf(c.base), "secret");
+        WriteDocument(doc, DocumentOf(c.mine), "secret");
+        WriteDocument(copy, DocumentOf(c.other), "secret");
+        const Outcome r = Kmtool(QStringList{"merge", doc, copy, "--base", base} + c.extra, "secret\n");
+        EXPECT_EQ(r.code, c.code) << r.err.constData();
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadEntries(doc, "secret"), c.result);
+    }
+}
+
+TEST_F(KmtoolMerge, AnEmptyBaseIsAVersionWithoutAccounts)
+{
+    const QString base = dir.filePath("base");
+    WriteBytes(base, "");
+    const Outcome r = Kmtool({"merge", doc, copy, "--base", base}, "secret\n");
+    EXPECT_EQ(r.code, 1) << r.err.constData();
+    EXPECT_EQ(r.out, "1 added, 0 changed, 0 renamed, 0 deleted, 1 in conflict (both kept)\n");
+    EXPECT_EQ(ReadEntries(doc, "secret"),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
+}
+
+// The passwords come from the descriptor named, never from standard input.
+TEST_F(KmtoolMerge, PasswordsFromTheDescriptorNamed)
+{
+    const QString base = dir.filePath("base.kmd");
+    WriteDocument(base, DocumentOf({E("mail", "old"), E("shop")}), "base's own");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "secret\nbase's own\n", 18), 18);
+    ::close(fds[1]);
+    QProcess p;
+    p.setChildProcessModifier([fd = fds[0]] { ::dup2(fd, 7); });
+    const Outcome r =
+        RunProcess(p, KMTOOL_PATH, {"merge", doc, copy, "--base", base, "--password-fd", "7"}, "not the password\n");
+    ::close(fds[0]);
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_EQ(r.out, "1 added, 1 changed, 0 renamed, 0 deleted, 0 in conflict\n");
+    EXPECT_EQ(ReadEntries(doc, "secret"),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "new"), E("shop"), E("train")}));
+
+    // A terminal there is asked with the echo off, as standard input is.
+    KmtoolAtTerminal atTerminal({"merge", doc, copy, "--base", base, "--password-fd", "5"}, 5);
+    ASSERT_TRUE(atTerminal.Answer(QFile::encodeName("Password for " + doc + ": "), "secret"));
+    ASSERT_TRUE(atTerminal.Answer(QFile::encodeName("Password for " + base + ": "), "base's own"));
+    const Outcome again = atTerminal.Finish();
+    EXPECT_EQ(again.code, 0) << again.err.constData();
+    EXPECT_EQ(again.out, "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n");
+
+    const Outcome closed = Kmtool({"merge", doc, copy, "--password-fd", "9"}, "secret\n");
+    EXPECT_EQ(closed.code, 2);
+    EXPECT_EQ(closed.err, "kmtool: --password-fd takes the number of an open file descriptor\n"
+                          "Try 'kmtool merge --help'.\n");
+}
+
+// The real git with kmtool as its merge driver, the password on a descriptor.
+class GitMergeDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(repo));
+        WriteBytes(dir.filePath("password"), "secret\n");
+        env.insert("HOME", dir.path());
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        env.insert("LC_ALL", "C");
+        ASSERT_EQ(Git({"init", "-q", "-b", "main"}).code, 0);
+        ASSERT_EQ(Git({"config", "user.name", "Test"}).code, 0);
+        ASSERT_EQ(Git({"config", "user.email", "test@example.org"}).code, 0);
+        ASSERT_EQ(
+            Git({"config", "merge.keymarsh.driver", "'" KMTOOL_PATH "' merge %A %B --base %O --password-fd 3"}).code,
+            0);
+        WriteBytes(repo + "/.gitattributes", "*.kmd merge=keymarsh\n");
+        Commit({E("bank", "1"), F("mail", "old", "http://mail"), E("shop")});
+        ASSERT_EQ(Git({"branch", "other"}).code, 0);
+    }
+    Outcome Git(const QStringList& args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(repo);
+        p.setProcessEnvironment(env);
+        // Standard input stays empty: the driver must take the password from 3.
+        p.setChildProcessModifier([file = QFile::encodeName(dir.filePath("password"))] {
+            const int fd = ::open(file.constData(), O_RDONLY);
+            if (fd >= 0)
+                ::dup2(fd, 3);
+        });
+        return RunProcess(p, "git", args, {});
+    }
+    void Commit(const QList<AccountEntry>& entries)
+    {
+        WriteDocument(repo + "/pw.kmd", DocumentOf(entries), "secret");
+        ASSERT_EQ(Git({"add", "-A"}).code, 0);
+        ASSERT_EQ(Git({"commit", "-q", "-m", "change"}).code, 0);
+    }
+    QTemporaryDir dir;
+    QString repo = dir.filePath("repo");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(GitMergeDriver, ChangesOfTwoBranchesMergeAndAConflictIsReported)
+{
+    // One branch changes a password and another account's URL; the other the
+    // first one's user name, deletes one account and adds one.
+    Commit({F("bank", "2", "https://example.org"), F("mail", "old", "http://new-mail"), E("shop")});
+    ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+    AccountEntry bank = E("bank", "1");
+    bank.UserName = "me";
+    Commit({bank, F("mail", "old", "http://mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+
+    const Outcome merged = Git({"merge", "-q", "--no-edit", "other"});
+    EXPECT_EQ(merged.code, 0) << merged.out.constData() << merged.err.constData();
+    bank.Password = "2";
+    EXPECT_EQ(ReadEntries(repo + "/pw.kmd", "secret"),
+              (QList<AccountEntry>{bank, F("mail", "old", "http://new-mail"), E("train")}));
+    EXPECT_EQ(Git({"status", "--porcelain"}).out, "");
+
+    // Both branches change one password their own way.
+    Commit({bank, F("mail", "mine", "http://new-mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "other"}).code, 0);
+    ASSERT_EQ(Git({"merge", "-q", "--no-edit", "main~1"}).code, 0);
+    Commit({bank, F("mail", "theirs", "http://new-mail"), E("train")});
+    ASSERT_EQ(Git({"checkout", "-q", "main"}).code, 0);
+    const Outcome conflict = Git({"merge", "-q", "--no-edit", "other"});
+    EXPECT_EQ(conflict.code, 1) << conflict.out.constData() << conflict.err.constData();
+    EXPECT_EQ(ReadEntries(repo + "/pw.kmd", "secret"),
+              (QList<AccountEntry>{bank, F("mail", "mine", "http://new-mail"), E("train"),
+                                   F("mail (2)", "theirs", "http://new-mail")}));
+    EXPECT_EQ(Git({"status", "--porcelain"}).out, "UU pw.kmd\n");
 }
 
 TEST_F(KmtoolMerge, ASaveByAnotherProgramMeanwhileIsNeverUndone)

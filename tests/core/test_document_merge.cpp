@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <random>
+#include <tuple>
 #include <vector>
 
 void PrintTo(const AccountEntry& e, std::ostream* os)
@@ -334,6 +335,399 @@ TEST(DocumentMerge, NoAccountAnAnswerKeepsIsEverLost)
         for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
             if (choices[c] != Keep::This) {
                 EXPECT_TRUE(holds(result, plan.conflicts[c].other)) << c;
+            }
+        }
+    }
+}
+
+AccountEntry F(const char* name, const char* password, const char* url, const char* user = "u")
+{
+    return {name, user, password, url, "notes"};
+}
+
+struct Merge3Row {
+    const char* label;
+    QList<AccountEntry> base, mine, theirs;
+    // What is settled without asking, the conflicts that are asked (their
+    // kinds and fields), and the result with every answer "both".
+    QList<Change::Kind> applied;
+    QList<ConflictKind> conflicts;
+    QList<QList<AccountField>> fields;
+    QList<AccountEntry> result;
+};
+
+const AccountEntry kA = F("a", "1", "http://a");
+
+TEST(DocumentMerge3, EachSideKeepsWhatItChangedAndOnlyRealConflictsAreAsked)
+{
+    using K = Change::Kind;
+    using C = ConflictKind;
+    using Fd = AccountField;
+    const std::vector<Merge3Row> rows = {
+        {"nothing changed", {kA, E("b")}, {kA, E("b")}, {kA, E("b")}, {}, {}, {}, {kA, E("b")}},
+        {"changed here only", {kA}, {F("a", "2", "http://a")}, {kA}, {}, {}, {}, {F("a", "2", "http://a")}},
+        {"changed there only", {kA}, {kA}, {F("a", "2", "http://a")}, {K::Changed}, {}, {}, {F("a", "2", "http://a")}},
+        {"each side another field",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("a", "1", "http://b")},
+         {K::Changed},
+         {},
+         {},
+         {F("a", "2", "http://b")}},
+        {"both the same way",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("a", "2", "http://a")},
+         {},
+         {},
+         {},
+         {F("a", "2", "http://a")}},
+        // Only the password is asked; the URL changed there comes in on both sides.
+        {"one field both ways",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         {},
+         {C::Fields},
+         {{Fd::Password}},
+         {F("a", "2", "http://b"), F("a (2)", "3", "http://b")}},
+        {"two fields both ways",
+         {kA},
+         {F("a", "2", "http://a", "me")},
+         {F("a", "3", "http://a", "you")},
+         {},
+         {C::Fields},
+         {{Fd::UserName, Fd::Password}},
+         {F("a", "2", "http://a", "me"), F("a (2)", "3", "http://a", "you")}},
+        {"deleted here, unchanged there", {kA, E("b")}, {E("b")}, {kA, E("b")}, {}, {}, {}, {E("b")}},
+        {"deleted there, unchanged here", {kA, E("b")}, {kA, E("b")}, {E("b")}, {K::Deleted}, {}, {}, {E("b")}},
+        {"deleted on both", {kA, E("b")}, {E("b")}, {E("b")}, {}, {}, {}, {E("b")}},
+        {"deleted here, changed there",
+         {kA, E("b")},
+         {E("b")},
+         {F("a", "2", "http://a"), E("b")},
+         {},
+         {C::DeletedHere},
+         {{}},
+         {E("b"), F("a", "2", "http://a")}},
+        {"changed here, deleted there",
+         {kA, E("b")},
+         {E("b"), F("a", "2", "http://a")},
+         {E("b")},
+         {},
+         {C::DeletedThere},
+         {{}},
+         {E("b"), F("a", "2", "http://a")}},
+        {"added there", {kA}, {kA}, {kA, E("n")}, {K::Added}, {}, {}, {kA, E("n")}},
+        {"added here", {kA}, {E("n"), kA}, {kA}, {}, {}, {}, {E("n"), kA}},
+        {"added on both, equal", {kA}, {kA, E("n")}, {E("n"), kA}, {}, {}, {}, {kA, E("n")}},
+        {"added on both, other fields",
+         {kA},
+         {kA, E("n", "1")},
+         {kA, E("n", "2")},
+         {},
+         {C::AddedBoth},
+         {{}},
+         {kA, E("n", "1"), E("n (2)", "2")}},
+        {"added on both, names differ in case",
+         {},
+         {E("Bank")},
+         {E("bank")},
+         {},
+         {C::AddedBoth},
+         {{}},
+         {E("Bank"), E("bank")}},
+        {"renamed there",
+         {kA, E("b")},
+         {kA, E("b")},
+         {E("b"), F("z", "1", "http://a")},
+         {K::Renamed},
+         {},
+         {},
+         {F("z", "1", "http://a"), E("b")}},
+        {"renamed here", {kA}, {F("z", "1", "http://a")}, {kA}, {}, {}, {}, {F("z", "1", "http://a")}},
+        {"renamed here, changed there",
+         {kA},
+         {F("z", "1", "http://a")},
+         {F("a", "2", "http://a")},
+         {K::Changed},
+         {},
+         {},
+         {F("z", "2", "http://a")}},
+        {"renamed there, changed here",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("z", "1", "http://a")},
+         {K::Renamed},
+         {},
+         {},
+         {F("z", "2", "http://a")}},
+        {"renamed on both, other names",
+         {kA},
+         {F("y", "1", "http://a")},
+         {F("z", "1", "http://a")},
+         {},
+         {C::Fields},
+         {{Fd::AccountName}},
+         {F("y", "1", "http://a"), F("z", "1", "http://a")}},
+        {"renamed there, deleted here",
+         {kA, E("b")},
+         {E("b")},
+         {E("b"), F("z", "1", "http://a")},
+         {},
+         {C::DeletedHere},
+         {{}},
+         {E("b"), F("z", "1", "http://a")}},
+        // A rename there onto a name this side added for another account.
+        {"renamed there onto a name added here",
+         {kA},
+         {kA, E("z", "9")},
+         {F("z", "1", "http://a")},
+         {K::Renamed},
+         {},
+         {},
+         {F("z (2)", "1", "http://a"), E("z", "9")}},
+        {"renamed there onto the same account added here",
+         {kA},
+         {kA, F("z", "1", "http://a")},
+         {F("z", "1", "http://a")},
+         {K::Deleted},
+         {},
+         {},
+         {F("z", "1", "http://a")}},
+        // The n-th of a name meets the n-th.
+        {"a name twice, the second changed there",
+         {E("n", "1"), E("n", "2")},
+         {E("n", "1"), E("n", "2")},
+         {E("n", "1"), E("n", "3")},
+         {K::Changed},
+         {},
+         {},
+         {E("n", "1"), E("n", "3")}},
+        {"mixed",
+         {kA, E("b"), E("c"), E("d")},
+         {F("a", "2", "http://a"), E("c", "mine"), E("d")},
+         {F("a", "1", "http://b"), E("b"), E("c", "theirs"), E("e", "5")},
+         {K::Changed, K::Added, K::Deleted},
+         {C::Fields},
+         {{Fd::Password}},
+         {F("a", "2", "http://b"), E("c", "mine"), E("e", "5"), E("c (2)", "theirs")}},
+    };
+    for (const Merge3Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        AccountDocument mine = Doc(row.mine);
+        const Plan3 plan = PlanMerge3(Doc(row.base), mine, Doc(row.theirs));
+        QList<Change::Kind> applied;
+        for (const Change& c : plan.applied)
+            applied << c.kind;
+        EXPECT_EQ(applied, row.applied);
+        QList<ConflictKind> kinds;
+        QList<QList<AccountField>> fields;
+        for (const Conflict3& c : plan.conflicts) {
+            kinds << c.kind;
+            fields << c.fields;
+        }
+        EXPECT_EQ(kinds, row.conflicts);
+        EXPECT_EQ(fields, row.fields);
+        const QList<Keep> both(plan.conflicts.size(), Keep::Both);
+        EXPECT_EQ(ResultCount(plan, both), row.result.size());
+        ASSERT_TRUE(Apply(mine, plan, both));
+        EXPECT_EQ(EntriesOf(mine), row.result);
+    }
+}
+
+TEST(DocumentMerge3, AnswersKeepThisOtherOrBoth)
+{
+    const struct {
+        const char* label;
+        QList<AccountEntry> base, mine, theirs;
+        Keep keep;
+        QList<AccountEntry> result;
+    } cases[] = {
+        {"field, this",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         Keep::This,
+         {F("a", "2", "http://b")}},
+        {"field, other",
+         {kA},
+         {F("a", "2", "http://a")},
+         {F("a", "3", "http://b")},
+         Keep::Other,
+         {F("a", "3", "http://b")}},
+        {"deleted here, this", {kA}, {}, {F("a", "2", "http://a")}, Keep::This, {}},
+        {"deleted here, other", {kA}, {}, {F("a", "2", "http://a")}, Keep::Other, {F("a", "2", "http://a")}},
+        {"deleted there, this", {kA}, {F("a", "2", "http://a")}, {}, Keep::This, {F("a", "2", "http://a")}},
+        {"deleted there, other", {kA}, {F("a", "2", "http://a")}, {}, Keep::Other, {}},
+        {"added both, other", {}, {E("n", "1"), E("z")}, {E("n", "2")}, Keep::Other, {E("n", "2"), E("z")}},
+        {"renamed both, other",
+         {kA},
+         {F("y", "1", "http://a")},
+         {F("z", "1", "http://a")},
+         Keep::Other,
+         {F("z", "1", "http://a")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AccountDocument mine = Doc(c.mine);
+        const Plan3 plan = PlanMerge3(Doc(c.base), mine, Doc(c.theirs));
+        ASSERT_EQ(plan.conflicts.size(), 1);
+        ASSERT_TRUE(Apply(mine, plan, {c.keep}));
+        EXPECT_EQ(EntriesOf(mine), c.result);
+    }
+}
+
+TEST(DocumentMerge3, AFieldConflictShowsWhatItWasAndEachSidesValue)
+{
+    const Plan3 plan = PlanMerge3(Doc({kA}), Doc({F("a", "2", "http://a")}), Doc({F("a", "3", "http://b")}));
+    ASSERT_EQ(plan.conflicts.size(), 1);
+    const Conflict3& c = plan.conflicts[0];
+    EXPECT_EQ(c.base, kA);
+    EXPECT_EQ(c.mine, F("a", "2", "http://b"));
+    EXPECT_EQ(c.theirs, F("a", "3", "http://b"));
+}
+
+TEST(DocumentMerge3, TheSummaryNamesWhatChanged)
+{
+    const Plan3 plan = PlanMerge3(Doc({kA, E("b"), E("c")}), Doc({kA, E("b"), E("c")}),
+                                  Doc({F("a", "2", "http://a"), F("bee", "pw", "https://example.org"), E("new", "5")}));
+    ASSERT_EQ(plan.applied.size(), 4);
+    const auto said = [](const Change& c) { return std::make_tuple(c.kind, c.name, c.was); };
+    EXPECT_EQ(said(plan.applied[0]), std::make_tuple(Change::Changed, QByteArray("a"), QByteArray()));
+    EXPECT_EQ(said(plan.applied[1]), std::make_tuple(Change::Renamed, QByteArray("bee"), QByteArray("b")));
+    EXPECT_EQ(said(plan.applied[2]), std::make_tuple(Change::Added, QByteArray("new"), QByteArray()));
+    EXPECT_EQ(said(plan.applied[3]), std::make_tuple(Change::Deleted, QByteArray("c"), QByteArray()));
+}
+
+TEST(DocumentMerge3, PastTheLimitNothingChanges)
+{
+    QList<AccountEntry> full;
+    for (int i = 0; i < 99; ++i)
+        full << E(QByteArray("m" + QByteArray::number(i)).constData());
+    QList<AccountEntry> more = full;
+    more << E("x") << E("y");
+    AccountDocument mine = Doc(full);
+    const Plan3 plan = PlanMerge3(Doc(full), mine, Doc(more));
+    EXPECT_EQ(Overflow(mine, plan, {}), 1);
+    EXPECT_FALSE(Apply(mine, plan, {}));
+    EXPECT_EQ(EntriesOf(mine), full);
+    EXPECT_FALSE(Apply(mine, PlanMerge3(Doc({kA}), Doc({F("a", "2", "x")}), Doc({F("a", "3", "x")})), {}));
+}
+
+// Random edits of one base on two sides (fields changed, accounts deleted,
+// renamed and added, names in other letter cases and taken twice): whatever
+// the answers, an account either side holds is in the result unless the
+// other side's change or deletion legitimately replaced what it held of the
+// base; with the conflicts unanswered ("both") that holds for both sides.
+TEST(DocumentMerge3, NoAccountOfEitherSideIsLostSilently)
+{
+    const char* names[] = {"a", "A", "b", "c", "c (2)", "d"};
+    const char* values[] = {"1", "2", "3"};
+    std::mt19937 random(20270103);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto unique = [](QList<QByteArray> n) {
+        std::sort(n.begin(), n.end());
+        return std::adjacent_find(n.cbegin(), n.cend()) == n.cend();
+    };
+    const auto sorted = [](QList<AccountEntry> e) {
+        std::sort(e.begin(), e.end(), [](const AccountEntry& x, const AccountEntry& y) {
+            return std::tie(x.AccountName, x.UserName, x.Password, x.Url)
+                   < std::tie(y.AccountName, y.UserName, y.Password, y.Url);
+        });
+        return e;
+    };
+    const auto randomEntry = [&](const char* name) {
+        return AccountEntry{name, values[pick(3)], values[pick(3)], values[pick(2)], "notes"};
+    };
+    const auto edit = [&](const QList<AccountEntry>& from) {
+        QList<AccountEntry> to;
+        for (AccountEntry e : from) {
+            switch (pick(6)) {
+            case 0: continue; // deleted
+            case 1: e.Password = values[pick(3)]; break;
+            case 2: e.Url = values[pick(2)]; break;
+            case 3: e.AccountName = names[pick(6)]; break;
+            default: break;
+            }
+            to << e;
+        }
+        for (int i = pick(3); i > 0; --i)
+            to.insert(pick(int(to.size()) + 1), randomEntry(names[pick(6)]));
+        return to;
+    };
+    // e is in the result, renamed perhaps, but for what it held of an account
+    // of the base that the merge changed.
+    const auto kept = [](const QList<AccountEntry>& result, const QList<AccountEntry>& base, const AccountEntry& e) {
+        QList<AccountEntry> origins = base;
+        origins << AccountEntry{"\x01", "\x01", "\x01", "\x01", "\x01"}; // an account of its own
+        return std::any_of(result.cbegin(), result.cend(), [&](const AccountEntry& r) {
+            return std::any_of(origins.cbegin(), origins.cend(), [&](const AccountEntry& b) {
+                const QByteArray suffix = r.AccountName.mid(e.AccountName.size());
+                const bool name = r.AccountName == e.AccountName || e.AccountName == b.AccountName
+                                  || (r.AccountName.startsWith(e.AccountName + " (") && suffix.endsWith(')'));
+                return name && (r.UserName == e.UserName || e.UserName == b.UserName)
+                       && (r.Password == e.Password || e.Password == b.Password) && (r.Url == e.Url || e.Url == b.Url);
+            });
+        });
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QList<const char*> pool(std::begin(names), std::end(names));
+        std::shuffle(pool.begin(), pool.end(), random);
+        QList<AccountEntry> baseEntries;
+        for (int i = pick(5); i > 0; --i)
+            baseEntries << randomEntry(pool[i]);
+        const int shape = pick(8);
+        const QList<AccountEntry> mineEntries = shape == 0 ? baseEntries : edit(baseEntries);
+        const QList<AccountEntry> theirsEntries = shape == 1   ? baseEntries
+                                                  : shape == 2 ? mineEntries
+                                                               : edit(baseEntries);
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+
+        AccountDocument merged = Doc(mineEntries);
+        const Plan3 plan = PlanMerge3(Doc(baseEntries), merged, Doc(theirsEntries));
+        QList<Keep> choices;
+        const int mode = round % 4; // every answer This, Other, Both, or each its own
+        for (qsizetype c = 0; c < plan.conflicts.size(); ++c)
+            choices << Keep(mode < 3 ? mode : pick(3));
+        const int expected = ResultCount(plan, choices);
+        ASSERT_TRUE(Apply(merged, plan, choices));
+        const QList<AccountEntry> result = EntriesOf(merged);
+        ASSERT_EQ(result.size(), expected);
+        if (unique(Doc(mineEntries).Accounts())) {
+            EXPECT_TRUE(unique(merged.Accounts()));
+        }
+        // An account of the base that one side left alone goes where the
+        // other side changed or deleted it; left alone on both, it stays.
+        const auto check = [&](const QList<AccountEntry>& side, const QList<AccountEntry>& other, const char* which) {
+            for (const AccountEntry& e : side) {
+                if (baseEntries.contains(e)) {
+                    if (other.contains(e)) {
+                        EXPECT_TRUE(result.contains(e)) << which << ' ' << e.AccountName.toStdString();
+                    }
+                } else {
+                    EXPECT_TRUE(kept(result, baseEntries, e)) << which << ' ' << e.AccountName.toStdString();
+                }
+            }
+        };
+        if (mode == 0 || mode == 2)
+            check(mineEntries, theirsEntries, "mine");
+        if (mode == 1 || mode == 2)
+            check(theirsEntries, mineEntries, "theirs");
+        // One side unchanged, or both alike: nothing to ask, the other side's
+        // version is the result.
+        if (shape == 1 || shape == 2) {
+            EXPECT_TRUE(plan.conflicts.isEmpty());
+            EXPECT_EQ(result, mineEntries);
+        }
+        if (shape == 1) {
+            EXPECT_TRUE(plan.applied.isEmpty());
+        }
+        if (shape == 0) {
+            EXPECT_TRUE(plan.conflicts.isEmpty());
+            if (unique(Doc(theirsEntries).Accounts())) {
+                EXPECT_EQ(sorted(result), sorted(theirsEntries));
             }
         }
     }
