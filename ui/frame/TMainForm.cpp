@@ -305,6 +305,35 @@ void TMainForm::HideWindows()
     hide();
 }
 
+void TMainForm::StartedAgain(const QStringList& arguments, const QString& folder)
+{
+    const CommandLineRequest request = ParseCommandLine(arguments, folder);
+    RunCommand([&] {
+        if (HiddenInTray()) {
+            // The way back that needs no icon to click.
+            if (Tray().RestoreOnRequest() && !request.OpenAtStart.isEmpty()
+                && request.OpenAtStart != document_.FileName)
+                documents_->OpenNamed(request.OpenAtStart);
+            return;
+        }
+        // A dialog open already has the user's attention: it comes up, nothing
+        // is started over it.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+            return;
+        }
+        if (request.QuietStart && request.OpenAtStart.isEmpty())
+            return;
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        if (!request.OpenAtStart.isEmpty() && request.OpenAtStart != document_.FileName)
+            documents_->OpenNamed(request.OpenAtStart);
+    });
+}
+
 bool TMainForm::HiddenInTray() { return tray_ && tray_->InSafeTray(); }
 
 void TMainForm::ShowWindow()

@@ -62,6 +62,12 @@ public:
     bool FormClose();
     void SettingsRoutine(const QString& mode);
 
+    // The program was started again by the same user on this display, with
+    // arguments relative to folder: while hidden in the safe tray the Unhide
+    // dialog asks for the way back, otherwise the window comes to the front
+    // and opens the document named, if another than the one open.
+    void StartedAgain(const QStringList& arguments, const QString& folder);
+
     // The command families; the design's handlers forward to them.
     DocumentCommands& Documents() { return *documents_; }
     ChangePasswordCommand& ChangePassword() { return *change_; }
