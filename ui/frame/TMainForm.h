@@ -149,8 +149,9 @@ private:
     void BuildMenus();
     void BuildClientArea();
     IncrementalSearchBox* CreateAccountBox(QWidget* parent);
+    // made: the item itself, when it is of a class of its own; else one is made of text.
     QAction* AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
-                     const QKeySequence& shortcut = {});
+                     const QKeySequence& shortcut = {}, QAction* made = nullptr);
     QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);

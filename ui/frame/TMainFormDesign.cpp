@@ -5,6 +5,7 @@
 #include "common/IncrementalSearchBox.h"
 #include "common/WindowLook.h"
 #include "documents/DocumentCommands.h"
+#include "frame/ShownKeyAction.h"
 #include "frame/ToolIcons.h"
 
 #include <QActionGroup>
@@ -25,9 +26,10 @@
 // designed positions and sizes.
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
-                            const QKeySequence& shortcut)
+                            const QKeySequence& shortcut, QAction* made)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = made ? made : new QAction(text, menu);
+    menu->addAction(action);
     action->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
@@ -89,10 +91,10 @@ void TMainForm::BuildMenus()
             QKeySequence(Qt::CTRL | Qt::Key_C));
     // Shows Ctrl+V but does not own it: the key belongs to "&View All", which
     // comes first in menu order.
-    AddItem(tools, "VisitCurrentURLAddress1",
-            tr("&Visit Current URL Address") + QLatin1Char('\t')
-                + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText),
-            &TMainForm::URL);
+    ShownKeyAction::InstallAccessibility();
+    const QString visit = tr("&Visit Current URL Address") + QLatin1Char('\t')
+                          + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText);
+    AddItem(tools, "VisitCurrentURLAddress1", visit, &TMainForm::URL, {}, new ShownKeyAction(visit, tools));
     AddItem(tools, "HideApplicationinSafeTray1", tr("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
             QKeySequence(Qt::CTRL | Qt::Key_T));
     AddItem(tools, "ViewzoomDescription1", tr("View (&zoom) Description"), &TMainForm::Zoom,

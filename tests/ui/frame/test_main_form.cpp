@@ -5,6 +5,8 @@
 #include "frame/CommandLine.h"
 #include "frame/TMainForm.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -166,6 +169,45 @@ TEST(MainForm, MenusInOrderWithTheirKeys)
     for (QAction* a : rig.form->menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Account", "&Sort", "&Tools", "&Options", "&Help"}));
+}
+
+// What a screen reader says of each menu item: its words, never a key shown
+// after a tab (Visit's Ctrl+V opens View All).
+TEST(MainForm, MenuItemsAreNamedByTheirWordsOnly)
+{
+    MainFormRig rig;
+    QMenu* tools = nullptr;
+    for (QMenu* menu : rig.form->findChildren<QMenu*>()) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), menu->actions().size());
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAction* action = menu->actions()[i];
+            if (action->isSeparator())
+                continue;
+            QString words = action->text().section('\t', 0, 0);
+            words.remove('&');
+            EXPECT_EQ(list->child(i)->text(QAccessible::Name), words) << action->objectName().toStdString();
+            EXPECT_EQ(list->child(i)->object(), action);
+            if (action->objectName() == QLatin1String("VisitCurrentURLAddress1"))
+                tools = menu;
+        }
+    }
+    ASSERT_NE(tools, nullptr);
+    QAction* visit = ActionNamed(*rig.form, "VisitCurrentURLAddress1");
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(visit);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Visit Current URL Address"));
+    EXPECT_EQ(item->text(QAccessible::Accelerator), QStringLiteral("Alt+V"));
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    EXPECT_EQ(item->parent()->object(), tools);
+    // The menu shows the key all the same.
+    EXPECT_EQ(visit->text(), QStringLiteral("&Visit Current URL Address\tCtrl+V"));
+    // Pressed from the bus, it visits.
+    QSignalSpy visited(visit, &QAction::triggered);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(visited.count(), 1);
 }
 
 TEST(MainForm, CheckMarksBeforeAnyRead)
