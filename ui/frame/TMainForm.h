@@ -152,7 +152,11 @@ private:
     // made: the item itself, when it is of a class of its own; else one is made of text.
     QAction* AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
                      const QKeySequence& shortcut = {}, QAction* made = nullptr);
-    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
+    // A tool button that runs the menu item named item, or handler, or opens its menu (neither).
+    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, const char* item,
+                               void (TMainForm::*handler)() = nullptr);
+    QAction* MenuItem(const char* name) const;
+    void RunMenuItemOnClick(QToolButton* button, const char* item, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
 

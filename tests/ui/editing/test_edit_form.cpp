@@ -129,6 +129,23 @@ TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)
     EXPECT_EQ(ListItems(), (QStringList{"Mail", "Bank", "Car"}));
 }
 
+TEST_F(EditFormTest, EscapeInTheSearchBoxClearsItThenClosesTheEditor)
+{
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* search = AccountBox()->lineEdit();
+    search->setFocus();
+    ASSERT_EQ(AccountBox()->currentText(), "Mail");
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(AccountBox()->currentText(), "");
+    EXPECT_TRUE(form->isVisible());
+    // Nothing left to clear: the key closes the dialog, as in every other.
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
 TEST_F(EditFormTest, OpeningShowsTheFirstAccountAndLookingIsNoEdit)
 {
     Open();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -208,6 +209,68 @@ TEST(MainForm, MenuItemsAreNamedByTheirWordsOnly)
     ASSERT_NE(item->actionInterface(), nullptr);
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(visited.count(), 1);
+}
+
+// The buttons are out of the Tab order: each runs its menu item, so the
+// keyboard reaches every command through the menus.
+TEST(MainForm, EveryButtonRunsItsMenuItem)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const std::pair<const char*, const char*> cases[] = {
+        {"ToolButton2", "New1"},
+        {"ToolButton3", "Open1"},
+        {"ToolButton4", "Save1"},
+        {"ToolButton5", "Print1"},
+        {"ToolButton7", "OpenAccountEditor1"},
+        {"ToolButton10", "ChangeDocumentPassword1"},
+        {"ToolButton14", "HelpIndex1"},
+        {"ToolButton15", "HideApplicationinSafeTray1"},
+        {"SpeedButton1", "ViewAll1"},
+        {"SpeedButton4", "CopyPasswordtoClipboard1"},
+        {"SpeedButton3", "VisitCurrentURLAddress1"},
+        {"SpeedButton2", "ViewzoomDescription1"},
+    };
+    // The mask button and its item move one mark.
+    MainFormView ui = Ui(f);
+    EXPECT_EQ(ui.ToolButton8->focusPolicy(), Qt::NoFocus);
+    ui.ToolButton8->click();
+    EXPECT_TRUE(ui.Hide1->isChecked());
+    ui.Hide1->trigger();
+    EXPECT_FALSE(ui.ToolButton8->isChecked());
+
+    // Only which item runs is seen here, not what it does: the items' own
+    // handlers are let go.
+    const QList<QAction*> items = MenuActions(f);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QAction* a : items) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        spies.push_back(std::make_unique<QSignalSpy>(a, &QAction::triggered));
+    }
+    QSet<QString> covered;
+    for (const auto& [button, item] : cases) {
+        auto* b = f.findChild<QToolButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << button;
+        b->click();
+        QStringList fired;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (spies[i]->count())
+                fired << items[i]->objectName();
+            spies[i]->clear();
+        }
+        EXPECT_EQ(fired, QStringList{QLatin1String(item)}) << button;
+        covered << QLatin1String(button);
+    }
+    // The rest: the mask button, whose item keeps the same mark, and the
+    // drop-down buttons, whose menus are the Create Backup, Sort and Options
+    // menus again.
+    covered << "ToolButton8" << "ToolButton1" << "ToolButton11" << "ToolButton13";
+    QSet<QString> buttons;
+    for (QToolButton* b : f.findChildren<QToolButton*>())
+        if (!b->objectName().startsWith(QLatin1String("qt_")))
+            buttons << b->objectName();
+    EXPECT_EQ(buttons, covered);
 }
 
 TEST(MainForm, CheckMarksBeforeAnyRead)
