@@ -1,6 +1,7 @@
 #include "frame/TMainForm.h"
 
 #include "about/AboutCommands.h"
+#include "common/Announcer.h"
 #include "common/HelpLauncher.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/MaybeSave.h"
@@ -16,6 +17,8 @@
 #include "tray/SafeTray.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -378,7 +381,14 @@ void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
 void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
 void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
 void TMainForm::SortbyName() { lookup_->SortbyName(); }
-void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
+void TMainForm::CopytoClip()
+{
+    // Told by the clipboard's new content, never by reading it.
+    const QMimeData* before = QGuiApplication::clipboard()->mimeData();
+    lookup_->CopytoClip();
+    if (QGuiApplication::clipboard()->mimeData() != before)
+        Announce(this, tr("Password copied to the clipboard"));
+}
 void TMainForm::URL() { lookup_->URL(); }
 SafeTray& TMainForm::Tray()
 {

@@ -6,6 +6,7 @@
 #include "common/WindowLook.h"
 #include "documents/DocumentCommands.h"
 #include "frame/ShownKeyAction.h"
+#include "frame/StatusLine.h"
 #include "frame/ToolIcons.h"
 
 #include <QActionGroup>
@@ -341,7 +342,7 @@ void TMainForm::BuildClientArea()
                                 {SpeedButton2, QT_TR_NOOP("Zoom description")}})
         button->setAccessibleName(tr(name));
 
-    StatusBar1 = new QStatusBar(client);
+    StatusBar1 = new StatusLine(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 329 - 19, 314, 19);

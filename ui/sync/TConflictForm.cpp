@@ -44,9 +44,18 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                                                  &AccountEntry::Password, &AccountEntry::Url,
                                                  &AccountEntry::Description};
     const char* names[] = {"Account", "UserName", "Password", "Url", "Description"};
+    // The field names of the document's format, in the user's language.
+    const char* captions[] = {QT_TRANSLATE_NOOP("TConflictForm", "Account"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "User Name"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "Password"), QT_TRANSLATE_NOOP("TConflictForm", "URL"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "Description")};
     for (int row = 0; row < 5; ++row) {
         const bool differs = mine.*members[row] != other.*members[row];
-        auto* caption = new QLabel(FieldCaption(fields[row]), this);
+        const QString name = QCoreApplication::translate("TConflictForm", captions[row]);
+        auto* caption = new QLabel(name, this);
+        // What the bold caption shows, said to a screen reader by both boxes.
+        const QString difference =
+            differs ? QCoreApplication::translate("TConflictForm", "differs between the versions") : QString();
         if (differs)
             caption->setFont(bold);
         grid->addWidget(caption, row + 1, 0);
@@ -56,7 +65,8 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
             box->setReadOnly(true);
             // Two boxes per caption: a screen reader says which side each is.
             box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2")
-                                       .arg(FieldCaption(fields[row]), side == 0 ? thisHead->text() : otherName));
+                                       .arg(name, side == 0 ? thisHead->text() : otherName));
+            box->setAccessibleDescription(difference);
             box->setCursorPosition(0);
             box->setMinimumWidth(220);
             if (fields[row] == AccountField::Password) {

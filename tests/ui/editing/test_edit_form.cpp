@@ -7,6 +7,7 @@
 #include "editing/EditCommands.h"
 #include "editing/GeneratorSpinBox.h"
 #include "editing/TEditForm.h"
+#include "common/Announcer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -472,8 +473,10 @@ TEST_F(EditFormTest, GenerateAsksOnlyOverAPasswordAndStoresIt)
     Open();
     Press("Button1"); // creation mode: an empty password box
     Get<QSpinBox>("SpinEdit1")->setValue(12);
+    EXPECT_EQ(LastAnnouncement(form.get()), "");
     Press("Button7");
     EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(LastAnnouncement(form.get()), "New password generated");
     const QString first = Box("Enter_passw")->text();
     EXPECT_TRUE(QRegularExpression("^[0-9]{12}$").match(first).hasMatch()) << first.toStdString();
     EXPECT_EQ(doc.Passwords(), (QList<QByteArray>{"m-pass", "b-pass", "c-pass"}));

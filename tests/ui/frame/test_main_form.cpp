@@ -3,6 +3,7 @@
 #include "MainFormView.h"
 #include "ProgramPlaces.h"
 #include "frame/CommandLine.h"
+#include "frame/StatusLine.h"
 #include "frame/TMainForm.h"
 
 #include <QAccessible>
@@ -271,6 +272,62 @@ TEST(MainForm, EveryButtonRunsItsMenuItem)
         if (!b->objectName().startsWith(QLatin1String("qt_")))
             buttons << b->objectName();
     EXPECT_EQ(buttons, covered);
+}
+
+// A message wider than the status bar: a path gives way in its middle, the
+// rest stays, and the whole is in the tool tip and on the accessibility bus.
+TEST(MainForm, LongStatusMessagesElideTheirPathAndStayWholeElsewhere)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    auto* status = qobject_cast<StatusLine*>(Ui(f).StatusBar1);
+    ASSERT_NE(status, nullptr);
+    const QString path = "/home/someone/Documents/Passwords/shared with the family/keymarsh/2027/household.kmd";
+    const QString message = "Reloaded " + path + ": another program changed it";
+    static_cast<KeeperWindow&>(f).ShowStatus(message);
+    EXPECT_EQ(status->currentMessage(), message);
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.startsWith("Reloaded /home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".kmd: another program changed it")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->width());
+    EXPECT_EQ(status->toolTip(), message);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), message);
+
+    // A short one is shown whole and needs no tip.
+    static_cast<KeeperWindow&>(f).ShowStatus("Save aborted");
+    EXPECT_EQ(status->ShownText(), "Save aborted");
+    EXPECT_EQ(status->toolTip(), "");
+}
+
+TEST(StatusLineShorten, FitsTheWidthGiven)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QString ellipsis(QChar(0x2026));
+    const QString longName = "mine.sync-conflict-20261224-091502-ABCD2EF-with-a-long-tail.kmd";
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        QString starts, ends; // what the shortened text keeps at each end
+    };
+    const Case cases[] = {
+        {"fits", "Save aborted", 300, "Save aborted", "Save aborted"},
+        {"longest word in the middle", "Merged " + longName + ": 2 added, 0 the same, 1 in conflict", 400,
+         "Merged mine.sync", ": 2 added, 0 the same, 1 in conflict"},
+        {"too narrow for any word", "Merged " + longName + ": 2 added, 0 the same, 1 in conflict", 120, "Merged",
+         ellipsis},
+        {"one word", QString(60, 'x'), 100, "xx", "xx"},
+        {"a path with blanks", "Reloaded /home/u/my documents/a long folder name/keys.kmd: changed", 300,
+         "Reloaded /home", "keys.kmd: changed"},
+    };
+    for (const Case& c : cases) {
+        const QString shown = StatusLine::Shorten(c.text, metrics, c.width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.name;
+        EXPECT_TRUE(shown.startsWith(c.starts)) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(shown == c.text, QString(c.name) == "fits") << c.name;
+    }
 }
 
 TEST(MainForm, CheckMarksBeforeAnyRead)

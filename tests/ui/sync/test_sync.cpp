@@ -11,6 +11,7 @@
 #include "sync/FolderWatch.h"
 #include "sync/SyncCommands.h"
 #include "sync/TConflictForm.h"
+#include "common/Announcer.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -95,6 +96,8 @@ TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
               (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
     EXPECT_TRUE(Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
+    EXPECT_EQ(LastAnnouncement(rig.form.get()),
               "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
     EXPECT_EQ(ReadBytes(file), before); // nothing written before the save
 
@@ -253,6 +256,7 @@ TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
     EXPECT_FALSE(Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
+    EXPECT_EQ(LastAnnouncement(rig.form.get()), "Reloaded " + file + ": another program changed it");
     // Reloaded, the file is known again: the save asks nothing.
     Document().Modified = true;
     ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
@@ -546,6 +550,22 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
     form.findChild<QPushButton*>("KeepOther")->click();
     EXPECT_EQ(form.Choice(), Keep::Other);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(ConflictForm, TheFieldsThatDifferSayItToAScreenReader)
+{
+    const AccountEntry mine{"mail", "mary", "old", "https://example.org", ""};
+    const AccountEntry other{"mail", "mary", "new", "https://example.org", "notes"};
+    TConflictForm form(mine, other, "mine.sync-conflict.kmd", 1, 1);
+    const std::pair<const char*, bool> rows[] = {
+        {"Account", false}, {"UserName", false}, {"Password", true}, {"Url", false}, {"Description", true}};
+    for (const auto& [row, differs] : rows)
+        for (const char* side : {"This", "Other"}) {
+            const auto* box = form.findChild<QLineEdit*>(QLatin1String(side) + QLatin1String(row));
+            ASSERT_NE(box, nullptr) << side << row;
+            EXPECT_EQ(box->accessibleDescription(), differs ? "differs between the versions" : "") << side << row;
+        }
+    EXPECT_EQ(form.findChild<QLineEdit*>("OtherUrl")->accessibleName(), "URL, mine.sync-conflict.kmd");
 }
 
 } // namespace
