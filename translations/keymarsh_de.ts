@@ -116,10 +116,6 @@
         <translation>%1 lässt sich nicht öffnen</translation>
     </message>
     <message>
-        <source>The file %1 was changed by another program since it was opened. Replace it with this copy?</source>
-        <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Durch diese Fassung ersetzen?</translation>
-    </message>
-    <message>
         <source>The file %1 was removed by another program since it was opened. Save this copy there again?</source>
         <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm entfernt. Diese Fassung dort erneut speichern?</translation>
     </message>
@@ -550,6 +546,30 @@ Sein Passwort:</translation>
         <source>Keep &amp;both</source>
         <translation>&amp;Beide behalten</translation>
     </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>differs between the versions</source>
+        <translation>unterscheidet sich zwischen den Fassungen</translation>
+    </message>
 </context>
 <context>
     <name>TDynForm</name>
@@ -604,6 +624,14 @@ Sein Passwort:</translation>
     <message>
         <source>&lt;invisible&gt;</source>
         <translation>&lt;unsichtbar&gt;</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Ascending by This Column</source>
+        <translation>&amp;Aufsteigend nach dieser Spalte sortieren</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Descending by This Column</source>
+        <translation>A&amp;bsteigend nach dieser Spalte sortieren</translation>
     </message>
 </context>
 <context>
@@ -755,6 +783,10 @@ Dieses Konto verwerfen?</translation>
     <message>
         <source>Password already exists. Replace with a new one ?</source>
         <translation>Es gibt schon ein Passwort. Durch ein neues ersetzen?</translation>
+    </message>
+    <message>
+        <source>New password generated</source>
+        <translation>Neues Passwort erzeugt</translation>
     </message>
 </context>
 <context>
@@ -1109,6 +1141,10 @@ Dieses Konto verwerfen?</translation>
     <message>
         <source>Zoom description</source>
         <translation>Beschreibung vergrößern</translation>
+    </message>
+    <message>
+        <source>Password copied to the clipboard</source>
+        <translation>Passwort in die Zwischenablage kopiert</translation>
     </message>
 </context>
 <context>
