@@ -7,6 +7,8 @@
 
 #include "DocumentMerge.h"
 
+#include <QCoreApplication>
+
 using namespace KmtoolExit;
 
 int Merge(const ParsedArguments& parsed)
@@ -14,7 +16,7 @@ int Merge(const ParsedArguments& parsed)
     const QString command = QStringLiteral("merge");
     const QString target = parsed.positional[0], otherPath = parsed.positional[1];
     if (SameFile(target, otherPath))
-        return UsageError(command, QStringLiteral("FILE and OTHER are the same file"));
+        return UsageError(command, QCoreApplication::translate("kmtool", "FILE and OTHER are the same file"));
     using DocumentMerge::Keep;
     std::optional<Keep> prefer;
     if (parsed.Has(QStringLiteral("prefer")))
@@ -27,7 +29,7 @@ int Merge(const ParsedArguments& parsed)
     // The document's password first; a copy locked under another is asked for.
     DocumentCodec::ReadResult other = DocumentCodec::ReadDocumentFile(otherPath, mine.password);
     if (other.status == DocumentCodec::Status::WrongPassword) {
-        const Password own = AskPassword(input, QStringLiteral("Password for %1: ").arg(otherPath));
+        const Password own = AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(otherPath));
         if (own.error)
             return own.error;
         other = DocumentCodec::ReadDocumentFile(otherPath, own.bytes);
@@ -39,8 +41,8 @@ int Merge(const ParsedArguments& parsed)
     const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(merged, other.document);
     const QList<Keep> choices(plan.conflicts.size(), prefer.value_or(Keep::Both));
     if (const int over = DocumentMerge::Overflow(merged, plan, choices))
-        return Fail(FileProblem, QStringLiteral("a document holds at most %1 accounts: %2 of %3 would not fit; "
-                                                "nothing was written")
+        return Fail(FileProblem, QCoreApplication::translate("kmtool", "a document holds at most %1 accounts: %2 of %3 "
+                                                                       "would not fit; nothing was written")
                                      .arg(AccountDocument::MaxEntries)
                                      .arg(over)
                                      .arg(otherPath));
