@@ -2,14 +2,58 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// A file name that gives way in its middle to the column it heads, whole in
+// its tool tip and to a screen reader: a long conflict copy's name must not
+// push the dialog past the screen.
+class FileNameLabel : public QLabel {
+public:
+    FileNameLabel(const QString& name, QWidget* parent) : QLabel(name, parent), name_(name)
+    {
+        setToolTip(name);
+        setAccessibleName(name);
+        setMinimumWidth(0);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        // As wide as a box at most: the boxes, not the name, size the column.
+        const QSize whole = QLabel::sizeHint();
+        return {std::min(whole.width(), kBoxWidth), whole.height()};
+    }
+    static constexpr int kBoxWidth = 220;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().windowText().color());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(name_, Qt::ElideMiddle, area.width()));
+    }
+
+private:
+    QString name_;
+};
+
+} // namespace
 
 TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName,
                              int position, int count, QWidget* parent)
@@ -30,7 +74,8 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
 
     auto* grid = new QGridLayout;
     auto* thisHead = new QLabel(QCoreApplication::translate("TConflictForm", "This document"), this);
-    auto* otherHead = new QLabel(otherName, this);
+    auto* otherHead = new FileNameLabel(otherName, this);
+    otherHead->setObjectName(QStringLiteral("OtherName"));
     QFont bold = font();
     bold.setBold(true);
     thisHead->setFont(bold);
@@ -68,7 +113,7 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                                        .arg(name, side == 0 ? thisHead->text() : otherName));
             box->setAccessibleDescription(difference);
             box->setCursorPosition(0);
-            box->setMinimumWidth(220);
+            box->setMinimumWidth(FileNameLabel::kBoxWidth);
             if (fields[row] == AccountField::Password) {
                 box->setEchoMode(QLineEdit::Password);
                 passwords_ << box;
@@ -106,6 +151,18 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     top->addWidget(buttons);
+}
+
+void TConflictForm::showEvent(QShowEvent* event)
+{
+    // Never wider or taller than the free part of its screen.
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        setMaximumSize(room);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+    }
+    QDialog::showEvent(event);
 }
 
 void TConflictForm::Choose(DocumentMerge::Keep keep)

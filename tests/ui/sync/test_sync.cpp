@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -550,6 +552,28 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
     form.findChild<QPushButton*>("KeepOther")->click();
     EXPECT_EQ(form.Choice(), Keep::Other);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(ConflictForm, ALongFileNameGivesWayAndTheDialogStaysOnItsScreen)
+{
+    const QString name = QString(200, 'n') + ".sync-conflict-20261224-091502-ABCD2EF.kmd";
+    TConflictForm form(E("mail", "old"), E("mail", "new"), name, 1, 1);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect room = form.screen()->availableGeometry();
+    EXPECT_LE(form.frameGeometry().width(), room.width());
+    EXPECT_LE(form.frameGeometry().height(), room.height());
+    auto* head = form.findChild<QLabel*>("OtherName");
+    ASSERT_NE(head, nullptr);
+    EXPECT_LT(head->width(), head->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(head->toolTip(), name);
+    EXPECT_EQ(head->accessibleName(), name);
+    // The buttons are all on the screen.
+    for (const char* button : {"KeepThis", "KeepOther", "KeepBoth", "CancelButton"}) {
+        auto* b = form.findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_LE(b->mapTo(&form, QPoint(b->width(), 0)).x(), form.width()) << button;
+    }
 }
 
 TEST(ConflictForm, TheFieldsThatDifferSayItToAScreenReader)
