@@ -76,7 +76,8 @@ QString RunHelper(const QByteArray& text, int seconds)
     if (spawned != 0) {
         ::close(in[1]);
         ::close(out[0]);
-        return QCoreApplication::translate("kmtool", "cannot start %1: %2").arg(HelperPath(), QString::fromLocal8Bit(std::strerror(spawned)));
+        return QCoreApplication::translate("kmtool", "cannot start %1: %2")
+            .arg(HelperPath(), QString::fromLocal8Bit(std::strerror(spawned)));
     }
     // A helper that ends early must not end kmtool with it.
     std::signal(SIGPIPE, SIG_IGN);

@@ -179,6 +179,7 @@ int Completion(const ParsedArguments& parsed)
     else if (shell == QLatin1String("fish"))
         Out(Fish());
     else
-        return UsageError(QStringLiteral("completion"), QCoreApplication::translate("kmtool", "completion takes bash, zsh or fish"));
+        return UsageError(QStringLiteral("completion"),
+                          QCoreApplication::translate("kmtool", "completion takes bash, zsh or fish"));
     return Done;
 }

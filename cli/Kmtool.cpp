@@ -200,8 +200,8 @@ int Export(const ParsedArguments& parsed)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     const int written = FlushOutput();
     if (OutputStays())
-        Fail(Done, QCoreApplication::translate("kmtool",
-                                               "the export holds every password in the clear: delete it after the import"));
+        Fail(Done, QCoreApplication::translate(
+                       "kmtool", "the export holds every password in the clear: delete it after the import"));
     return written;
 }
 
@@ -253,7 +253,8 @@ int Import(const ParsedArguments& parsed)
             const FieldTextCheck check = CheckFieldText(row[f]);
             if (check.anyWithoutSingleByteForm)
                 return Fail(FileProblem,
-                            QCoreApplication::translate("kmtool", "%1, row %2: the %3 holds a character that a document cannot store")
+                            QCoreApplication::translate(
+                                "kmtool", "%1, row %2: the %3 holds a character that a document cannot store")
                                 .arg(csvPath)
                                 .arg(rowNumber)
                                 .arg(FieldName(AccountField(f))));

@@ -29,7 +29,8 @@ int Merge(const ParsedArguments& parsed)
     // The document's password first; a copy locked under another is asked for.
     DocumentCodec::ReadResult other = DocumentCodec::ReadDocumentFile(otherPath, mine.password);
     if (other.status == DocumentCodec::Status::WrongPassword) {
-        const Password own = AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(otherPath));
+        const Password own =
+            AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(otherPath));
         if (own.error)
             return own.error;
         other = DocumentCodec::ReadDocumentFile(otherPath, own.bytes);

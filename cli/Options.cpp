@@ -64,7 +64,8 @@ QList<CommandSpec> MakeCommands()
         {QStringLiteral("add"), QStringLiteral("FILE ACCOUNT"), QStringLiteral("a new account"),
          QStringLiteral("Adds the account ACCOUNT to FILE. The document's password comes first, then the\n"
                         "new account's password (asked twice on a terminal), unless --generate makes one."),
-         AccountFields() + QList<OptionSpec>{Generate()}, 2, 2, QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "add takes FILE and ACCOUNT"))},
+         AccountFields() + QList<OptionSpec>{Generate()}, 2, 2,
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "add takes FILE and ACCOUNT"))},
         {QStringLiteral("edit"), QStringLiteral("FILE ACCOUNT"), QStringLiteral("change an account"),
          QStringLiteral("Changes the fields of the first account whose name equals ACCOUNT, letter case\n"
                         "ignored. With --password the new password comes after the document's (asked\n"
@@ -263,7 +264,8 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
         if (o.checkChoices && !o.choices.isEmpty() && !o.choices.contains(value)) {
             QStringList quoted = o.choices;
             const QString last = quoted.takeLast();
-            fail(QCoreApplication::translate("kmtool", "%1 takes %2 or %3").arg(shown, quoted.join(QStringLiteral(", ")), last));
+            fail(QCoreApplication::translate("kmtool", "%1 takes %2 or %3")
+                     .arg(shown, quoted.join(QStringLiteral(", ")), last));
         }
         parsed.values.insert(o.name, value);
     };

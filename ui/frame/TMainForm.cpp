@@ -18,11 +18,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>

@@ -249,11 +249,10 @@ void TMainForm::BuildClientArea()
     ToolButton5 = AddToolButton("ToolButton5", tr("print"), ToolIcon::Print, "Print1");
     separator();
     ToolButton7 = AddToolButton("ToolButton7", tr("account editor"), ToolIcon::Editor, "OpenAccountEditor1");
-    ToolButton8 = AddToolButton("ToolButton8", tr("hide (mask) account"), ToolIcon::Mask, nullptr,
-                                &TMainForm::Hide_Show);
+    ToolButton8 =
+        AddToolButton("ToolButton8", tr("hide (mask) account"), ToolIcon::Mask, nullptr, &TMainForm::Hide_Show);
     separator();
-    ToolButton10 =
-        AddToolButton("ToolButton10", tr("change document password"), ToolIcon::ChangePassword,
+    ToolButton10 = AddToolButton("ToolButton10", tr("change document password"), ToolIcon::ChangePassword,
                                  "ChangeDocumentPassword1");
     ToolButton11 = AddToolButton("ToolButton11", tr("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
@@ -318,14 +317,12 @@ void TMainForm::BuildClientArea()
                                QRect(264, 88, 25, 25), "CopyPasswordtoClipboard1");
     Label5 = NewLabel(GroupBox1, "Label5", tr("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
-    SpeedButton3 =
-        imageButton(GroupBox1, "SpeedButton3", tr("Visit"), ToolIcon::Visit, QRect(264, 136, 25, 25),
-                    "VisitCurrentURLAddress1");
+    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", tr("Visit"), ToolIcon::Visit, QRect(264, 136, 25, 25),
+                               "VisitCurrentURLAddress1");
     Label1 = NewLabel(GroupBox1, "Label1", tr("Description"), 8, 168);
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
-    SpeedButton2 =
-        imageButton(GroupBox1, "SpeedButton2", tr("Zoom"), ToolIcon::Zoom, QRect(264, 184, 25, 25),
-                    "ViewzoomDescription1");
+    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", tr("Zoom"), ToolIcon::Zoom, QRect(264, 184, 25, 25),
+                               "ViewzoomDescription1");
 
     // The labels name their boxes; the icon buttons say what they do.
     Label2->setBuddy(Account);

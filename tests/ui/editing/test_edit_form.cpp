@@ -2,12 +2,12 @@
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "WindowRecorder.h"
+#include "common/Announcer.h"
 #include "common/FieldValidator.h"
 #include "common/IncrementalSearchBox.h"
 #include "editing/EditCommands.h"
 #include "editing/GeneratorSpinBox.h"
 #include "editing/TEditForm.h"
-#include "common/Announcer.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -266,7 +266,10 @@ TEST(MainForm, EveryButtonRunsItsMenuItem)
     // The rest: the mask button, whose item keeps the same mark, and the
     // drop-down buttons, whose menus are the Create Backup, Sort and Options
     // menus again.
-    covered << "ToolButton8" << "ToolButton1" << "ToolButton11" << "ToolButton13";
+    covered << "ToolButton8"
+            << "ToolButton1"
+            << "ToolButton11"
+            << "ToolButton13";
     QSet<QString> buttons;
     for (QToolButton* b : f.findChildren<QToolButton*>())
         if (!b->objectName().startsWith(QLatin1String("qt_")))

@@ -267,10 +267,9 @@ TEST_P(ViewAllMenuKeys, OpenTheMenuAtTheBarAndSortByItsColumn)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ViewAllMenuKeys,
-    ::testing::Values(MenuKeyCase{"MenuKeyAscending", Qt::Key_Menu, Qt::NoModifier, Qt::Key_A,
-                                  {"  Alice", "  bob", "  carol"}},
-                      MenuKeyCase{"ShiftF10Descending", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_D,
-                                  {"  carol", "  bob", "  Alice"}}),
+    ::testing::Values(
+        MenuKeyCase{"MenuKeyAscending", Qt::Key_Menu, Qt::NoModifier, Qt::Key_A, {"  Alice", "  bob", "  carol"}},
+        MenuKeyCase{"ShiftF10Descending", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_D, {"  carol", "  bob", "  Alice"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewAll, KeyboardContextMenuEventOpensTheMenuAtTheBar)

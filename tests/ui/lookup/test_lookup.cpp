@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "common/Announcer.h"
 #include "frame/TMainForm.h"
 #include "lookup/AccountLookup.h"
-#include "common/Announcer.h"
 #include "lookup/SortGrid.h"
 #include "lookup/TDynForm.h"
 

@@ -5,13 +5,13 @@
 #include "OwnNamespace.h"
 #include "ProgramPlaces.h"
 #include "SmallTmpfs.h"
+#include "common/Announcer.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "options/OptionsCommands.h"
 #include "sync/FolderWatch.h"
 #include "sync/SyncCommands.h"
 #include "sync/TConflictForm.h"
-#include "common/Announcer.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,10 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTest>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
