@@ -74,7 +74,8 @@ void BM_Encode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileSize(n));
 }
 
-// The change guard's digest of a whole file, against Qt's SHA-256.
+// The change guard's digest of a whole file, against Qt's SHA-256 and its
+// keyed hash (qHash, which the guard used before).
 void BM_HashGuard(benchmark::State& state)
 {
     QFile f(WrittenFile(int(state.range(0))));

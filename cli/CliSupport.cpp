@@ -148,6 +148,10 @@ int CannotOpen(const QString& path)
 
 int Written(const DocumentCodec::Result& w, const QString& path)
 {
+    if (w.status == DocumentCodec::Status::Changed)
+        return Fail(
+            FileProblem,
+            QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(path));
     if (!w.ok())
         return CodecFailure(w, path);
     // Written but not known to be on the disk: still done, and said so.
@@ -158,13 +162,9 @@ int Written(const DocumentCodec::Result& w, const QString& path)
 
 ChangeGuard::ChangeGuard(const QString& path) : known_(DocumentFileOps().Snapshot(path)) {}
 
-int ChangeGuard::Check() const
+DocumentCodec::StillAsRead ChangeGuard::Unchanged() const
 {
-    if (!DocumentFileOps().ChangedSince(known_))
-        return Done;
-    return Fail(
-        FileProblem,
-        QStringLiteral("%1 was changed by another program while kmtool ran; nothing was written").arg(known_.path));
+    return [known = known_] { return !DocumentFileOps().ChangedSince(known); };
 }
 
 Opened OpenDocument(const QString& path, PasswordInput& input)
@@ -191,16 +191,19 @@ Opened OpenDocument(const QString& path)
 
 int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document)
 {
-    if (const int changed = opened.guard.Check())
-        return changed;
     errno = 0;
-    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password), path);
+    return Written(DocumentCodec::WriteDocumentFile(path, document, opened.password, nullptr, opened.guard.Unchanged()),
+                   path);
 }
 
 int FindNamed(const AccountDocument& document, const QString& name)
 {
     const std::optional<QByteArray> wanted = FromScreenText(name);
-    return wanted ? document.FindAccount(*wanted) : -1;
+    if (!wanted)
+        return -1;
+    // "bank" names bank, never Bank above it: names differ in letter case.
+    const int exact = int(document.Accounts().indexOf(*wanted));
+    return exact >= 0 ? exact : document.FindAccount(*wanted);
 }
 
 int NoSuchAccount(const QString& name)

@@ -47,16 +47,16 @@ int CannotOpen(const QString& path);
 int Written(const DocumentCodec::Result& w, const QString& path);
 
 // The file as kmtool found it, so that a write never undoes what another
-// program saved while kmtool waited for a password: the window's rule. Every
-// writing command takes it before it reads the file and checks it just
-// before it writes.
+// program saved while kmtool waited for a password or ran beside it: the
+// window's rule. Every writing command takes it before it reads the file and
+// hands Unchanged to the writer, which asks it under the writer lock.
 class ChangeGuard {
 public:
     ChangeGuard() = default;
     explicit ChangeGuard(const QString& path);
     explicit ChangeGuard(FileSnapshot known) : known_(std::move(known)) {}
-    // Done while the file is as it was found; otherwise the refusal.
-    int Check() const;
+    // Whether the file is still as it was found.
+    DocumentCodec::StillAsRead Unchanged() const;
 
 private:
     FileSnapshot known_;
@@ -77,7 +77,8 @@ Opened OpenDocument(const QString& path);
 // unless the file is no longer what it was when it was read.
 int WriteBack(const QString& path, const Opened& opened, const AccountDocument& document);
 
-// The first account whose name equals name, letter case ignored; -1 when none.
+// The account of exactly this name; else the first whose name equals it,
+// letter case ignored; -1 when none.
 int FindNamed(const AccountDocument& document, const QString& name);
 int NoSuchAccount(const QString& name);
 

@@ -296,10 +296,8 @@ int Import(const ParsedArguments& parsed)
     const Password pw = AskNewPassword(input);
     if (pw.error)
         return pw.error;
-    if (const int changed = guard.Check())
-        return changed;
     errno = 0;
-    return Written(DocumentCodec::WriteDocumentFile(target, doc, pw.bytes), target);
+    return Written(DocumentCodec::WriteDocumentFile(target, doc, pw.bytes, nullptr, guard.Unchanged()), target);
 }
 
 int Passwd(const ParsedArguments& parsed)
@@ -309,7 +307,7 @@ int Passwd(const ParsedArguments& parsed)
     const Password old = AskPassword(input, QCoreApplication::translate("kmtool", "Old password: "));
     if (old.error)
         return old.error;
-    ChangeGuard guard(args[0]);
+    // The re-lock itself refuses a file changed since it was read.
     DocumentCodec::RelockFile relock(args[0]);
     const DocumentCodec::Result check = relock.CheckOldPassword(old.bytes);
     if (!check.ok())
@@ -317,8 +315,6 @@ int Passwd(const ParsedArguments& parsed)
     const Password fresh = AskNewPassword(input);
     if (fresh.error)
         return fresh.error;
-    if (const int changed = guard.Check())
-        return changed;
     errno = 0;
     return Written(relock.WriteNewPassword(fresh.bytes), args[0]);
 }

@@ -28,6 +28,9 @@ int Merge(const ParsedArguments& parsed)
         return mine.error;
     // The document's password first; a copy locked under another is asked for.
     DocumentCodec::ReadResult other = DocumentCodec::ReadDocumentFile(otherPath, mine.password);
+    // No password opens what is no document: said as it is, nothing asked.
+    if (!other.notADocument.isEmpty())
+        return Fail(FileProblem, QStringLiteral("%1: %2").arg(otherPath, other.notADocument));
     if (other.status == DocumentCodec::Status::WrongPassword) {
         const Password own =
             AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(otherPath));

@@ -44,9 +44,10 @@ QList<CommandSpec> MakeCommands()
          QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "list takes one FILE"))},
         {QStringLiteral("show"),
          QStringLiteral("FILE ACCOUNT"),
-         QStringLiteral("the first account whose name matches, case ignored"),
-         QStringLiteral("The first account whose name equals ACCOUNT, letter case ignored, as five lines\n"
-                        "(Account:, User Name:, Password:, URL:, Description:), or one field alone."),
+         QStringLiteral("the account of that name (case ignored if none)"),
+         QStringLiteral("The account named ACCOUNT (or, when none is, the first whose name equals it\n"
+                        "with letter case ignored), as five lines (Account:, User Name:, Password:,\n"
+                        "URL:, Description:), or one field alone."),
          {Field(QStringLiteral("print only this field: account, user, password, url or description"))},
          2,
          2,
@@ -67,9 +68,9 @@ QList<CommandSpec> MakeCommands()
          AccountFields() + QList<OptionSpec>{Generate()}, 2, 2,
          QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "add takes FILE and ACCOUNT"))},
         {QStringLiteral("edit"), QStringLiteral("FILE ACCOUNT"), QStringLiteral("change an account"),
-         QStringLiteral("Changes the fields of the first account whose name equals ACCOUNT, letter case\n"
-                        "ignored. With --password the new password comes after the document's (asked\n"
-                        "twice on a terminal)."),
+         QStringLiteral("Changes the fields of the account named ACCOUNT (or, when none is, the first\n"
+                        "whose name equals it with letter case ignored). With --password the new\n"
+                        "password comes after the document's (asked twice on a terminal)."),
          QList<OptionSpec>{{QStringLiteral("rename"), 'r', Kind::Value, QStringLiteral("NEW"),
                             QStringLiteral("the account's new name")}}
              + AccountFields()
@@ -83,8 +84,9 @@ QList<CommandSpec> MakeCommands()
         {QStringLiteral("rm"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("remove an account"),
-         QStringLiteral("Removes the first account whose name equals ACCOUNT, letter case ignored. On a\n"
-                        "terminal it asks first; otherwise --yes must say so."),
+         QStringLiteral("Removes the account named ACCOUNT (or, when none is, the first whose name\n"
+                        "equals it with letter case ignored). On a terminal it asks first; otherwise\n"
+                        "--yes must say so."),
          {{QStringLiteral("yes"), 'y', Kind::Flag, {}, QStringLiteral("remove without asking")}},
          2,
          2,
@@ -92,10 +94,11 @@ QList<CommandSpec> MakeCommands()
         {QStringLiteral("clip"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("copy a field to the clipboard"),
-         QStringLiteral("Puts a field of the first account whose name equals ACCOUNT, letter case ignored,\n"
-                        "on the clipboard, marked secret for clipboard managers. After the time it puts\n"
-                        "back what was there before, if the clipboard still holds the field; content\n"
-                        "marked secret too is not put back, the clipboard is emptied instead."),
+         QStringLiteral("Puts a field of the account named ACCOUNT (or, when none is, the first whose\n"
+                        "name equals it with letter case ignored) on the clipboard, marked secret for\n"
+                        "clipboard managers. After the time it puts back what was there before, if the\n"
+                        "clipboard still holds the field; content marked secret too is not put back,\n"
+                        "the clipboard is emptied instead."),
          {Field(QStringLiteral("the field to copy (default: password): account, user, password, url or "
                                "description")),
           {QStringLiteral("seconds"), 's', Kind::Value, QStringLiteral("N"),
@@ -141,8 +144,9 @@ QList<CommandSpec> MakeCommands()
          QStringLiteral("Merges the accounts of OTHER (another version of FILE, such as a sync program's\n"
                         "conflict copy) into FILE. OTHER is opened with FILE's password, or its own when\n"
                         "that fails. Accounts only in OTHER are added, the same account counts once; an\n"
-                        "account of the same name with other fields is kept twice, the other renamed\n"
-                        "\"NAME (2)\", unless --prefer keeps one. Past 100 accounts nothing is written."),
+                        "account of the same name with other fields, or of a name that differs only in\n"
+                        "letter case, is kept twice, the other renamed \"NAME (2)\" where its name is\n"
+                        "taken, unless --prefer keeps one. Accounts added past 100 write nothing."),
          {{QStringLiteral("prefer"),
            0,
            Kind::Value,

@@ -141,10 +141,12 @@ int Add(const ParsedArguments& parsed)
         return opened.error;
     AccountDocument document = opened.document;
     using enum NewEntryProblem;
-    switch (CheckNewEntry(document, *account.bytes, {Full, Duplicate})) {
+    // An empty name was refused above, as a usage error.
+    switch (CheckNewEntry(document, *account.bytes, NewEntryOrder({Full, Duplicate}, {EmptyName}))) {
     case Full: return DocumentFull(path);
     case Duplicate: return Taken(name);
-    default: break;
+    case EmptyName:
+    case None: break;
     }
     AccountEntry entry;
     entry.AccountName = *account.bytes;
@@ -200,8 +202,16 @@ int Edit(const ParsedArguments& parsed)
     if (i < 0)
         return NoSuchAccount(name);
     // As the editor renames: the new name may not equal any name, its own included.
-    if (rename && CheckNewEntry(document, *newName.bytes, {NewEntryProblem::Duplicate}) != NewEntryProblem::None)
-        return Taken(parsed.Value(QStringLiteral("rename")));
+    if (rename) {
+        // An empty name was refused above; a rename adds no entry, so full does not matter.
+        using enum NewEntryProblem;
+        switch (CheckNewEntry(document, *newName.bytes, NewEntryOrder({Duplicate}, {EmptyName, Full}))) {
+        case Duplicate: return Taken(parsed.Value(QStringLiteral("rename")));
+        case EmptyName:
+        case Full:
+        case None: break;
+        }
+    }
     if (askPassword) {
         const Password pw = AskAccountPassword(input, command, Screen(document.Accounts().at(i)));
         if (pw.error)

@@ -191,11 +191,15 @@ Result CannotCreate(const QString& path)
     return Failure(Status::WriteFailure, QStringLiteral("Cannot create file %1").arg(path));
 }
 
-Result WriteBytes(const QString& path, const QByteArray& bytes)
+Result WriteBytes(const QString& path, const QByteArray& bytes, const StillAsRead& stillAsRead)
 {
     SafeFile::Durability durability = SafeFile::Durability::Confirmed;
-    if (!SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability))
-        return CannotCreate(path);
+    switch (SafeFile::ReplaceChecked(path, bytes, SafeFile::Replace::Document, stillAsRead, &durability)) {
+    case SafeFile::Outcome::Replaced: break;
+    case SafeFile::Outcome::Failed: return CannotCreate(path);
+    case SafeFile::Outcome::Changed: return Failure(Status::Changed, ChangedText(path));
+    case SafeFile::Outcome::Busy: return Failure(Status::WriteFailure, SafeFile::BusyText(path));
+    }
     Result r;
     if (durability == SafeFile::Durability::Unknown)
         r.warning = SafeFile::UnconfirmedText(path);
@@ -272,6 +276,47 @@ void ApplyKey(QByteArray& text, const QByteArray& key, int sign)
             q[j] = std::uint8_t(c + (k[j] & keep));
         }
     }
+}
+
+// What can be told of a file's bytes without its password.
+struct Outline {
+    bool empty = false;
+    // The last line has no line end, where every writer ends each line (a zero
+    // byte, which a writer of old could store, ends the text earlier instead).
+    bool endsInsideLine = false;
+    // A first line that can hold a stored password (two characters or more,
+    // four bytes each), and a line after it.
+    bool documentStart = false;
+};
+
+Outline OutlineOf(const QByteArray& raw)
+{
+    Outline o;
+    const char* p = raw.constData();
+    const qsizetype size = raw.size();
+    o.empty = size == 0;
+    const void* zero = std::memchr(p, 0, size_t(size));
+    const qsizetype n = zero ? static_cast<const char*>(zero) - p : size;
+    o.endsInsideLine = !zero && size > 0 && p[size - 1] != '\n' && p[size - 1] != '\r';
+    qsizetype end = 0;
+    while (end < n && p[end] != '\r' && p[end] != '\n')
+        ++end;
+    qsizetype next = end + 1;
+    if (end < n && p[end] == '\r' && next < n && p[next] == '\n')
+        ++next;
+    o.documentStart = end >= 8 && end % 4 == 0 && next < n;
+    return o;
+}
+
+QString WhyNoPasswordOpens(const Outline& o)
+{
+    if (o.empty)
+        return EmptyFileText();
+    if (!o.documentStart)
+        return NotADocumentText();
+    if (o.endsInsideLine)
+        return CutShortText();
+    return {};
 }
 
 struct LineRef {
@@ -463,12 +508,12 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
 }
 
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written)
+                         QByteArray* written, const StillAsRead& stillAsRead)
 {
     EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
         return encoded;
-    Result r = WriteBytes(path, encoded.bytes);
+    Result r = WriteBytes(path, encoded.bytes, stillAsRead);
     if (r.ok() && written)
         *written = std::move(encoded.bytes);
     return r;
@@ -476,9 +521,13 @@ Result WriteDocumentFile(const QString& path, const AccountDocument& document, c
 
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword)
 {
+    const Outline outline = OutlineOf(fileBytes);
     const Deciphered d = DecipherAndCheck(std::move(fileBytes), enteredPassword);
-    if (!d.result.ok())
-        return FailureAs<ReadResult>(d.result.status, d.result.message);
+    if (!d.result.ok()) {
+        ReadResult r = FailureAs<ReadResult>(d.result.status, d.result.message);
+        r.notADocument = WhyNoPasswordOpens(outline);
+        return r;
+    }
     const auto& lines = d.lines;
     if (lines.size() < 2)
         return FailureAs<ReadResult>(Status::Malformed, QStringLiteral("List index out of bounds (1)"));
@@ -492,6 +541,10 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
     if (std::int64_t(lines.size()) < 5 * n + 2)
         return FailureAs<ReadResult>(Status::Malformed,
                                      QStringLiteral("List index out of bounds (%1)").arg(lines.size()));
+    // Cut inside a line the reader uses: its field would come back cut. Cut
+    // inside a line after them, none is lost.
+    if (outline.endsInsideLine && std::int64_t(lines.size()) == 5 * n + 2)
+        return FailureAs<ReadResult>(Status::Malformed, CutShortText());
 
     ReadResult r;
     r.document.Reserve(qsizetype(n));
@@ -531,6 +584,15 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
         return d.result;
     for (const LineRef& l : d.lines)
         lines_.append(d.text.mid(l.start, l.length));
+    // As the reader refuses it: written back, the cut line would get its
+    // line end and read as whole.
+    if (OutlineOf(bytes_).endsInsideLine && lines_.size() >= 2) {
+        const std::optional<int> count = ParseCount(UnpadLine(lines_[1]));
+        if (count && lines_.size() == 5 * std::int64_t(std::max(*count, 0)) + 2) {
+            lines_.clear();
+            return Failure(Status::Malformed, CutShortText());
+        }
+    }
     checked_ = true;
     return {};
 }
@@ -579,7 +641,11 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
         }
         writer.LineEnd();
     }
-    return WriteBytes(path_, writer.Finish());
+    // The lines written are the ones read: the file must still hold them.
+    return WriteBytes(path_, writer.Finish(), [this] {
+        const SafeFile::ReadOutcome now = SafeFile::ReadRegularFile(path_);
+        return now.ok() && now.bytes == bytes_;
+    });
 }
 
 Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const QByteArray& newPassword)
@@ -592,5 +658,16 @@ Result RelockFile::Run(const QString& path, const QByteArray& oldPassword, const
 }
 
 QString CannotOpenText(const QString& path) { return QStringLiteral("Cannot open file %1").arg(path); }
+
+QString EmptyFileText() { return QStringLiteral("The file is empty: it is not a document"); }
+
+QString NotADocumentText() { return QStringLiteral("The file is not a document"); }
+
+QString CutShortText() { return QStringLiteral("The file is cut short: its last line has no line end"); }
+
+QString ChangedText(const QString& path)
+{
+    return QStringLiteral("%1 was changed by another program; nothing was written").arg(path);
+}
 
 } // namespace DocumentCodec

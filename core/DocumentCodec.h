@@ -24,7 +24,9 @@ QByteArray DecipherText(const QByteArray& text, const QByteArray& key);
 QList<QByteArray> SplitLines(const QByteArray& bytes);
 QByteArray JoinLines(const QList<QByteArray>& lines);
 
-enum class Status { Ok, WrongPassword, Malformed, ReadFailure, WriteFailure };
+// Changed: the file was no longer as the writer read it, so nothing was
+// written (the message says so without naming who asked).
+enum class Status { Ok, WrongPassword, Malformed, ReadFailure, WriteFailure, Changed };
 
 struct Result {
     Status status = Status::Ok;
@@ -35,6 +37,10 @@ struct Result {
 
 struct ReadResult : Result {
     AccountDocument document; // filled only when ok()
+    // With WrongPassword: what the file is when no password can open it (it
+    // is empty, not a document, cut short); empty when it may be a document
+    // locked with another password.
+    QString notADocument;
 };
 
 // The file bytes of a document, or a refusal when some byte would encipher to
@@ -43,15 +49,23 @@ struct EncodeResult : Result {
     QByteArray bytes;
 };
 EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& password);
-// The reading steps after the file has been read.
+// The reading steps after the file has been read. A file whose last line the
+// reader uses ends without a line end was cut short (every writer ends each
+// line), and is refused as Malformed.
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword);
+
+// A writer's last look at the file, run under the folder's writer lock just
+// before the write: false when the file is no longer as the writer read it.
+using StillAsRead = std::function<bool()>;
 
 // Refuses, writing nothing, when some byte would encipher to 0, CR or LF and
 // so read back differently. Replaces the file atomically; a new file is
 // readable by its owner only.
-// written, when given, receives the bytes now in the file.
+// written, when given, receives the bytes now in the file. stillAsRead, when
+// given, is asked under the writer lock; when it says no, nothing is written
+// and the status is Changed.
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written = nullptr);
+                         QByteArray* written = nullptr, const StillAsRead& stillAsRead = {});
 
 // readBytes, when given, is shown the file's bytes as read, before they are
 // deciphered (so the caller needs no second read of the file).
@@ -68,6 +82,8 @@ public:
     // Step 1: reads the file and checks the old password. Writes nothing.
     Result CheckOldPassword(const QByteArray& oldPassword);
     // Step 2: stores the new password and writes the file. Needs a passed step 1.
+    // The file must still hold what step 1 read (checked under the writer
+    // lock): a change since is refused as Changed, not undone.
     Result WriteNewPassword(const QByteArray& newPassword);
     // The file's bytes as step 1 read them, to put the file back as it was.
     const QByteArray& HeldBytes() const { return bytes_; }
@@ -83,5 +99,12 @@ private:
 
 // The read failure's text for path, for every file the program cannot open.
 QString CannotOpenText(const QString& path);
+// The Changed status's text for path.
+QString ChangedText(const QString& path);
+
+// What a file is that no password opens, and the refusal of a cut file.
+QString EmptyFileText();
+QString NotADocumentText();
+QString CutShortText();
 
 } // namespace DocumentCodec

@@ -2,6 +2,7 @@
 
 #include "SafeFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +25,10 @@ DocumentCodec::ReadResult DocumentFileOps::ReadDocument(const QString& path, con
 }
 
 DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const AccountDocument& document,
-                                                     const QByteArray& password, QByteArray* written)
+                                                     const QByteArray& password, QByteArray* written,
+                                                     const DocumentCodec::StillAsRead& stillAsRead)
 {
-    return DocumentCodec::WriteDocumentFile(path, document, password, written);
+    return DocumentCodec::WriteDocumentFile(path, document, password, written, stillAsRead);
 }
 
 namespace {

@@ -14,9 +14,11 @@ public:
     // snapshot of the very bytes read.
     virtual DocumentCodec::ReadResult ReadDocument(const QString& path, const QByteArray& password,
                                                    FileSnapshot* file = nullptr);
-    // written, when given, receives the bytes now in the file.
+    // written, when given, receives the bytes now in the file; stillAsRead,
+    // when given, is the last look at the file, under the writer lock.
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
-                                                const QByteArray& password, QByteArray* written = nullptr);
+                                                const QByteArray& password, QByteArray* written = nullptr,
+                                                const DocumentCodec::StillAsRead& stillAsRead = {});
     // The backup copy of the file at from, whose bytes are fromBytes (as just
     // written there): readable by its owner only, in a new regular file at to
     // (a link there is replaced, not followed).

@@ -1,8 +1,47 @@
 #include "DocumentMerge.h"
 
+#include "AccountCollation.h"
+
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace DocumentMerge {
+
+namespace {
+
+// Whether the answers keep each account of this document: they give it up
+// only when every answer about it keeps the other version alone, and the
+// other version does not hold it too.
+QList<bool> MineKept(int count, const Plan& plan, const QList<Keep>& choices)
+{
+    enum Answered { Not, OtherOnly, Kept };
+    QList<Answered> answered(count, Not);
+    for (int at : plan.same)
+        answered[at] = Kept;
+    for (qsizetype c = 0; c < std::min(plan.conflicts.size(), choices.size()); ++c) {
+        Answered& a = answered[plan.conflicts[c].thisIndex];
+        a = choices[c] == Keep::Other && a != Kept ? OtherOnly : Kept;
+    }
+    QList<bool> kept;
+    kept.reserve(count);
+    for (Answered a : answered)
+        kept.append(a != OtherOnly);
+    return kept;
+}
+
+QList<QByteArray> NamesOf(const QList<AccountEntry>& entries, qsizetype except = -1)
+{
+    QList<QByteArray> names;
+    names.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (i != except)
+            names.append(entries[i].AccountName);
+    return names;
+}
+
+} // namespace
 
 QByteArray UniqueName(const QByteArray& name, const QList<QByteArray>& taken)
 {
@@ -19,17 +58,37 @@ Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
 {
     Plan plan;
     QList<QByteArray> taken = mine.Accounts();
+    QHash<QByteArray, int> mineAt;
+    for (int m = mine.EntryCount() - 1; m >= 0; --m)
+        mineAt.insert(mine.Accounts().at(m), m);
+    const QSet<QByteArray> otherNames(other.Accounts().cbegin(), other.Accounts().cend());
     for (int i = 0; i < other.EntryCount(); ++i) {
         const AccountEntry theirs = other.GetEntry(i);
-        const int at = int(mine.Accounts().indexOf(theirs.AccountName));
+        // The exact name wins; another letter case only where neither version
+        // has the other's name exactly (with "A" in both, the other's "a" is
+        // one more account).
+        int at = mineAt.value(theirs.AccountName, -1);
+        if (at < 0) {
+            at = mine.FindAccount(theirs.AccountName);
+            if (at >= 0 && otherNames.contains(mine.Accounts().at(at))) {
+                const TextMatcher name(theirs.AccountName);
+                const int first = at;
+                at = -1;
+                for (int m = first + 1; m < mine.EntryCount() && at < 0; ++m)
+                    if (name.Equals(mine.Accounts().at(m)) && !otherNames.contains(mine.Accounts().at(m)))
+                        at = m;
+            }
+        }
         if (at >= 0) {
-            if (mine.GetEntry(at) == theirs)
+            if (mine.GetEntry(at) == theirs) {
                 ++plan.equal;
-            else if (std::none_of(plan.conflicts.cbegin(), plan.conflicts.cend(),
-                                  [&](const Conflict& c) { return c.other == theirs; }))
+                plan.same.append(at);
+            } else if (std::any_of(plan.conflicts.cbegin(), plan.conflicts.cend(),
+                                   [&](const Conflict& c) { return c.other == theirs; })) {
+                ++plan.equal;
+            } else {
                 plan.conflicts.append({at, theirs});
-            else
-                ++plan.equal;
+            }
             continue;
         }
         if (plan.added.contains(theirs)) {
@@ -48,12 +107,18 @@ Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
 
 int ResultCount(const AccountDocument& mine, const Plan& plan, const QList<Keep>& choices)
 {
-    return mine.EntryCount() + int(plan.added.size()) + int(choices.count(Keep::Both));
+    const QList<bool> kept = MineKept(mine.EntryCount(), plan, choices);
+    // Every other version an answer keeps comes in; those of an account given
+    // up take its place, one each.
+    const qsizetype comingIn = choices.size() - choices.count(Keep::This);
+    return mine.EntryCount() + int(plan.added.size() + comingIn - kept.count(false));
 }
 
 int Overflow(const AccountDocument& mine, const Plan& plan, const QList<Keep>& choices)
 {
-    return std::max(0, ResultCount(mine, plan, choices) - AccountDocument::MaxEntries);
+    // A document read with more than the limit keeps what it holds.
+    const int room = std::max(AccountDocument::MaxEntries, mine.EntryCount());
+    return std::max(0, ResultCount(mine, plan, choices) - room);
 }
 
 Outcome Apply(AccountDocument& mine, const Plan& plan, const QList<Keep>& choices)
@@ -65,29 +130,26 @@ Outcome Apply(AccountDocument& mine, const Plan& plan, const QList<Keep>& choice
     entries.reserve(ResultCount(mine, plan, choices));
     for (int i = 0; i < mine.EntryCount(); ++i)
         entries.append(mine.GetEntry(i));
-    QList<QByteArray> taken = mine.Accounts();
-    for (const AccountEntry& e : plan.added) {
-        entries.append(e);
-        taken.append(e.AccountName);
-    }
+    entries.append(plan.added);
     outcome.added = int(plan.added.size());
+
+    const QList<bool> kept = MineKept(mine.EntryCount(), plan, choices);
+    QList<bool> replaced(mine.EntryCount(), false);
     for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
-        const Conflict& conflict = plan.conflicts[c];
-        switch (choices[c]) {
-        case Keep::This: break;
-        case Keep::Other:
-            entries[conflict.thisIndex] = conflict.other;
+        if (choices[c] == Keep::This)
+            continue;
+        const int at = plan.conflicts[c].thisIndex;
+        AccountEntry theirs = plan.conflicts[c].other;
+        if (!kept[at] && !replaced[at]) {
+            replaced[at] = true;
+            theirs.AccountName = UniqueName(theirs.AccountName, NamesOf(entries, at));
+            entries[at] = theirs;
             ++outcome.replaced;
-            break;
-        case Keep::Both: {
-            AccountEntry renamed = conflict.other;
-            renamed.AccountName = UniqueName(conflict.other.AccountName, taken);
-            taken.append(renamed.AccountName);
-            entries.append(renamed);
+        } else {
+            theirs.AccountName = UniqueName(theirs.AccountName, NamesOf(entries));
+            entries.append(theirs);
             ++outcome.renamed;
             ++outcome.added;
-            break;
-        }
         }
     }
     mine.ReplaceEntries(entries);

@@ -33,13 +33,39 @@ FieldTextCheck CheckFieldText(const QString& text)
     return check;
 }
 
+namespace {
+
+// Every value of the enum. A value added there stops the build here until it
+// has its case, and then at the assertion until NewEntryRules lists it too.
+constexpr bool IsNewEntryValue(NewEntryProblem p)
+{
+    switch (p) {
+    case NewEntryProblem::None:
+    case NewEntryProblem::EmptyName:
+    case NewEntryProblem::Duplicate:
+    case NewEntryProblem::Full: return true;
+    }
+    return false;
+}
+
+constexpr bool ListsEveryRule()
+{
+    for (std::size_t i = 0; i < NewEntryRules.size(); ++i)
+        if (NewEntryRules[i] != static_cast<NewEntryProblem>(i + 1))
+            return false;
+    return !IsNewEntryValue(static_cast<NewEntryProblem>(NewEntryRules.size() + 1));
+}
+static_assert(ListsEveryRule(), "NewEntryRules lists every value of NewEntryProblem after None, in order");
+
+} // namespace
+
 bool IsDocumentFull(const AccountDocument& document, const QList<AccountEntry>& pending)
 {
     return document.EntryCount() + pending.size() >= AccountDocument::MaxEntries;
 }
 
-NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray& name,
-                              std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray& name, const NewEntryOrder& order,
+                              const QList<AccountEntry>& pending)
 {
     for (NewEntryProblem problem : order) {
         bool fails = false;
@@ -59,16 +85,23 @@ NewEntryProblem CheckNewEntry(const AccountDocument& document, const QByteArray&
     return NewEntryProblem::None;
 }
 
-NewEntryProblem CheckNewEntryName(const AccountDocument& document, const QString& name,
-                                  std::initializer_list<NewEntryProblem> order, const QList<AccountEntry>& pending)
+NewEntryProblem CheckNewEntryName(const AccountDocument& document, const QString& name, const NewEntryOrder& order,
+                                  const QList<AccountEntry>& pending)
 {
     const std::optional<QByteArray> bytes = StorableFieldText(name);
     if (bytes)
         return CheckNewEntry(document, *bytes, order, pending);
     // Not empty, since an empty name is always storable; taken in place of new.
-    for (NewEntryProblem problem : order)
-        if (problem == NewEntryProblem::Duplicate
-            || (problem == NewEntryProblem::Full && IsDocumentFull(document, pending)))
-            return problem;
+    for (NewEntryProblem problem : order) {
+        switch (problem) {
+        case NewEntryProblem::None:
+        case NewEntryProblem::EmptyName: break;
+        case NewEntryProblem::Duplicate: return problem;
+        case NewEntryProblem::Full:
+            if (IsDocumentFull(document, pending))
+                return problem;
+            break;
+        }
+    }
     return NewEntryProblem::Duplicate;
 }

@@ -14,10 +14,8 @@ struct FileSnapshot {
     static FileSnapshot Of(const QString& path, const QByteArray& bytes);
 };
 
-// The change guard's digest of a file's bytes: its length and 128 bits of
-// Qt's keyed hash under keys drawn once a process. It runs at memory speed
-// (AES instructions where the processor has them, SipHash where not), where a
-// cryptographic hash of a very large document took longer than writing it;
-// the guard needs no more, since a digest is compared only within the process
-// that made it and never stored.
+// The change guard's digest of a file's bytes: BLAKE2b-256, in Qt itself, so
+// nothing more is loaded. Fast enough for the open and the save of a very
+// large document (docs/performance.md); compared only within the process that
+// made it and never stored.
 QByteArray GuardDigest(const QByteArray& bytes);

@@ -1,5 +1,7 @@
 #include "SafeFile.h"
 
+#include "DocumentLock.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -148,38 +150,52 @@ QString UnconfirmedText(const QString& path)
         .arg(path);
 }
 
-bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability)
+Outcome ReplaceChecked(const QString& path, const QByteArray& bytes, Replace kind, const std::function<bool()>& check,
+                       Durability* durability)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat old;
     QByteArray target;
-    bool existed;
     if (kind == Replace::Document) {
         target = ResolvedTarget(name);
-        existed = ::stat(target.constData(), &old) == 0;
-        if (existed && !S_ISREG(old.st_mode))
-            return false;
     } else {
         // Our own copy: the rename replaces a link or FIFO under the name
         // itself, so nothing another user planted there is ever written.
         target = name;
-        existed = ::lstat(target.constData(), &old) == 0;
-        if (existed && S_ISDIR(old.st_mode))
-            return false;
     }
-    if (existed && kind == Replace::Document && IsReadOnly(target, old))
-        return false;
-    if (!existed && errno != ENOENT)
-        return false;
-
     const QFileInfo info(QFile::decodeName(target));
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray prefix = QFile::encodeName(WorkFilePrefix(info.fileName()));
-    QByteArray work = folder + '/' + prefix + "XXXXXX";
 
+    // From here to the rename no other writer of this program runs in the
+    // folder; the file's state is looked at only under the lock.
+    const DocumentLock lock(folder);
+    if (lock.state() == DocumentLock::State::Busy) {
+        errno = EWOULDBLOCK;
+        return Outcome::Busy;
+    }
+    if (check && !check())
+        return Outcome::Changed;
+
+    struct stat old;
+    bool existed;
+    if (kind == Replace::Document) {
+        existed = ::stat(target.constData(), &old) == 0;
+        if (existed && !S_ISREG(old.st_mode))
+            return Outcome::Failed;
+    } else {
+        existed = ::lstat(target.constData(), &old) == 0;
+        if (existed && S_ISDIR(old.st_mode))
+            return Outcome::Failed;
+    }
+    if (existed && kind == Replace::Document && IsReadOnly(target, old))
+        return Outcome::Failed;
+    if (!existed && errno != ENOENT)
+        return Outcome::Failed;
+
+    QByteArray work = folder + '/' + prefix + "XXXXXX";
     Fd fd(::mkostemp(work.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        return false;
+        return Outcome::Failed;
     mode_t mode = S_IRUSR | S_IWUSR;
     if (existed && kind == Replace::Document) {
         mode = old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
@@ -191,14 +207,31 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Dur
     const bool written =
         ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes.constData(), bytes.size()) && ::fsync(fd.get()) == 0;
     if (!fd.Close() || !written || ::rename(work.constData(), target.constData()) != 0) {
+        const int error = errno;
         ::unlink(work.constData());
-        return false;
+        errno = error;
+        return Outcome::Failed;
     }
     const Durability synced = SyncFolder(folder);
     if (durability)
         *durability = synced;
-    RemoveLeftovers(folder, prefix);
-    return true;
+    // Without the lock a work file here may be another writer's, live.
+    if (lock.state() == DocumentLock::State::Held)
+        RemoveLeftovers(folder, prefix);
+    return Outcome::Replaced;
+}
+
+bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability)
+{
+    return ReplaceChecked(path, bytes, kind, {}, durability) == Outcome::Replaced;
+}
+
+QString BusyText(const QString& path)
+{
+    return QStringLiteral("Cannot save %1: another program kept its folder locked for writing for %2 seconds; nothing "
+                          "was written")
+        .arg(path)
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(DocumentLock::kWait).count());
 }
 
 } // namespace SafeFile

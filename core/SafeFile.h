@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Reading and replacing files so that a full disk, a kill or an odd path can
 // never cost the user a document. Every file the keeper and kmtool write goes
 // through ReplaceFile.
@@ -40,13 +42,31 @@ enum class Replace {
 // failed after it, so the file is replaced but a crash could still undo that.
 enum class Durability { Confirmed, Unknown };
 
+enum class Outcome {
+    Replaced,
+    Failed,
+    // The check found the file no longer as the writer read it.
+    Changed,
+    // Another writer held the folder's lock for the whole wait.
+    Busy,
+};
+
 // Writes bytes to a new file beside path, flushes it to the disk and renames
 // it over path, so path holds either its old bytes or all the new ones. Every
-// write, sync and rename is checked; on any failure the new file is removed
-// and false is returned. Work files left by an earlier killed write of the
-// same path are removed after a successful one. durability, when given, is
-// set on success.
+// write, sync and rename is checked; on any failure the new file is removed.
+// The whole step runs under the folder's DocumentLock, so two writers of this
+// program never interleave: check, when given, runs first under the lock and
+// a false from it stops the write (Changed). Work files left by an earlier
+// killed write of the same path are removed after a successful one, and only
+// under the lock, so never a live writer's. durability, when given, is set on
+// success.
+Outcome ReplaceChecked(const QString& path, const QByteArray& bytes, Replace kind, const std::function<bool()>& check,
+                       Durability* durability = nullptr);
+// ReplaceChecked with no check; true when replaced.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, Replace kind, Durability* durability = nullptr);
+
+// The refusal when another writer kept the lock of path's folder too long.
+QString BusyText(const QString& path);
 
 // The warning for a file replaced with Durability::Unknown.
 QString UnconfirmedText(const QString& path);

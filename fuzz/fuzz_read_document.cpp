@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         break;
     case Status::ReadFailure:
-    case Status::WriteFailure: std::abort(); // decoding bytes in memory never fails to read
+    case Status::WriteFailure:
+    case Status::Changed: std::abort(); // decoding bytes in memory never reads or writes a file
     }
     return 0;
 }

@@ -6,9 +6,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 const char* const Usage = "Usage: KeymarshHelp [@TOPIC]\n"
@@ -24,13 +21,8 @@ const char* const Usage = "Usage: KeymarshHelp [@TOPIC]\n"
 
 int main(int argc, char* argv[])
 {
-    // Answered before any window exists, so they need no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
-            return std::fputs(Usage, stdout) < 0;
-        if (std::strcmp(argv[i], "--version") == 0)
-            return std::puts("KeymarshHelp " KEYMARSH_VERSION) < 0;
-    }
+    if (const int answered = AnswerHelpOrVersion(argc, argv, Usage, "KeymarshHelp " KEYMARSH_VERSION); answered >= 0)
+        return answered;
 
     QApplication app(argc, argv);
     InstallTranslators(app);

@@ -25,32 +25,41 @@ build_packages=(
 test_packages=(
   appstream
   at-spi2-core
+  autopkgtest
   clang
   clang-format
   cups
   cups-client
+  curl
   dbus
   dbus-x11
+  debhelper
   desktop-file-utils
   devscripts
+  diffoscope-minimal
   dpkg-dev
+  faketime
   file
   fish
   fonts-liberation
   ghostscript
+  git
   grim
   groff-base
   imagemagick
   keepassxc
   libbenchmark-dev
+  libc-l10n
   libglib2.0-bin
   libgtest-dev
   libxcb-damage0-dev
   libxcb-xtest0-dev
   lintian
+  locales
   man-db
   poppler-utils
   printer-driver-cups-pdf
+  python3
   python3-pyatspi
   qt6-wayland
   shared-mime-info

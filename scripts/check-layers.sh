@@ -6,6 +6,9 @@
 # fails when there is one.
 #   check-layers.sh [UI_FOLDER]   (default: the repository's ui/)
 set -euo pipefail
+# tsort's message is read below, and the order of sort must not follow the caller's locale.
+export LC_ALL=C
+unset LANGUAGE
 ui=${1:-"$(dirname "$0")/../ui"}
 cd "$ui"
 

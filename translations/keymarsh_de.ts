@@ -523,6 +523,10 @@ Sein Passwort:</translation>
         <translation>Das Konto „%1“ steht in beiden Fassungen, mit anderen Feldern. Welche behalten Sie?</translation>
     </message>
     <message>
+        <source>The account &quot;%1&quot; is &quot;%2&quot; in the other version: the names differ only in letter case. Which one do you keep?</source>
+        <translation>Das Konto „%1“ heißt in der anderen Fassung „%2“: Die Namen unterscheiden sich nur in der Groß- und Kleinschreibung. Welche behalten Sie?</translation>
+    </message>
+    <message>
         <source>This document</source>
         <translation>Dieses Dokument</translation>
     </message>

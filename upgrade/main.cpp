@@ -8,9 +8,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 const char* const Usage = "Usage: kmupgrade\n"
@@ -28,13 +25,8 @@ const char* const Usage = "Usage: kmupgrade\n"
 
 int main(int argc, char* argv[])
 {
-    // Answered before any window exists, so they need no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
-            return std::fputs(Usage, stdout) < 0;
-        if (std::strcmp(argv[i], "--version") == 0)
-            return std::puts("kmupgrade " KEYMARSH_VERSION) < 0;
-    }
+    if (const int answered = AnswerHelpOrVersion(argc, argv, Usage, "kmupgrade " KEYMARSH_VERSION); answered >= 0)
+        return answered;
 
     QApplication app(argc, argv);
     InstallTranslators(app);

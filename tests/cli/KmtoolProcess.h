@@ -16,6 +16,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+// kmtool speaks the language of the locale it runs in, and the system's
+// reasons come in that language too. These tests compare its English texts,
+// so every program they start runs in C.UTF-8 whatever the caller's locale;
+// a case that wants another language sets it for its own process.
+inline const bool kProgramsRunInEnglish = [] {
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::unsetenv("LANGUAGE");
+    return true;
+}();
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
 

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -713,6 +714,48 @@ TEST_F(KmtoolTest, MessagesCarryTheSystemsReason)
         EXPECT_EQ(r.err, c.err + "\n");
     }
     QFile::setPermissions(Path("closed"), openFolder | QFile::WriteOwner);
+}
+
+// In a language kmtool does not speak its own words stay English, and the
+// system's reason comes in the user's language, as the system gives it there
+// (the locale made by the build, found through LOCPATH).
+TEST_F(KmtoolTest, TheSystemsReasonInTheUsersLanguage)
+{
+    const QByteArray locales = KEYMARSH_TEST_LOCALES;
+    ::setenv("LOCPATH", locales.constData(), 1);
+    const locale_t french = ::newlocale(LC_ALL_MASK, "fr_FR.UTF-8", nullptr);
+    ASSERT_NE(french, locale_t(nullptr)) << "no fr_FR.UTF-8 in " << locales.constData();
+    const auto reason = [french](int error) { return QByteArray(::strerror_l(error, french)); };
+    const QString missing = Path("missing.kmd"), locked = Path("locked.kmd");
+    ASSERT_TRUE(QFile::copy(three, locked));
+    QFile::setPermissions(locked, {});
+    struct Case {
+        const char* label;
+        QStringList command; // kmtool and its arguments
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {"no such file",
+         {KMTOOL_PATH, "list", missing},
+         "kmtool: Cannot open file " + missing.toUtf8() + ": " + reason(ENOENT) + "\n"},
+        // Without powers over files, as in the case above; the reason has an accent.
+        {"file closed to the reader",
+         {"unshare", "--user", "--", KMTOOL_PATH, "list", locked},
+         "kmtool: Cannot open file " + locked.toUtf8() + ": " + reason(EACCES) + "\n"},
+    };
+    EXPECT_NE(reason(EACCES), "Permission denied");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "fr_FR.UTF-8");
+        p.setProcessEnvironment(env);
+        const Outcome r = RunProcess(p, c.command.first(), c.command.mid(1), "secret\n");
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, c.err);
+    }
+    ::freelocale(french);
+    ::unsetenv("LOCPATH");
 }
 
 } // namespace

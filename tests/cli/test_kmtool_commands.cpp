@@ -240,6 +240,38 @@ TEST_F(KmtoolCommands, RmRemovesTheFirstMatch)
     EXPECT_EQ(Entries(), QList<AccountEntry>{kBar});
 }
 
+// Names that differ only in letter case are two accounts: the one of exactly
+// the name given is meant, the first of another case only when none is.
+TEST_F(KmtoolCommands, AnExactNameWinsOverAnotherLetterCase)
+{
+    const AccountEntry upper{"Bank", "u1", "upper", "", ""}, lower{"bank", "u2", "lower", "", ""},
+        mail{"Mail", "u3", "post", "", ""};
+    const struct {
+        const char* label;
+        QStringList args; // the document's path goes second
+        QByteArray out;
+        QList<AccountEntry> after;
+    } cases[] = {
+        {"show, exact small", {"show", "bank", "-f", "password"}, "lower\n", {upper, lower, mail}},
+        {"show, exact capital", {"show", "Bank", "-f", "password"}, "upper\n", {upper, lower, mail}},
+        {"show, neither exact", {"show", "BANK", "-f", "password"}, "upper\n", {upper, lower, mail}},
+        {"show, only by case", {"show", "mail", "-f", "password"}, "post\n", {upper, lower, mail}},
+        {"rm, exact", {"rm", "bank", "--yes"}, "", {upper, mail}},
+        {"rm, neither exact", {"rm", "BANK", "--yes"}, "", {lower, mail}},
+        {"edit, exact", {"edit", "bank", "--user", "new"}, "", {upper, {"bank", "new", "lower", "", ""}, mail}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteDocument(doc, DocumentOf({upper, lower, mail}), "secret");
+        QStringList args = c.args;
+        args.insert(1, doc);
+        const Outcome r = Kmtool(args, "secret\n");
+        EXPECT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(Entries(), c.after);
+    }
+}
+
 TEST_F(KmtoolCommands, ShowOneField)
 {
     const std::pair<const char*, QByteArray> cases[] = {

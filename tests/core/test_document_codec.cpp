@@ -1,4 +1,5 @@
 #include "DocumentCodec.h"
+#include "DocumentFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,6 @@ using namespace DocumentCodec;
 namespace {
 
 const QString kFixtures = QStringLiteral(KEYMARSH_FIXTURES);
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 AccountDocument ThreeAccounts()
 {
@@ -119,7 +105,7 @@ TEST_F(CodecFiles, WrittenFileHasTheFixedLayout)
 {
     const AccountDocument doc = ThreeAccounts();
     ASSERT_TRUE(WriteDocumentFile(Path("d.kmd"), doc, "secret").ok());
-    const QList<QByteArray> lines = SplitLines(DecipherText(ReadAll(Path("d.kmd")), "secre"));
+    const QList<QByteArray> lines = SplitLines(DecipherText(ReadBytes(Path("d.kmd")), "secre"));
     ASSERT_EQ(lines.size(), 17);
     QList<QByteArray> texts;
     for (const auto& l : lines) {
@@ -151,13 +137,13 @@ TEST_F(CodecFiles, WrittenFileHasTheFixedLayout)
         "caf\xe9 au lait",
     };
     EXPECT_EQ(texts, expected);
-    EXPECT_TRUE(ReadAll(Path("d.kmd")).endsWith("\r\n"));
+    EXPECT_TRUE(ReadBytes(Path("d.kmd")).endsWith("\r\n"));
 }
 
 TEST_F(CodecFiles, EmptyDocumentIsTwoLines)
 {
     ASSERT_TRUE(WriteDocumentFile(Path("e.kmd"), AccountDocument(), "abcd").ok());
-    const QByteArray bytes = ReadAll(Path("e.kmd"));
+    const QByteArray bytes = ReadBytes(Path("e.kmd"));
     EXPECT_EQ(bytes.size(), 16 + 2 + 4 + 2);
     const ReadResult r = ReadDocumentFile(Path("e.kmd"), "abcd");
     ASSERT_TRUE(r.ok());
@@ -169,7 +155,7 @@ TEST_F(CodecFiles, RoundTripAndFreshFillerEachTime)
     const AccountDocument doc = ThreeAccounts();
     ASSERT_TRUE(WriteDocumentFile(Path("a.kmd"), doc, "secret").ok());
     ASSERT_TRUE(WriteDocumentFile(Path("b.kmd"), doc, "secret").ok());
-    EXPECT_NE(ReadAll(Path("a.kmd")), ReadAll(Path("b.kmd")));
+    EXPECT_NE(ReadBytes(Path("a.kmd")), ReadBytes(Path("b.kmd")));
     for (const char* name : {"a.kmd", "b.kmd"}) {
         const ReadResult r = ReadDocumentFile(Path(name), "secret");
         ASSERT_TRUE(r.ok()) << r.message.toStdString();
@@ -229,6 +215,74 @@ TEST(CodecFixtures, DamagedFilesGiveTheirResult)
     }
 }
 
+// Every writer ends each line, the last included: a file that ends inside a
+// line the reader uses was cut short, and its field would come back cut.
+TEST(CodecFixtures, AFileCutInsideALineTheReaderUsesIsRefused)
+{
+    const QByteArray three = ReadBytes(kFixtures + "/three.kmd"), empty = ReadBytes(kFixtures + "/empty.kmd");
+    const QByteArray tail = ReadBytes(kFixtures + "/with_tail.kmd");
+    QByteArray zeroInLast = three;
+    zeroInLast.insert(three.size() - 6, '\0');
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        Status status;
+        int entries;
+    } cases[] = {
+        {"whole", three, Status::Ok, 3},
+        {"the last LF gone", three.chopped(1), Status::Ok, 3},
+        {"the last CR LF gone", three.chopped(2), Status::Malformed, 0},
+        {"cut inside the last description", three.chopped(3), Status::Malformed, 0},
+        {"LF only, the last gone", ReadBytes(kFixtures + "/damaged/lf_only.kmd").chopped(1), Status::Malformed, 0},
+        {"CR only, the last gone", ReadBytes(kFixtures + "/damaged/lone_crs.kmd").chopped(1), Status::Malformed, 0},
+        {"no accounts, cut inside the count", empty.chopped(3), Status::Malformed, 0},
+        {"cut inside a line after the descriptions", tail.chopped(3), Status::Ok, 3},
+        // A zero byte, which a writer of old could store, ends the text
+        // before its line end: read as ever.
+        {"a zero byte in the last line", zeroInLast, Status::Ok, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReadResult r = DecodeDocument(c.bytes, "secret");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.message,
+                  c.status == Status::Ok ? QString() : "The file is cut short: its last line has no line end");
+        EXPECT_EQ(r.document.EntryCount(), c.entries);
+        EXPECT_EQ(r.notADocument, "");
+    }
+}
+
+// What no password opens still gives WrongPassword, as the password check
+// expects, and says what it is for the callers that know no password to ask.
+TEST(CodecFixtures, WhatNoPasswordOpensIsToldApart)
+{
+    const QByteArray three = ReadBytes(kFixtures + "/three.kmd");
+    const char* const cutShort = "The file is cut short: its last line has no line end";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* password;
+        const char* notADocument;
+    } cases[] = {
+        {"empty, the right password", "", "secret", "The file is empty: it is not a document"},
+        {"empty", "", "other!", "The file is empty: it is not a document"},
+        {"a line end alone", "\r\n", "other!", "The file is not a document"},
+        {"a text", "<html>not found</html>\n", "secret", "The file is not a document"},
+        {"one line only", QByteArray(64, 'x') + "\r\n", "other!", "The file is not a document"},
+        {"cut inside the first line", three.left(5), "secret", "The file is not a document"},
+        {"another password", three, "other!", ""},
+        {"another password, LF only", ReadBytes(kFixtures + "/damaged/lf_only.kmd"), "other!", ""},
+        {"another password, cut", three.chopped(3), "other!", cutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ReadResult r = DecodeDocument(c.bytes, c.password);
+        EXPECT_EQ(r.status, Status::WrongPassword);
+        EXPECT_EQ(r.message, "");
+        EXPECT_EQ(r.notADocument, c.notADocument);
+    }
+}
+
 TEST_F(CodecFiles, CountLineForms)
 {
     // Count texts stored by hand: sign and leading blanks are accepted, the
@@ -249,7 +303,7 @@ TEST_F(CodecFiles, CountLineForms)
         QList<QByteArray> lines = {PadField("pass"), PadField(count)};
         for (const char* t : {"only", "user", "pw", "url", "desc", "extra"})
             lines.append(PadField(t));
-        WriteAll(Path("c.kmd"), EncipherText(JoinLines(lines), "pas"));
+        WriteBytes(Path("c.kmd"), EncipherText(JoinLines(lines), "pas"));
         const ReadResult r = ReadDocumentFile(Path("c.kmd"), "pass");
         EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.message.toStdString(), message);
@@ -310,12 +364,12 @@ TEST_F(CodecFiles, UnstorableFieldByteRefusesTheWriteAndKeepsTheOldFile)
     const QByteArray password("\x9f\x9f\x9f\x9f", 4);
     AccountDocument doc;
     doc.AddEntry({"web", "bbb", "a", "", ""});
-    WriteAll(Path("old.kmd"), "old bytes");
+    WriteBytes(Path("old.kmd"), "old bytes");
     const Result r = WriteDocumentFile(Path("old.kmd"), doc, password);
     EXPECT_EQ(r.status, Status::WriteFailure);
     EXPECT_EQ(r.message.toStdString(), "The Password field of account 'web' holds a character that cannot be stored "
                                        "under this password; nothing was written.");
-    EXPECT_EQ(ReadAll(Path("old.kmd")), "old bytes");
+    EXPECT_EQ(ReadBytes(Path("old.kmd")), "old bytes");
 
     const Result fresh = WriteDocumentFile(Path("new.kmd"), doc, password);
     EXPECT_EQ(fresh.status, Status::WriteFailure);
@@ -354,7 +408,7 @@ TEST_F(CodecFiles, NewFileIsOwnerOnlyAndExistingModeIsKept)
     ASSERT_EQ(stat(Path("n.kmd").toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    WriteAll(Path("shared.kmd"), "x");
+    WriteBytes(Path("shared.kmd"), "x");
     ASSERT_EQ(chmod(Path("shared.kmd").toLocal8Bit().constData(), 0640), 0);
     ASSERT_TRUE(WriteDocumentFile(Path("shared.kmd"), ThreeAccounts(), "abcd").ok());
     ASSERT_EQ(stat(Path("shared.kmd").toLocal8Bit().constData(), &st), 0);
@@ -369,12 +423,12 @@ TEST_F(CodecFiles, FailedWriteLeavesTheOldFileAndNoLitter)
     EXPECT_EQ(r.message, "Cannot create file " + missingDir);
 
     // A document the user made read-only is not replaced.
-    WriteAll(Path("ro.kmd"), "keep me");
+    WriteBytes(Path("ro.kmd"), "keep me");
     ASSERT_EQ(chmod(Path("ro.kmd").toLocal8Bit().constData(), 0400), 0);
     if (geteuid() != 0) {
         const Result ro = WriteDocumentFile(Path("ro.kmd"), ThreeAccounts(), "abcd");
         EXPECT_EQ(ro.message, "Cannot create file " + Path("ro.kmd"));
-        EXPECT_EQ(ReadAll(Path("ro.kmd")), "keep me");
+        EXPECT_EQ(ReadBytes(Path("ro.kmd")), "keep me");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -394,10 +448,10 @@ TEST_F(CodecFiles, RelockKeepsEveryLineButThePassword)
     const QString path = Path("t.kmd");
     ASSERT_TRUE(QFile::copy(kFixtures + "/with_tail.kmd", path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QList<QByteArray> before = SplitLines(DecipherText(ReadAll(path), "secre"));
+    const QList<QByteArray> before = SplitLines(DecipherText(ReadBytes(path), "secre"));
 
     ASSERT_TRUE(RelockFile::Run(path, "secret", "n3w-pass").ok());
-    const QList<QByteArray> after = SplitLines(DecipherText(ReadAll(path), "n3w-pas"));
+    const QList<QByteArray> after = SplitLines(DecipherText(ReadBytes(path), "n3w-pas"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(UnpadLine(after[0]), "n3w-pass");
     EXPECT_EQ(after.mid(1), before.mid(1)); // filler digits and the tail, byte for byte
@@ -408,21 +462,70 @@ TEST_F(CodecFiles, RelockKeepsEveryLineButThePassword)
     ExpectSameEntries(r.document, ThreeAccounts());
 }
 
+// A re-lock writes back the lines it read: a file changed between its two
+// steps (a save of the keeper, say) is refused, not undone.
+TEST_F(CodecFiles, RelockOfAFileChangedSinceItsCheckWritesNothing)
+{
+    const QString path = Path("t.kmd");
+    ASSERT_TRUE(WriteDocumentFile(path, ThreeAccounts(), "secret").ok());
+    RelockFile relock(path);
+    ASSERT_TRUE(relock.CheckOldPassword("secret").ok());
+    AccountDocument changed = ThreeAccounts();
+    changed.SetField(0, AccountField::Password, "changed");
+    ASSERT_TRUE(WriteDocumentFile(path, changed, "secret").ok());
+    const QByteArray theirs = ReadBytes(path);
+
+    const Result r = relock.WriteNewPassword("n3w-pass");
+    EXPECT_EQ(r.status, Status::Changed);
+    EXPECT_EQ(r.message, path + " was changed by another program; nothing was written");
+    EXPECT_EQ(ReadBytes(path), theirs);
+}
+
 TEST_F(CodecFiles, RelockWithWrongPasswordWritesNothing)
 {
     const QString path = Path("t.kmd");
     ASSERT_TRUE(QFile::copy(kFixtures + "/three.kmd", path));
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = ReadBytes(path);
     for (const char* wrong : {"secreT", "s", ""}) {
         RelockFile relock(path);
         EXPECT_EQ(relock.CheckOldPassword(wrong).status, Status::WrongPassword);
         EXPECT_EQ(relock.WriteNewPassword("whatever").status, Status::WrongPassword);
     }
-    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
 
     const Result missing = RelockFile::Run(Path("none.kmd"), "secret", "abcd");
     EXPECT_EQ(missing.status, Status::ReadFailure);
     EXPECT_EQ(missing.message, "Cannot open file " + Path("none.kmd"));
+}
+
+// Re-locked, a cut line would get its line end and read as whole afterwards.
+TEST_F(CodecFiles, RelockRefusesAFileCutInsideALineTheReaderUses)
+{
+    const struct {
+        const char* label;
+        const char* fixture;
+        qsizetype cut;
+        Status status;
+    } cases[] = {
+        {"whole", "three.kmd", 0, Status::Ok},
+        {"cut inside the last description", "three.kmd", 3, Status::Malformed},
+        {"cut inside a line after the descriptions", "with_tail.kmd", 3, Status::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = Path("r.kmd");
+        QFile::remove(path);
+        WriteBytes(path, ReadBytes(kFixtures + "/" + c.fixture).chopped(c.cut));
+        const QByteArray before = ReadBytes(path);
+        const Result r = RelockFile::Run(path, "secret", "n3w-pass");
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == Status::Ok) {
+            ExpectSameEntries(ReadDocumentFile(path, "n3w-pass").document, ThreeAccounts());
+        } else {
+            EXPECT_EQ(r.message, "The file is cut short: its last line has no line end");
+            EXPECT_EQ(ReadBytes(path), before);
+        }
+    }
 }
 
 TEST_F(CodecFiles, RelockRedrawsOnlyFillerThatTheNewKeyWouldBreak)

@@ -180,6 +180,13 @@ TEST(GuardDigest, TellsTheSmallestChangesApart)
     EXPECT_EQ(seen.size(), 256 + 256 * 256);
 }
 
+// The digest is the standard BLAKE2b-256, as any other tool computes it.
+TEST(GuardDigest, IsBlake2b256)
+{
+    EXPECT_EQ(GuardDigest("").toHex(), "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8");
+    EXPECT_EQ(GuardDigest("abc").toHex(), "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319");
+}
+
 // The snapshot of bytes just read or written is the snapshot a fresh read gives.
 TEST(FileSnapshot, OfTheBytesEqualsAFreshRead)
 {

@@ -1,8 +1,12 @@
+#include "CorePrinters.h"
+#include "DocumentFixtures.h"
 #include "DocumentMerge.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <vector>
 
 void PrintTo(const AccountEntry& e, std::ostream* os)
@@ -65,8 +69,89 @@ TEST(DocumentMerge, AddsCountsEqualOnceAndSettlesEachConflictAsChosen)
          0,
          1,
          {E("a", "pw", "you")}},
-        // Names are matched exactly: another letter case is another account.
-        {"case is another name", {E("Mail")}, {E("mail")}, {}, 1, 0, 0, {E("Mail"), E("mail")}},
+        // A name the same but for letter case is offered as a conflict;
+        // both keep their own names, which differ.
+        {"case only, keep this", {E("Bank", "1")}, {E("bank", "2")}, {Keep::This}, 0, 0, 1, {E("Bank", "1")}},
+        {"case only, keep other",
+         {E("Bank", "1"), E("z")},
+         {E("bank", "2")},
+         {Keep::Other},
+         0,
+         0,
+         1,
+         {E("bank", "2"), E("z")}},
+        {"case only, keep both",
+         {E("Bank", "1")},
+         {E("bank", "2")},
+         {Keep::Both},
+         0,
+         0,
+         1,
+         {E("Bank", "1"), E("bank", "2")}},
+        // Fields alike, the name's case not: still two accounts to decide on.
+        {"case only, same fields", {E("Bank")}, {E("bank")}, {Keep::Both}, 0, 0, 1, {E("Bank"), E("bank")}},
+        // The exact name wins over one that differs in letter case.
+        {"exact beats case, equal",
+         {E("Bank", "1"), E("bank", "2")},
+         {E("bank", "2")},
+         {},
+         0,
+         1,
+         0,
+         {E("Bank", "1"), E("bank", "2")}},
+        {"exact beats case, conflict",
+         {E("Bank", "1"), E("bank", "2")},
+         {E("bank", "3")},
+         {Keep::Other},
+         0,
+         0,
+         1,
+         {E("Bank", "1"), E("bank", "3")}},
+        // Only in the other version, both case variants come as they are.
+        {"case variants both new", {E("z")}, {E("mail"), E("Mail")}, {}, 2, 0, 0, {E("z"), E("mail"), E("Mail")}},
+        // One name twice in the other version: every version kept stays.
+        {"twice, keep other twice",
+         {E("n", "0")},
+         {E("n", "1"), E("n", "2")},
+         {Keep::Other, Keep::Other},
+         0,
+         0,
+         2,
+         {E("n", "1"), E("n (2)", "2")}},
+        {"twice, this then other",
+         {E("n", "0")},
+         {E("n", "1"), E("n", "2")},
+         {Keep::This, Keep::Other},
+         0,
+         0,
+         2,
+         {E("n", "0"), E("n (2)", "2")}},
+        {"twice, other then both",
+         {E("n", "0")},
+         {E("n", "1"), E("n", "2")},
+         {Keep::Other, Keep::Both},
+         0,
+         0,
+         2,
+         {E("n", "0"), E("n (2)", "1"), E("n (3)", "2")}},
+        {"case variants, keep other twice",
+         {E("Bank", "0")},
+         {E("bank", "1"), E("BANK", "2")},
+         {Keep::Other, Keep::Other},
+         0,
+         0,
+         2,
+         {E("bank", "1"), E("BANK", "2")}},
+        // The other version's name in the place of this one's is taken by an
+        // account added before: renamed, never twice.
+        {"place taken by an added name",
+         {E("A (2)", "0")},
+         {E("a"), E("a", "x"), E("a (2)", "1")},
+         {Keep::Other},
+         2,
+         0,
+         1,
+         {E("a (2) (2)", "1"), E("a"), E("a (2)", "x")}},
         {"mixed",
          {E("a"), E("b", "1"), E("c", "1")},
          {E("c", "2"), E("d"), E("a"), E("b", "2")},
@@ -83,8 +168,10 @@ TEST(DocumentMerge, AddsCountsEqualOnceAndSettlesEachConflictAsChosen)
         EXPECT_EQ(plan.added.size(), row.added);
         EXPECT_EQ(plan.equal, row.equal);
         ASSERT_EQ(plan.conflicts.size(), row.conflicts);
+        const int expected = ResultCount(mine, plan, row.choices);
         const Outcome outcome = Apply(mine, plan, row.choices);
         EXPECT_TRUE(outcome.merged);
+        EXPECT_EQ(mine.EntryCount(), expected);
         ASSERT_EQ(mine.EntryCount(), row.result.size());
         for (int i = 0; i < mine.EntryCount(); ++i)
             EXPECT_EQ(mine.GetEntry(i), row.result[i]) << i;
@@ -135,6 +222,121 @@ TEST(DocumentMerge, PastTheLimitSaysHowManyDoNotFitAndChangesNothing)
     EXPECT_EQ(Overflow(one, fits, {Keep::Both}), 0);
     EXPECT_TRUE(Apply(one, fits, {Keep::Both}).merged);
     EXPECT_EQ(one.EntryCount(), AccountDocument::MaxEntries);
+}
+
+// A document read with more than the limit (the reader takes any count).
+TEST(DocumentMerge, AMergeThatAddsNothingToAnOverfullDocumentIsNotRefused)
+{
+    QList<AccountEntry> many;
+    for (int i = 0; i < 101; ++i)
+        many << E(QByteArray("m" + QByteArray::number(i)).constData());
+    const AccountDocument mine = Doc(many);
+    const AccountEntry changed = E("m7", "new");
+    const struct {
+        const char* label;
+        QList<AccountEntry> other;
+        QList<Keep> choices;
+        int over;
+    } cases[] = {
+        {"the same copy", many, {}, 0},
+        {"a part of it", many.mid(3, 5), {}, 0},
+        {"a conflict, this kept", {changed}, {Keep::This}, 0},
+        {"a conflict, the other kept", {changed}, {Keep::Other}, 0},
+        {"a conflict, both kept", {changed}, {Keep::Both}, 1},
+        {"one new", {E("new")}, {}, 1},
+        {"two new and one the same", {E("new"), many[0], E("newer")}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AccountDocument merged = mine;
+        const Plan plan = PlanMerge(merged, Doc(c.other));
+        EXPECT_EQ(Overflow(merged, plan, c.choices), c.over);
+        const Outcome outcome = Apply(merged, plan, c.choices);
+        EXPECT_EQ(outcome.merged, c.over == 0);
+        EXPECT_EQ(merged.EntryCount(), 101);
+        if (c.over > 0) {
+            EXPECT_EQ(EntriesOf(merged), many);
+        }
+    }
+}
+
+// Random small versions with names twice and in other letter cases: whatever
+// the answers, every account an answer keeps is in the result (an account of
+// the other version perhaps renamed "NAME (n)"), names stay unique and the
+// counts add up.
+TEST(DocumentMerge, NoAccountAnAnswerKeepsIsEverLost)
+{
+    const char* names[] = {"a", "A", "b", "B", "a (2)", "A (2)"};
+    const char* passwords[] = {"1", "2", "3"};
+    std::mt19937 random(20270102);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto sameCase = [](const QByteArray& x, const QByteArray& y) { return x.toLower() == y.toLower(); };
+    // e, under its own name or renamed.
+    const auto holds = [](const QList<AccountEntry>& result, const AccountEntry& e) {
+        return std::any_of(result.cbegin(), result.cend(), [&](const AccountEntry& r) {
+            AccountEntry same = r;
+            same.AccountName = e.AccountName;
+            const QByteArray suffix = r.AccountName.mid(e.AccountName.size());
+            return same == e && r.AccountName.startsWith(e.AccountName)
+                   && (suffix.isEmpty() || (suffix.startsWith(" (") && suffix.endsWith(')')));
+        });
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QList<AccountEntry> mineEntries, otherEntries;
+        QList<const char*> pool(std::begin(names), std::end(names));
+        std::shuffle(pool.begin(), pool.end(), random);
+        for (int i = pick(5); i > 0; --i)
+            mineEntries << E(pool[i], passwords[pick(3)]);
+        for (int i = pick(7); i > 0; --i)
+            otherEntries << E(names[pick(6)], passwords[pick(3)]);
+        const AccountDocument other = Doc(otherEntries);
+        AccountDocument merged = Doc(mineEntries);
+        const Plan plan = PlanMerge(merged, other);
+        QList<Keep> choices;
+        const int mode = round % 4; // every answer This, Other, Both, or each its own
+        for (qsizetype c = 0; c < plan.conflicts.size(); ++c)
+            choices << Keep(mode < 3 ? mode : pick(3));
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+
+        const int expected = ResultCount(merged, plan, choices);
+        const Outcome outcome = Apply(merged, plan, choices);
+        ASSERT_TRUE(outcome.merged);
+        const QList<AccountEntry> result = EntriesOf(merged);
+        ASSERT_EQ(result.size(), expected);
+        EXPECT_EQ(plan.added.size() + plan.equal + plan.conflicts.size(), otherEntries.size());
+        EXPECT_EQ(result.size(), mineEntries.size() + outcome.added);
+        EXPECT_EQ(outcome.added - outcome.renamed, plan.added.size());
+        EXPECT_EQ(outcome.replaced + outcome.renamed, choices.size() - choices.count(Keep::This));
+        QList<QByteArray> resultNames = merged.Accounts();
+        std::sort(resultNames.begin(), resultNames.end());
+        EXPECT_EQ(std::adjacent_find(resultNames.cbegin(), resultNames.cend()), resultNames.cend());
+
+        // Of this version, only an account every answer gives up is gone.
+        for (int i = 0; i < mineEntries.size(); ++i) {
+            bool givenUp = false, kept = false;
+            for (qsizetype c = 0; c < plan.conflicts.size(); ++c)
+                if (plan.conflicts[c].thisIndex == i)
+                    (choices[c] == Keep::Other ? givenUp : kept) = true;
+            if (kept || !givenUp) {
+                EXPECT_TRUE(result.contains(mineEntries[i])) << mineEntries[i].AccountName.toStdString();
+            }
+        }
+        // Of the other version, only an account whose name this version has
+        // (in some letter case) can be left out, and only by "Keep this".
+        for (const AccountEntry& e : otherEntries) {
+            const bool matched = std::any_of(mineEntries.cbegin(), mineEntries.cend(), [&](const AccountEntry& m) {
+                return sameCase(m.AccountName, e.AccountName);
+            });
+            if (!matched || mode == 1 || mode == 2) {
+                EXPECT_TRUE(holds(result, e)) << e.AccountName.toStdString() << '/' << e.Password.toStdString();
+            }
+        }
+        for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
+            if (choices[c] != Keep::This) {
+                EXPECT_TRUE(holds(result, plan.conflicts[c].other)) << c;
+            }
+        }
+    }
 }
 
 TEST(DocumentMerge, OutcomeCountsWhatChanged)

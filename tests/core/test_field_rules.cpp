@@ -1,3 +1,4 @@
+#include "CorePrinters.h"
 #include "FieldRules.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,14 @@ TEST(NewEntry, TheFirstFailingCheckInTheCallersOrderIsGiven)
     const AccountDocument overfull = DocumentOf(120); // as a file may hold
     const AccountDocument almost = DocumentOf(AccountDocument::MaxEntries - 1, {"Mail"});
     const QList<AccountEntry> pendingCar = {{"Car", "", "", "", ""}};
-    const std::initializer_list<NewEntryProblem> kmtoolOrder = {EmptyName, Duplicate, Full};
-    const std::initializer_list<NewEntryProblem> windowOrder = {Full, EmptyName, Duplicate};
+    constexpr NewEntryOrder kmtoolOrder = {EmptyName, Duplicate, Full};
+    constexpr NewEntryOrder windowOrder = {Full, EmptyName, Duplicate};
 
     const struct {
         const char* label;
         const AccountDocument& document;
         QByteArray name;
-        std::initializer_list<NewEntryProblem> order;
+        NewEntryOrder order;
         QList<AccountEntry> pending;
         NewEntryProblem expected;
     } rows[] = {
@@ -89,11 +90,11 @@ TEST(NewEntry, TheFirstFailingCheckInTheCallersOrderIsGiven)
         {"empty before full", full, "", {EmptyName, Full, Duplicate}, {}, EmptyName},
         {"duplicate before full", full, "Mail", kmtoolOrder, {}, Duplicate},
         {"full after a new name", full, "Bank", kmtoolOrder, {}, Full},
-        {"no full check asked", full, "Bank", {EmptyName, Duplicate}, {}, None},
+        {"no full check asked", full, "Bank", NewEntryOrder({EmptyName, Duplicate}, {Full}), {}, None},
         {"more than a document holds", overfull, "Bank", windowOrder, {}, Full},
         {"one place left", almost, "Bank", windowOrder, {}, None},
         {"pending entries fill it", almost, "Bank", windowOrder, pendingCar, Full},
-        {"no checks", two, "", {}, {}, None},
+        {"no checks", two, "", NewEntryOrder({}, {EmptyName, Duplicate, Full}), {}, None},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -120,7 +121,7 @@ TEST(NewEntry, ANameAsTheBoxShowsItIsCheckedByItsBytesAndOneNoFieldCanHoldIsTake
         const char* label;
         const AccountDocument& document;
         QString name;
-        std::initializer_list<NewEntryProblem> order;
+        NewEntryOrder order;
         NewEntryProblem expected;
     } rows[] = {
         {"new name", two, "Bank", {Full, EmptyName, Duplicate}, None},
@@ -130,12 +131,46 @@ TEST(NewEntry, ANameAsTheBoxShowsItIsCheckedByItsBytesAndOneNoFieldCanHoldIsTake
         {"line break", two, "a\nb", {EmptyName, Full, Duplicate}, Duplicate},
         {"full comes first", full, omega, {Full, EmptyName, Duplicate}, Full},
         {"taken comes first", full, omega, {EmptyName, Duplicate, Full}, Duplicate},
-        {"taken even unasked", two, omega, {EmptyName}, Duplicate},
+        {"taken even unasked", two, omega, NewEntryOrder({EmptyName}, {Duplicate, Full}), Duplicate},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(CheckNewEntryName(row.document, row.name, row.order), row.expected);
     }
+}
+
+// An order that leaves a rule unnamed, or names one twice, does not compile;
+// these are the orders the callers may and may not write.
+TEST(NewEntry, AnOrderNamesEveryRuleOnce)
+{
+    static_assert(NewEntryOrder::NamesEveryRuleOnce({Full, EmptyName, Duplicate}, {}));
+    static_assert(!NewEntryOrder::NamesEveryRuleOnce({Full, Duplicate}, {}));
+    const struct {
+        const char* label;
+        std::initializer_list<NewEntryProblem> checked, leftOut;
+        bool valid;
+    } rows[] = {
+        {"all checked", {Duplicate, Full, EmptyName}, {}, true},
+        {"some left out", {Duplicate}, {EmptyName, Full}, true},
+        {"all left out", {}, {Full, Duplicate, EmptyName}, true},
+        {"one unnamed", {EmptyName, Duplicate}, {}, false},
+        {"one twice", {EmptyName, Duplicate, Full, Duplicate}, {}, false},
+        {"checked and left out", {EmptyName, Duplicate, Full}, {Full}, false},
+        {"None is no rule", {EmptyName, Duplicate, Full, None}, {}, false},
+        {"nothing", {}, {}, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NewEntryOrder::NamesEveryRuleOnce(row.checked, row.leftOut), row.valid) << row.label;
+}
+
+// A failed comparison names the values it compared.
+TEST(TestPrinters, EnumsPrintByName)
+{
+    EXPECT_EQ(::testing::PrintToString(Duplicate), "NewEntryProblem::Duplicate");
+    EXPECT_EQ(::testing::PrintToString(FieldTextProblem::NoSingleByteForm), "FieldTextProblem::NoSingleByteForm");
+    EXPECT_EQ(::testing::PrintToString(DocumentCodec::Status::WrongPassword), "Status::WrongPassword");
+    EXPECT_EQ(::testing::PrintToString(DocumentMerge::Keep::Both), "Keep::Both");
+    EXPECT_EQ(::testing::PrintToString(static_cast<NewEntryProblem>(9)), "NewEntryProblem(9)");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DocumentCodec.h"
 #include "DocumentFixtures.h"
+#include "DocumentLock.h"
 #include "OwnNamespace.h"
 #include "SafeFile.h"
 #include "SmallTmpfs.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +176,48 @@ TEST_F(Paths, LeftoverWorkFilesOfTheSameDocumentAreRemoved)
     for (const QString& p : {longer, otherDoc, link, Path("keep.txt")})
         EXPECT_TRUE(QFileInfo(p).exists() || QFileInfo(p).isSymLink()) << p.toStdString();
     EXPECT_EQ(ReadBytes(Path("keep.txt")), "x");
+}
+
+// The writer's last look runs under the folder's lock, and a no from it
+// leaves the file and the folder as they were.
+TEST_F(Paths, TheCheckRunsUnderTheFolderLockAndItsNoWritesNothing)
+{
+    ASSERT_TRUE(WriteDocumentFile(Path("real.kmd"), MakeDocument(1), "abcd").ok());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("links"));
+    ASSERT_TRUE(QFile::link(Path("real.kmd"), Path("links/doc.kmd")));
+    const QByteArray before = ReadBytes(Path("real.kmd"));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        DocumentLock::State seen = DocumentLock::State::Held;
+        const SafeFile::Outcome outcome =
+            SafeFile::ReplaceChecked(Path("links/doc.kmd"), "new bytes", SafeFile::Replace::Document, [&] {
+                seen = DocumentLock(folder, std::chrono::milliseconds(0)).state();
+                return answer;
+            });
+        // Held by the writer, on the real file's folder, not the link's.
+        EXPECT_EQ(seen, DocumentLock::State::Busy);
+        EXPECT_EQ(outcome, answer ? SafeFile::Outcome::Replaced : SafeFile::Outcome::Changed);
+        EXPECT_EQ(ReadBytes(Path("real.kmd")), answer ? QByteArray("new bytes") : before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"real.kmd"});
+    }
+}
+
+TEST(DocumentLock, ASecondHolderWaitsItsTimeAndGetsItOnceLetGo)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    {
+        const DocumentLock first(folder);
+        ASSERT_EQ(first.state(), DocumentLock::State::Held);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(DocumentLock(folder, std::chrono::milliseconds(200)).state(), DocumentLock::State::Busy);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(DocumentLock(folder, std::chrono::milliseconds(0)).state(), DocumentLock::State::Held);
+    // A folder that cannot be opened is no lock to wait for.
+    EXPECT_EQ(DocumentLock(QFile::encodeName(dir.filePath("none")), std::chrono::milliseconds(0)).state(),
+              DocumentLock::State::Unlocked);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 one a line, what a user could reach there without a name a person would say:
 a control without a name, a name shared by several controls, an internal
 word for a name, or the focus on a control that cannot be seen. Exits 1 when
-it finds any, 2 when no such window appears within ten seconds.
+it finds any, 2 when no such window appears, or its controls do not settle,
+within ten seconds.
   a11y_walk.py TITLE [--grid SECRET...]
 With --grid, the window's table must report its rows and columns with their
 headers, its hidden passwords as "hidden", and none of the SECRETs."""
@@ -62,7 +63,27 @@ while window is None and time.monotonic() < deadline:
 if window is None:
     print(f"no window '{title}' among " + ", ".join(f"{w.getRoleName()} '{w.name}'" for a in R.Registry.getDesktop(0) if a for w in a if w))
     sys.exit(2)
-time.sleep(0.3)
+
+
+def snapshot():
+    try:
+        return [(n.getRole(), n.name, n.getState().contains(R.STATE_FOCUSED)) for n, _ in walk(window)]
+    except Exception:  # a node that went away while it was read
+        return None
+
+
+# A window just shown may still be filling in its parts and its focus: walk
+# it once two reads in a row find the same ones.
+settle_deadline = time.monotonic() + 10
+previous = None
+current = snapshot()
+while not (current and current == previous):
+    if time.monotonic() >= settle_deadline:
+        print(f"window '{window.name}' did not settle; between the last two reads: "
+              f"{sorted(set(previous or []) ^ set(current or []), key=str)}")
+        sys.exit(2)
+    time.sleep(0.1)
+    previous, current = current, snapshot()
 
 problems = []
 names = {}

@@ -36,6 +36,7 @@ scheduler_pid=
 bus_pid=
 a11y_pid=
 e_acute=$'\xc3\xa9'
+lig_ff=$'\xef\xac\x80' lig_fi=$'\xef\xac\x81' lig_fl=$'\xef\xac\x82' lig_ffi=$'\xef\xac\x83' lig_ffl=$'\xef\xac\x84'
 
 take_down() {
   set +e
@@ -106,7 +107,8 @@ scheduler_up || fail "cupsd did not start: $(cat "$cups/log/cupsd.out" "$cups/lo
   fail "lpadmin could not add $queue: $(cat "$cups/log/lpadmin")"
 "$lpadmin" -d "$queue" || fail "lpadmin could not make $queue the default"
 
-doc=$work/docs/print.kmd
+# "ffl" and "fi" in its name: the file line always meets the font's ligatures.
+doc=$work/docs/offline_profile.kmd
 "$fixture" write "$doc" "open sesame" 60 || fail "fixture not written"
 
 # The newest job of any queue, 0 when none.
@@ -155,7 +157,11 @@ check_job() {
   grep -qaF "Print $doc" "$control" || fail "job $id is not titled 'Print $doc'"
   document=$spool/d$(printf '%05d' "$id")-001
   [[ -f "$document" ]] || fail "the scheduler kept no document for job $id"
-  text=$(pdftotext -layout "$document" -) || fail "pdftotext cannot read job $id"
+  # The font joins "fi", "fl" and "ff" into one glyph, which pdftotext gives
+  # as a ligature character (U+FB00 to U+FB04): the work folder's random name
+  # holds such a pair now and then, and its file line would not match.
+  text=$(pdftotext -layout "$document" - | sed "s/$lig_ff/ff/g; s/$lig_fi/fi/g; s/$lig_fl/fl/g; s/$lig_ffi/ffi/g; s/$lig_ffl/ffl/g") ||
+    fail "pdftotext cannot read job $id"
   [[ "$(printf '%s' "$text" | tr -cd '\f' | wc -c)" == 2 ]] || fail "job $id's document has not two pages"
   if [[ "$2" == with ]]; then
     heading='Account +User Name +Password *$'

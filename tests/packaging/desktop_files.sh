@@ -78,10 +78,20 @@ grep -qx 'Name\[de\]=Keymarsh 2000 Hilfe' "$help_entry" || fail "German help nam
 grep -qx 'Exec=KeymarshHelp' "$help_entry" || fail "help Exec line: $(grep '^Exec' "$help_entry")"
 grep -qx 'NoDisplay=true' "$help_entry" || fail "the help entry shows in the menus"
 
-metainfo="$prefix/share/metainfo/org.orlenbrook.Keymarsh.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
+metainfo="$prefix/share/metainfo/org.orlenbrook.keymarsh.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
   || fail "appstreamcli: $(cat "$work/appstream.log")"
-grep -q '^[EW]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appstream.log")"
+grep -q '^[EWIP]:' "$work/appstream.log" && fail "appstreamcli: $(cat "$work/appstream.log")"
+# The record's id is lower case; it names the desktop entry, whose name is the
+# Wayland app id, as what a software centre launches.
+grep -qx '  <id>org.orlenbrook.keymarsh</id>' "$metainfo" || fail "id: $(grep '<id>' "$metainfo")"
+grep -qx '  <launchable type="desktop-id">org.orlenbrook.Keymarsh.desktop</launchable>' "$metainfo" \
+  || fail "launchable: $(grep '<launchable' "$metainfo")"
+for type in bugtracker help vcs-browser; do
+  grep -q "<url type=\"$type\">https://" "$metainfo" || fail "no $type link"
+done
+grep -q '<release version="[^"]*" date="[^"]*">' "$metainfo" && grep -q '<p>The first release for Linux.</p>' "$metainfo" \
+  || fail "the release has no notes"
 # What a software centre shows beside the description.
 grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "no project licence"
 grep -q '<url type="homepage">https://' "$metainfo" || fail "no home page"
@@ -131,6 +141,7 @@ done
 
 default=$(xdg-mime query default application/x-keymarsh-document)
 [[ "$default" == org.orlenbrook.Keymarsh.desktop ]] || fail "xdg-mime query default: '$default'"
-handlers=$(gio mime application/x-keymarsh-document)
+# gio words its answer in the caller's language.
+handlers=$(LC_ALL=C.UTF-8 LANGUAGE= gio mime application/x-keymarsh-document)
 grep -q '^Default application .*: org.orlenbrook.Keymarsh.desktop$' <<<"$handlers" || fail "gio mime: $handlers"
 echo "desktop files: ok"

@@ -4,6 +4,7 @@
 // tests use them as well as the windows'.
 
 #include "AccountDocument.h"
+#include "CorePrinters.h"
 #include "DocumentCodec.h"
 
 #include <QByteArray>

@@ -67,6 +67,18 @@ std::ostream& operator<<(std::ostream& os, const ScriptedPrompts::Shown& s)
     return os << '}';
 }
 
+void PrintTo(PromptButton b, std::ostream* os) { *os << "PromptButton::" << ButtonName(b); }
+
+void PrintTo(MessageKind k, std::ostream* os)
+{
+    TestPrinters::PrintEnum(os, "MessageKind", k, {"Warning", "Confirm", "Error", "Information"});
+}
+
+void PrintTo(SaveOutcome o, std::ostream* os)
+{
+    TestPrinters::PrintEnum(os, "SaveOutcome", o, {"Saved", "Aborted", "Failed"});
+}
+
 ScriptedPrompts::Shown ScriptedPrompts::Message(MessageKind kind, const QString& text,
                                                 const QList<PromptButton>& buttons)
 {
@@ -83,9 +95,14 @@ ScriptedPrompts::Shown ScriptedPrompts::GeneralError(const QString& text)
     return {Family::GeneralError, QString::fromLatin1(ProgramTitle), GeneralErrorText(text), {}};
 }
 
+ScriptedPrompts::~ScriptedPrompts() { ExpectAllUsed(); }
+
 void ScriptedPrompts::OnDialog(const QString& objectName, DialogScript script)
 {
-    scripts_[objectName] = std::move(script);
+    Standing& standing = scripts_[objectName];
+    if (standing.script && !standing.used)
+        replacedUnused_.push_back(objectName);
+    standing = {std::move(script), false};
 }
 
 void ScriptedPrompts::OnceDialog(const QString& objectName, DialogScript script)
@@ -162,8 +179,10 @@ bool ScriptedPrompts::print(QPrinter& printer, QWidget*)
     }
     const bool answer = printAnswers.front();
     printAnswers.pop_front();
-    if (answer && onPrint)
+    if (answer && onPrint) {
         onPrint(printer);
+        printed_ = true;
+    }
     return answer;
 }
 
@@ -176,7 +195,8 @@ int ScriptedPrompts::exec(QDialog& dialog)
         script = std::move(once->second.front());
         once->second.pop_front();
     } else if (auto it = scripts_.find(dialog.objectName()); it != scripts_.end()) {
-        script = it->second;
+        script = it->second.script;
+        it->second.used = true;
     }
     if (!script) {
         ADD_FAILURE() << "unscripted dialog " << dialog.objectName().toStdString();
@@ -196,6 +216,54 @@ std::vector<ScriptedPrompts::Shown> ScriptedPrompts::take()
     std::vector<Shown> out;
     out.swap(shown);
     return out;
+}
+
+std::vector<std::string> ScriptedPrompts::Leftover() const
+{
+    std::vector<std::string> out;
+    auto text = [](const std::optional<QString>& answer) {
+        return answer ? "\"" + Visible(*answer).toStdString() + "\"" : std::string("cancel");
+    };
+    for (PromptButton b : answers)
+        out.push_back(std::string("answer ") + ButtonName(b));
+    for (const auto& a : inputAnswers)
+        out.push_back("input answer " + text(a));
+    for (const auto& a : fileAnswers)
+        out.push_back("file answer " + text(a));
+    for (bool a : printAnswers)
+        out.push_back(std::string("print answer ") + (a ? "print" : "cancel"));
+    if (onPrint && !printed_)
+        out.push_back("print settings (onPrint)");
+    for (const auto& [name, queue] : onceScripts_)
+        for (std::size_t i = 0; i < queue.size(); ++i)
+            out.push_back("once dialog script " + name.toStdString());
+    for (const auto& [name, standing] : scripts_)
+        if (standing.script && !standing.used)
+            out.push_back("dialog script " + name.toStdString());
+    for (const QString& name : replacedUnused_)
+        out.push_back("dialog script " + name.toStdString() + " (replaced before use)");
+    return out;
+}
+
+void ScriptedPrompts::ExpectAllUsed()
+{
+    const std::vector<std::string> left = Leftover();
+    // A test stopped by a fatal failure leaves its later answers unused.
+    if (!left.empty() && !::testing::Test::HasFatalFailure()) {
+        std::string list;
+        for (const std::string& line : left)
+            list += "\n  " + line;
+        ADD_FAILURE() << "scripted but never used:" << list;
+    }
+    answers.clear();
+    inputAnswers.clear();
+    fileAnswers.clear();
+    printAnswers.clear();
+    onPrint = nullptr;
+    onceScripts_.clear();
+    for (auto& [name, standing] : scripts_)
+        standing.used = true;
+    replacedUnused_.clear();
 }
 
 QLineEdit* FindEdit(QWidget& parent, const QString& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorePrinters.h"
+#include "common/MaybeSave.h"
 #include "common/Prompts.h"
 
 #include <QString>
@@ -9,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -18,9 +21,16 @@ class QPrinter;
 
 // A Prompts that records every box and answers from queues, so a test never
 // waits on a real modal loop. A box nobody scripted an answer for fails the
-// test and is answered as Escape would.
+// test and is answered as Escape would; an answer or dialog script nobody
+// asked for fails it too, when the prompts go (or at ExpectAllUsed), so a
+// test cannot pass over a dialog that was skipped.
 class ScriptedPrompts : public Prompts {
 public:
+    ScriptedPrompts() = default;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override;
+
     enum class Family { Message, Plain, GeneralError, Input, OpenFile, SaveFile, Print, Exec };
 
     struct Shown {
@@ -68,12 +78,29 @@ public:
     // Everything recorded since the last call; clears the record.
     std::vector<Shown> take();
 
+    // What was scripted and never used, one line each ("answer Yes",
+    // "dialog script TCheckForm", ...).
+    std::vector<std::string> Leftover() const;
+    // Fails the test with the leftover listed, then forgets it so it is
+    // reported once. The destructor calls it too.
+    void ExpectAllUsed();
+
 private:
-    std::map<QString, DialogScript> scripts_;
+    struct Standing {
+        DialogScript script;
+        bool used = false;
+    };
+    std::map<QString, Standing> scripts_;
     std::map<QString, std::deque<DialogScript>> onceScripts_;
+    bool printed_ = false;
+    std::vector<QString> replacedUnused_; // standing scripts replaced before any dialog used them
 };
 
 std::ostream& operator<<(std::ostream& os, const ScriptedPrompts::Shown& s);
+// By name in a failed comparison, not as the bytes of the value.
+void PrintTo(PromptButton b, std::ostream* os);
+void PrintTo(MessageKind k, std::ostream* os);
+void PrintTo(SaveOutcome o, std::ostream* os);
 
 // Helpers for dialog scripts: find a child by its design name.
 QLineEdit* FindEdit(QWidget& parent, const QString& name);

@@ -5,6 +5,10 @@
 # place, the old ones kept, the program runnable, and nothing left over.
 # KMUPGRADE_KILLS=<name,...> runs only those cases.
 set -euo pipefail
+# The English windows are found by their titles and measured; the German ones
+# are the German test's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 if [[ "${1:-}" != --inside ]]; then
   program=$(realpath "$1")

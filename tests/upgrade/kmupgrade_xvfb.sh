@@ -2,6 +2,10 @@
 # Drives the real kmupgrade under Xvfb: type the install folder, Alt+U, accept the
 # confirmation, then check the folder. KMUPGRADE_SHOTS=<dir> keeps screenshots.
 set -euo pipefail
+# The English windows are found by their titles and measured; the German ones
+# are the German test's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 if [[ "${1:-}" != --inside ]]; then
   program=$(realpath "$1")

@@ -11,7 +11,7 @@ class KeeperWindow;
 class AboutCommands {
 public:
     // The product's home page, opened by "&Home Page".
-    static constexpr const char* HomePageAddress = "https://www.orlenbrook.example/keymarsh2000/";
+    static constexpr const char* HomePageAddress = "https://www.orlenbrook.org/keymarsh2000/";
 
     AboutCommands(Prompts& prompts, BrowserLauncher& browser, KeeperWindow& window);
 

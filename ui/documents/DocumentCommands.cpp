@@ -133,11 +133,18 @@ void DocumentCommands::RememberFile(const QString& path)
         document_.MarkFileWritten(files_.Snapshot(known.path));
 }
 
-bool DocumentCommands::MayReplace(const QString& target)
+bool DocumentCommands::MayReplace(const QString& target, std::optional<FileSnapshot>& agreed)
 {
+    agreed.reset();
     const FileSnapshot& known = document_.KnownFile();
-    if (known.path.isEmpty() || !SameFile(target, known.path) || !files_.ChangedSince(known))
+    if (known.path.isEmpty() || !SameFile(target, known.path))
         return true;
+    if (!files_.ChangedSince(known)) {
+        agreed = known;
+        return true;
+    }
+    // The file as the question shows it: a change after it is asked about again.
+    const FileSnapshot seen = files_.Snapshot(target);
     if (QFileInfo::exists(target)) {
         const QString question =
             QCoreApplication::translate(
@@ -147,16 +154,24 @@ bool DocumentCommands::MayReplace(const QString& target)
                 .arg(target);
         switch (prompts_.message(MessageKind::Confirm, question,
                                  {PromptButton::Merge, PromptButton::Replace, PromptButton::Cancel})) {
-        case PromptButton::Merge: return window_.MergeOutsideVersion(target);
-        case PromptButton::Replace: return true;
+        case PromptButton::Merge:
+            // The merge reads the file again; it must not have changed since seen.
+            if (!window_.MergeOutsideVersion(target))
+                return false;
+            agreed = seen;
+            return true;
+        case PromptButton::Replace: agreed = seen; return true;
         default: return false;
         }
     }
     const QString question = QCoreApplication::translate(
         "DocumentCommands",
         "The file %1 was removed by another program since it was opened. Save this copy there again?");
-    return prompts_.message(MessageKind::Confirm, question.arg(target), {PromptButton::Yes, PromptButton::No})
-           == PromptButton::Yes;
+    if (prompts_.message(MessageKind::Confirm, question.arg(target), {PromptButton::Yes, PromptButton::No})
+        != PromptButton::Yes)
+        return false;
+    agreed = seen;
+    return true;
 }
 
 bool DocumentCommands::AskForBackup() const
@@ -202,13 +217,23 @@ SaveOutcome DocumentCommands::SaveWithPassword(const QByteArray& password, bool 
         target = *chosen;
     }
 
-    if (!MayReplace(target)) {
-        document_.MarkModified();
-        window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
-        return SaveOutcome::Aborted;
-    }
     QByteArray bytes;
-    const DocumentCodec::Result written = files_.WriteDocument(target, document_, password, &bytes);
+    DocumentCodec::Result written;
+    for (;;) {
+        std::optional<FileSnapshot> agreed;
+        if (!MayReplace(target, agreed)) {
+            document_.MarkModified();
+            window_.ShowStatus(QCoreApplication::translate("DocumentCommands", "Save aborted"));
+            return SaveOutcome::Aborted;
+        }
+        DocumentCodec::StillAsRead stillAsAgreed;
+        if (agreed)
+            stillAsAgreed = [this, file = *agreed] { return !files_.ChangedSince(file); };
+        written = files_.WriteDocument(target, document_, password, &bytes, stillAsAgreed);
+        // Changed while the questions or the merge were open: asked again, as the first time.
+        if (written.status != DocumentCodec::Status::Changed)
+            break;
+    }
     if (!written.ok()) {
         prompts_.generalError(written.message);
         return SaveOutcome::Failed;

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The File menu's document commands: the Password Check, Open, Reopen, Save,
@@ -73,8 +75,10 @@ private:
     void ShowWarnings(const QStringList& warnings);
     // False when target is the open document's file, another program changed
     // or removed it since this program read or wrote it, and the user does not
-    // want it replaced.
-    bool MayReplace(const QString& target);
+    // want it replaced. Otherwise agreed receives the file as it stood when
+    // that was settled (nothing for another file than the open one's), for a
+    // last look under the writer lock.
+    bool MayReplace(const QString& target, std::optional<FileSnapshot>& agreed);
     bool AskForBackup() const;
 
     AccountDocument& document_;

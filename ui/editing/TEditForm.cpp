@@ -396,10 +396,17 @@ void TEditForm::Button5Click()
             continue;
         }
         // The account's own name counts as taken: a rename must change it.
+        // A rename adds no entry, so the document being full does not matter.
         using enum NewEntryProblem;
-        const NewEntryProblem problem = CheckNewEntry(document_, *newName, {EmptyName, Duplicate});
-        if (problem != None) {
-            prompts_.plain(tr("Warning"), tr(problem == EmptyName ? kNoName : kDuplicate));
+        const char* refusal = nullptr;
+        switch (CheckNewEntry(document_, *newName, NewEntryOrder({EmptyName, Duplicate}, {Full}))) {
+        case EmptyName: refusal = kNoName; break;
+        case Duplicate: refusal = kDuplicate; break;
+        case Full:
+        case None: break;
+        }
+        if (refusal) {
+            prompts_.plain(tr("Warning"), tr(refusal));
             continue;
         }
         document_.SetField(current_, AccountField::AccountName, *newName);

@@ -157,6 +157,11 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
     QByteArray used = document_.DocumentPassword;
     FileSnapshot read;
     DocumentCodec::ReadResult r = files_.ReadDocument(path, used, &read);
+    // No password opens what is no document: said as it is, nothing asked.
+    if (!r.notADocument.isEmpty()) {
+        r.status = DocumentCodec::Status::Malformed;
+        r.message = r.notADocument;
+    }
     if (r.status == DocumentCodec::Status::WrongPassword) {
         const std::optional<QString> typed = prompts_.input(askCaption, askPrompt, QString(), true);
         if (!typed)
@@ -206,7 +211,7 @@ bool SyncCommands::MergeVersion(const QString& path)
                     .arg(name)
                     .arg(DocumentMerge::ResultCount(document_, plan, choices))
                     .arg(AccountDocument::MaxEntries)
-                    .arg(over),
+                    .arg(DocumentMerge::ResultCount(document_, plan, choices) - AccountDocument::MaxEntries),
                 {PromptButton::OK});
         return over > 0;
     };

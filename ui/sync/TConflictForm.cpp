@@ -63,11 +63,18 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     setWindowTitle(QCoreApplication::translate("TConflictForm", "Merge Conflict (%1 of %2)").arg(position).arg(count));
 
     auto* top = new QVBoxLayout(this);
-    auto* intro = new QLabel(
-        QCoreApplication::translate("TConflictForm",
-                                    "The account \"%1\" is in both versions, with other fields. Which one do you keep?")
-            .arg(ToScreenText(mine.AccountName)),
-        this);
+    // Names that differ in letter case only are two accounts to the editors
+    // but one to the lookups: said so, as the user may not see it at once.
+    const QString question =
+        mine.AccountName == other.AccountName
+            ? QCoreApplication::translate(
+                  "TConflictForm", "The account \"%1\" is in both versions, with other fields. Which one do you keep?")
+                  .arg(ToScreenText(mine.AccountName))
+            : QCoreApplication::translate("TConflictForm",
+                                          "The account \"%1\" is \"%2\" in the other version: the names differ "
+                                          "only in letter case. Which one do you keep?")
+                  .arg(ToScreenText(mine.AccountName), ToScreenText(other.AccountName));
+    auto* intro = new QLabel(question, this);
     intro->setObjectName(QStringLiteral("Intro"));
     intro->setWordWrap(true);
     top->addWidget(intro);

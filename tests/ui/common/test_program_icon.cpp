@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 // The picture comes from the program's PNG files: a missing one would be an
 // empty icon, and every window and the tray would show nothing.
 TEST(ProgramIcon, DrawsThePictureAtEverySize)
@@ -28,16 +32,36 @@ TEST(ProgramIcon, DrawsThePictureAtEverySize)
     }
 }
 
-// Drawn without Qt's SVG renderer, which every start would pay for.
-TEST(ProgramIcon, DrawsWithoutTheSvgRenderer)
+// Drawn without Qt's SVG renderer, which every start would pay for. Another
+// case of this binary may have loaded it already, so the pictures are drawn in
+// a fresh run of the binary that runs this case alone; its exit code tells
+// what it found loaded.
+static int SvgLoadedAfterDrawing()
 {
     (void)ProgramIcon().pixmap(48, 48);
     (void)AboutPicture(2.0);
     QFile maps(QStringLiteral("/proc/self/maps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 4;
     const QByteArray loaded = maps.readAll();
-    EXPECT_FALSE(loaded.contains("libQt6Svg")) << "the SVG renderer was loaded";
-    EXPECT_FALSE(loaded.contains("libqsvgicon")) << "the SVG icon engine was loaded";
+    int found = 0;
+    if (loaded.contains("libQt6Svg")) {
+        std::fprintf(stderr, "the SVG renderer was loaded\n");
+        found |= 1;
+    }
+    if (loaded.contains("libqsvgicon")) {
+        std::fprintf(stderr, "the SVG icon engine was loaded\n");
+        found |= 2;
+    }
+    return found;
+}
+
+TEST(ProgramIcon, DrawsWithoutTheSvgRenderer)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SvgLoadedAfterDrawing()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The About box's picture is drawn at its size, not scaled from another.

@@ -754,14 +754,17 @@ TEST(ChangePasswordWithBackup, WhatTheSeamRefusesDecidesWhichFileHasWhichPasswor
         files.refusePutBack = c.refusePutBack;
         LoneChange lone(document, settings, prompts, files, dir.path());
         ChangePasswordCommand& command = lone.command;
-        prompts.answers = {PromptButton::Yes, PromptButton::OK};
         prompts.fileAnswers = {backup};
+        std::vector<Shown> expected{Question(target), OpenFile("Choose a backup file", dir.path())};
+        prompts.answers = {PromptButton::Yes};
+        for (const Shown& box : c.boxes(target, backup)) {
+            expected.push_back(box);
+            if (box.family == ScriptedPrompts::Family::Message)
+                prompts.answers.push_back(PromptButton::OK);
+        }
 
         EXPECT_EQ(command.ChangeFile(target, true, "secret", "n3w-pass", "n3w-pass"), c.closes);
 
-        std::vector<Shown> expected{Question(target), OpenFile("Choose a backup file", dir.path())};
-        for (const Shown& box : c.boxes(target, backup))
-            expected.push_back(box);
         EXPECT_EQ(prompts.take(), expected);
         QStringList calls;
         for (const QString& call : c.calls)

@@ -20,7 +20,8 @@ struct RecordingFileOps : DocumentFileOps {
     QStringList unsynced; // of "write", "copy": done, but the disk did not confirm it
 
     DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
-                                        const QByteArray& password, QByteArray* written) override
+                                        const QByteArray& password, QByteArray* written,
+                                        const DocumentCodec::StillAsRead& stillAsRead) override
     {
         calls << "write " + path;
         if (refuse.contains("write")) {
@@ -29,7 +30,7 @@ struct RecordingFileOps : DocumentFileOps {
             r.message = "Cannot create file " + path;
             return r;
         }
-        DocumentCodec::Result r = DocumentFileOps::WriteDocument(path, document, password, written);
+        DocumentCodec::Result r = DocumentFileOps::WriteDocument(path, document, password, written, stillAsRead);
         if (unsynced.contains("write"))
             r.warning = "unconfirmed " + path;
         return r;

@@ -3,6 +3,7 @@
 #include "MainFormView.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "WaitUntil.h"
 #include "documents/DocumentCommands.h"
 #include "documents/TCheckForm.h"
 #include "documents/TSetForm.h"
@@ -76,13 +77,6 @@ void MakeNewDocument(TMainForm& f, int n)
     f.Documents().Document().Modified = true;
 }
 
-QList<AccountEntry> ReadBack(const QString& path, const QByteArray& password)
-{
-    const DocumentCodec::ReadResult r = DocumentCodec::ReadDocumentFile(path, password);
-    EXPECT_TRUE(r.ok()) << r.message.toStdString();
-    return EntriesOf(r.document);
-}
-
 class MainWindowDocuments : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,8 +148,8 @@ TEST_F(MainWindowDocuments, CancelledCheckChangesNothing)
     // A following save writes to the document's own file.
     rig.prompts.take();
     Trigger(*rig.form, "Save1");
-    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
-    EXPECT_EQ(ReadBack(other, "other1"), EntriesOf(MakeDocument(1)));
+    EXPECT_EQ(ReadEntries(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadEntries(other, "other1"), EntriesOf(MakeDocument(1)));
 }
 
 TEST_F(MainWindowDocuments, CheckDialogLook)
@@ -233,7 +227,7 @@ TEST_F(MainWindowDocuments, SaveOfAnOpenedDocumentIsSilentWithBackup)
     OpenFixture();
     Trigger(*rig.form, "Save1");
     EXPECT_TRUE(rig.prompts.take().empty());
-    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadEntries(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(ReadBytes(Backup(file)), ReadBytes(file));
     const auto unixBits = QFileDevice::Permissions(0x7077);
     EXPECT_EQ(QFileInfo(Backup(file)).permissions() & unixBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -309,7 +303,7 @@ TEST_F(MainWindowDocuments, NewDocumentSavesThroughSetPassword)
     EXPECT_TRUE(rig.prompts.fileDialogs.back().confirmOverwrite);
     // The password locks the file but is not the document's.
     EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(2)), target, "", false, false}));
-    EXPECT_EQ(ReadBack(target, "lock1"), EntriesOf(MakeDocument(2)));
+    EXPECT_EQ(ReadEntries(target, "lock1"), EntriesOf(MakeDocument(2)));
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_new.kmd")), ReadBytes(target));
     EXPECT_EQ(Ui(f).StatusBar1->currentMessage(), target);
 
@@ -426,7 +420,7 @@ TEST_F(MainWindowDocuments, MissingBackupFolderFailsTheSaveAfterTheFile)
     Trigger(*rig.form, "Save1");
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError(
                                       "Cannot create file " + rig.Path("gone") + "/backup_of_mine.kmd")});
-    EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadEntries(file, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(rig.store->ReadLastSavedFile(), file);
     EXPECT_TRUE(rig.form->Documents().Document().Modified);
 }
@@ -503,7 +497,7 @@ TEST(PlantedBackupName, NothingBehindItIsWritten)
             EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
             EXPECT_TRUE(rig.form->Documents().Document().Modified);
         }
-        EXPECT_EQ(ReadBack(file, "secret"), EntriesOf(MakeDocument(3)));
+        EXPECT_EQ(ReadEntries(file, "secret"), EntriesOf(MakeDocument(3)));
     }
 }
 
@@ -559,7 +553,7 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         }
         if (c.replaced) {
             EXPECT_EQ(outcome, SaveOutcome::Saved);
-            EXPECT_EQ(ReadBack(file, "secret").at(0).Password, QByteArray("mine"));
+            EXPECT_EQ(ReadEntries(file, "secret").at(0).Password, QByteArray("mine"));
             EXPECT_FALSE(rig.form->Documents().Document().Modified);
         } else {
             EXPECT_EQ(outcome, SaveOutcome::Aborted);
@@ -569,6 +563,101 @@ TEST_F(MainWindowDocuments, AFileChangedByAnotherProgramIsNotSilentlyReplaced)
         }
         rig.prompts.answers.clear();
     }
+}
+
+// A change another program makes while the merge's conflict form is open is
+// asked about again before the save, never written over.
+TEST_F(MainWindowDocuments, AChangeMadeWhileTheConflictFormIsOpenIsAskedAboutAgain)
+{
+    const auto E = [](const char* name, const char* password) {
+        return AccountEntry{name, "user", password, "https://example.org", "notes"};
+    };
+    const QString changed = "The file " + file
+                            + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                              "or replace it with this copy?";
+    WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old")}), "secret");
+    OpenFixture();
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    AccountDocument& document = rig.form->Documents().Document();
+    document.SetField(0, AccountField::Password, "mine");
+    document.Modified = true;
+    WriteDocument(file, DocumentOf({E("bank", "theirs"), E("mail", "old")}), "secret");
+
+    QByteArray kmtoolErr;
+    int kmtoolCode = -1;
+    rig.prompts.answers = {PromptButton::Merge, PromptButton::Merge};
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        QProcess kmtool;
+        kmtool.start(QStringLiteral(KMTOOL_PATH), {"add", file, "ThirdC"});
+        ASSERT_TRUE(kmtool.waitForStarted(10000));
+        kmtool.write("secret\nthird-pw\n");
+        kmtool.closeWriteChannel();
+        ASSERT_TRUE(kmtool.waitForFinished(30000));
+        kmtoolCode = kmtool.exitCode();
+        kmtoolErr = kmtool.readAllStandardError();
+        Click(d, "KeepBoth");
+    });
+    // The merge of the new version may ask about bank again.
+    rig.prompts.OnDialog("TConflictForm", [](QDialog& d) { Click(d, "KeepThis"); });
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_EQ(kmtoolCode, 0) << kmtoolErr.constData();
+
+    int asked = 0;
+    for (const Shown& s : rig.prompts.take())
+        asked += s == ScriptedPrompts::Message(MessageKind::Confirm, changed, kMergeReplaceCancel);
+    EXPECT_EQ(asked, 2);
+    const QList<AccountEntry> saved = ReadEntries(file, "secret");
+    const auto named = [&](const QByteArray& name) {
+        for (const AccountEntry& e : saved)
+            if (e.AccountName == name)
+                return e;
+        return AccountEntry{};
+    };
+    EXPECT_EQ(named("ThirdC").Password, QByteArray("third-pw"));
+    EXPECT_EQ(named("bank").Password, QByteArray("mine"));
+    EXPECT_EQ(named("mail").Password, QByteArray("old"));
+    EXPECT_FALSE(document.Modified);
+}
+
+// kmtool held by strace at its rename, after its check: the save waits for
+// its lock, then finds the file changed and asks, instead of writing first
+// and being overwritten by kmtool's rename.
+TEST_F(MainWindowDocuments, ASaveWhileKmtoolWritesWaitsAndAsks)
+{
+    OpenFixture();
+    rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+    AccountDocument& document = rig.form->Documents().Document();
+    document.SetField(0, AccountField::Password, "mine");
+    document.Modified = true;
+
+    QProcess kmtool;
+    kmtool.start("strace", {"-f", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                            "inject=rename:delay_enter=2000000", QStringLiteral(KMTOOL_PATH), "add", file, "ThirdC"});
+    ASSERT_TRUE(kmtool.waitForStarted(10000));
+    kmtool.write("secret\nthird-pw\n");
+    ASSERT_TRUE(kmtool.waitForBytesWritten(10000));
+    kmtool.closeWriteChannel();
+    const auto workFiles = [&] {
+        return QDir(rig.dir.path()).entryList({".mine.kmd.kmsave-*"}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return !workFiles().isEmpty(); }, 10000));
+
+    rig.prompts.answers = {PromptButton::Cancel};
+    EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Aborted);
+    ASSERT_TRUE(kmtool.waitForFinished(30000));
+    EXPECT_EQ(kmtool.exitCode(), 0) << kmtool.readAllStandardError().constData();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Confirm,
+                  "The file " + file
+                      + " was changed by another program since it was opened. Merge its accounts into this copy, "
+                        "or replace it with this copy?",
+                  kMergeReplaceCancel)});
+    QList<AccountEntry> expected = EntriesOf(MakeDocument(3));
+    expected.append({"ThirdC", "", "third-pw", "", ""});
+    EXPECT_EQ(ReadEntries(file, "secret"), expected);
+    EXPECT_TRUE(document.Modified);
+    EXPECT_EQ(workFiles(), QStringList{});
 }
 
 TEST_F(MainWindowDocuments, AfterItsOwnSaveTheNextSaveAsksNothing)
@@ -619,7 +708,7 @@ TEST_F(MainWindowDocuments, SaveAsAnotherPathAndDeleteTheOld)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(rig.Path("backup_of_mine.kmd")));
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_mine.kmd")), QByteArray("kept"));
-    EXPECT_EQ(ReadBack(target, "secret"), EntriesOf(MakeDocument(3)));
+    EXPECT_EQ(ReadEntries(target, "secret"), EntriesOf(MakeDocument(3)));
     EXPECT_EQ(ReadBytes(rig.Path("backups/backup_of_renamed.kmd")), ReadBytes(target));
     EXPECT_EQ(StateOf(*rig.form), (DocState{EntriesOf(MakeDocument(3)), target, "secret", false, true}));
 }
@@ -724,7 +813,7 @@ TEST(SaveAsDeletingTheOld, KeepsEveryFileItWrote)
             for (const QString& name : QDir(rig.Path(folder)).entryList(QDir::Files | QDir::Hidden))
                 after << QString::fromLatin1(folder) + '/' + name;
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(ReadBack(chosen, "secret"), edited);
+        EXPECT_EQ(ReadEntries(chosen, "secret"), edited);
         const QString newBackup = rig.Path("backups/backup_of_") + QFileInfo(chosen).fileName();
         if (c.after.contains(QDir(rig.dir.path()).relativeFilePath(newBackup))) {
             EXPECT_EQ(ReadBytes(newBackup), ReadBytes(chosen));
@@ -840,7 +929,7 @@ TEST_F(MainWindowDocuments, CloseModifiedSavesThenCloses)
     rig.prompts.answers = {PromptButton::Yes, PromptButton::Yes};
     Trigger(*rig.form, "Close1");
     EXPECT_EQ(rig.form->Documents().Document().EntryCount(), 0);
-    EXPECT_EQ(ReadBack(file, "secret").at(0).UserName, QByteArray("changed"));
+    EXPECT_EQ(ReadEntries(file, "secret").at(0).UserName, QByteArray("changed"));
 }
 
 // Where the user said Yes to saving but no save happened, the command stops
@@ -935,7 +1024,7 @@ TEST_F(MainWindowDocuments, OpenAsksBeforeReplacingAModifiedDocument)
     rig.prompts.fileAnswers = {file};
     rig.prompts.OnceDialog("TCheckForm", EnterPassword("secret"));
     Trigger(*rig.form, "Open1");
-    EXPECT_EQ(ReadBack(other, "other1").at(0).Password, QByteArray("newpass"));
+    EXPECT_EQ(ReadEntries(other, "other1").at(0).Password, QByteArray("newpass"));
     EXPECT_EQ(rig.form->Documents().Document().FileName, file);
 }
 
@@ -1009,7 +1098,7 @@ TEST_F(MainWindowDocuments, ClosingTheProgramSavesOnYes)
     rig.form->Documents().Document().Modified = true;
     rig.prompts.answers = {PromptButton::Yes};
     EXPECT_TRUE(rig.form->FormClose());
-    EXPECT_EQ(ReadBack(file, "secret").at(1).Url, QByteArray("https://changed.example"));
+    EXPECT_EQ(ReadEntries(file, "secret").at(1).Url, QByteArray("https://changed.example"));
 }
 
 // A full disk: the save fails with its message, and the file on disk is the
@@ -1094,7 +1183,7 @@ TEST_P(FullDiskSave, AFullBackupFolderKeepsThePreviousBackup)
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::GeneralError("Cannot create file " + backup)});
     EXPECT_EQ(ReadBytes(backup), previous);
     EXPECT_EQ(disk.Names(), QStringList{"backup_of_doc.kmd"});
-    EXPECT_EQ(ReadBack(doc, "secret").at(0).Password, QByteArray("changed")); // the document itself was saved
+    EXPECT_EQ(ReadEntries(doc, "secret").at(0).Password, QByteArray("changed")); // the document itself was saved
     EXPECT_TRUE(rig.form->Documents().Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), QStringLiteral("Modified"));
 }

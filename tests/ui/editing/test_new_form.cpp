@@ -337,9 +337,10 @@ TEST_F(NewCommandTest, TheQuestionAndItsAnswers)
             return c.saved;
         };
         prompts.answers = {c.answer};
-        if (c.wizardRuns)
+        if (c.wizardRuns) {
             prompts.answers.push_back(Yes); // "Cancel new document ?"
-        prompts.OnDialog("TNewForm", [](QDialog& d) { Click(d, "Button3"); });
+            prompts.OnDialog("TNewForm", [](QDialog& d) { Click(d, "Button3"); });
+        }
         Run();
         Shows expected{question};
         if (c.wizardRuns)

@@ -1,13 +1,16 @@
+#include "DocumentFixtures.h"
 #include "ProgramPlaces.h"
 #include "launchers/DesktopBrowserLauncher.h"
 #include "launchers/ProcessHelpLauncher.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +23,6 @@ void WriteScript(const QString& path, const QByteArray& body)
     f.write("#!/bin/sh\n" + body);
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // A started program writes its log when it runs; wait for it a while.
@@ -91,15 +87,40 @@ TEST(HelpLauncher, StartsTheHelpProgramBesideTheProgram)
     EXPECT_EQ(WaitForLog(log), (folder + "\n1\n[]\nEND\n").toLocal8Bit());
 }
 
+// Windows of the program on screen now.
+QList<QWidget*> VisibleWindows()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+// Without a help program, or with a file that is no program, help does
+// nothing: no box, and nothing started. A script that logs every start lies
+// there without the right to run; once it has it, its one start must be the
+// only line in the log.
 TEST(HelpLauncher, MissingHelpProgramIsSilent)
 {
     QTemporaryDir dir;
+    const QString log = dir.filePath("help.log");
+    ScopedEnv env("KM_HELP_LOG", log.toLocal8Bit());
+    const QString program = ProcessHelpLauncher::ProgramPath(dir.path());
+    const QList<QWidget*> before = VisibleWindows();
     ProcessHelpLauncher launcher(dir.path());
-    launcher.OpenHelp("Preferences"); // nothing to see, nothing thrown
-    // A file that is no program is not started either.
-    WriteBytes(ProcessHelpLauncher::ProgramPath(dir.path()), "not a program");
-    launcher.OpenHelp("Preferences");
-    SUCCEED();
+
+    launcher.OpenHelp("Preferences"); // no file at all
+    WriteBytes(program, "#!/bin/sh\n{ echo \"[$1]\"; echo END; } >> \"$KM_HELP_LOG\"\n");
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    launcher.OpenHelp("Preferences"); // a file without the right to run
+    QCoreApplication::processEvents();
+    EXPECT_EQ(VisibleWindows(), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    launcher.OpenHelp("Index");
+    EXPECT_EQ(WaitForLog(log), QByteArray("[@Index]\nEND\n"));
 }
 
 TEST(BrowserLauncher, AddressNeverBecomesAnOption)

@@ -249,6 +249,101 @@ TEST_F(Sync, AMergePastTheLimitSaysHowManyDoNotFitAndMergesNothing)
     EXPECT_EQ(Document().EntryCount(), 98);
 }
 
+// What no password opens is said as it is: no password is asked for it.
+TEST_F(Sync, AnEmptyGarbledOrCutCopyIsSaidAsItIs)
+{
+    OpenQuietly();
+    WriteDocument(copy, DocumentOf({E("train"), E("bus")}), "secret");
+    const QByteArray whole = ReadBytes(copy);
+    WriteDocument(copy, DocumentOf({E("train"), E("bus")}), "theirs");
+    const QByteArray theirs = ReadBytes(copy);
+    const QString cut = "The file is cut short: its last line has no line end";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty", "", "The file is empty: it is not a document"},
+        {"garbled", "<html>not found</html>\n", "The file is not a document"},
+        {"cut inside its last line", whole.chopped(3), cut},
+        {"under another password, cut", theirs.chopped(3), cut},
+    };
+    const QList<AccountEntry> before = EntriesOf(Document());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteBytes(copy, c.bytes);
+        rig.prompts.answers = {PromptButton::OK};
+        EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+        EXPECT_EQ(rig.prompts.take(),
+                  std::vector<Shown>{ScriptedPrompts::Message(
+                      MessageKind::Error, copy + " cannot be read: " + c.message, {PromptButton::OK})});
+        EXPECT_EQ(EntriesOf(Document()), before);
+    }
+}
+
+// "Mail" there and "mail" here: the lookups would mix them up, so the user decides.
+TEST_F(Sync, ANameInAnotherLetterCaseIsAConflict)
+{
+    OpenQuietly();
+    WriteDocument(copy, DocumentOf({E("Mail", "new")}), "secret");
+    QString intro;
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        intro = d.findChild<QLabel*>("Intro")->text();
+        Press("KeepBoth")(d);
+    });
+    EXPECT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+    EXPECT_EQ(intro, "The account \"mail\" is \"Mail\" in the other version: the names differ only in letter case. "
+                     "Which one do you keep?");
+    EXPECT_EQ(EntriesOf(Document()),
+              (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("Mail", "new")}));
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 0 added, 0 the same, 1 in conflict; save to keep the merge");
+}
+
+// The reader takes a document of more than 100 accounts: a copy that adds
+// nothing merges, one that adds is refused.
+TEST_F(Sync, AnOverfullDocumentMergesACopyThatAddsNothing)
+{
+    WriteDocument(file, MakeDocument(101), "secret");
+    OpenQuietly();
+    WriteDocument(copy, MakeDocument(101), "secret");
+    EXPECT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 0 added, 101 the same, 0 in conflict; save to keep the merge");
+    EXPECT_FALSE(Document().Modified);
+
+    AccountDocument more = MakeDocument(101);
+    more.AddEntry(E("one more"));
+    WriteDocument(copy, more, "secret");
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Warning,
+                  "Merging " + copyName
+                      + " would make 102 accounts, and a document holds at most 100: 2 too many. Nothing was merged.",
+                  {PromptButton::OK})});
+    EXPECT_EQ(Document().EntryCount(), 101);
+}
+
+// A file cut inside its last line is refused as other damage is, never
+// reloaded with its last field cut.
+TEST_F(Sync, AnOutsideChangeCutShortIsNotReloaded)
+{
+    OpenQuietly();
+    WriteDocument(file, DocumentOf({E("elsewhere")}), "secret");
+    WriteBytes(file, ReadBytes(file).chopped(3));
+    rig.prompts.answers = {PromptButton::OK};
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(
+                  MessageKind::Error, file + " cannot be read: The file is cut short: its last line has no line end",
+                  {PromptButton::OK})});
+    EXPECT_EQ(EntriesOf(Document()), (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop")}));
+}
+
 TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
 {
     OpenQuietly();
@@ -480,7 +575,10 @@ TEST(SyncMove, TheCopyIsMovedWholeOrStaysWhereItWas)
         ASSERT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
         ASSERT_EQ(EntriesOf(rig.form->Documents().Document()), (QList<AccountEntry>{E("bank"), E("train")}));
-        rig.prompts.answers = {PromptButton::Yes, PromptButton::OK};
+        // The error box comes only when the copy stays.
+        rig.prompts.answers = {PromptButton::Yes};
+        if (!c.moved)
+            rig.prompts.answers.push_back(PromptButton::OK);
         ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
         const Shown asked =
             ScriptedPrompts::Message(MessageKind::Confirm,
