@@ -31,6 +31,14 @@ int Fail(int code, const QString& message)
     return code;
 }
 
+QString FieldName(AccountField field)
+{
+    const char* names[] = {QT_TRANSLATE_NOOP("kmtool", "Account"), QT_TRANSLATE_NOOP("kmtool", "User Name"),
+                           QT_TRANSLATE_NOOP("kmtool", "Password"), QT_TRANSLATE_NOOP("kmtool", "URL"),
+                           QT_TRANSLATE_NOOP("kmtool", "Description")};
+    return QCoreApplication::translate("kmtool", names[static_cast<int>(field)]);
+}
+
 int UsageError(const QString& command, const QString& message)
 {
     std::cerr << "kmtool: " << message.toStdString() << '\n' << TryHelp(command).toStdString() << '\n';
@@ -89,7 +97,7 @@ QString ReadReason(const QString& path)
     if (::stat(name.constData(), &st) != 0)
         return SystemText(errno);
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("kmtool", "not a regular file");
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return SystemText(errno);
@@ -114,21 +122,27 @@ int CodecFailure(const DocumentCodec::Result& r, const QString& path)
     if (r.status == DocumentCodec::Status::WrongPassword)
         return Fail(WrongPassword, QCoreApplication::translate("kmtool", "wrong password"));
     QString reason;
+    // The two the system gives a reason for are said in the user's language,
+    // as the reason is.
+    QString message = r.message;
     if (!path.isEmpty() && r.status == DocumentCodec::Status::ReadFailure
-        && r.message == DocumentCodec::CannotOpenText(path))
+        && r.message == DocumentCodec::CannotOpenText(path)) {
+        message = QCoreApplication::translate("kmtool", "Cannot open file %1").arg(path);
         reason = ReadReason(path);
-    else if (!path.isEmpty() && r.status == DocumentCodec::Status::WriteFailure
-             && r.message == QStringLiteral("Cannot create file %1").arg(path))
-        reason = IsReadOnly(path) ? QStringLiteral("the file is read-only")
+    } else if (!path.isEmpty() && r.status == DocumentCodec::Status::WriteFailure
+               && r.message == QStringLiteral("Cannot create file %1").arg(path)) {
+        message = QCoreApplication::translate("kmtool", "Cannot create file %1").arg(path);
+        reason = IsReadOnly(path) ? QCoreApplication::translate("kmtool", "the file is read-only")
                  : writeError     ? SystemText(writeError)
                                   : QString();
-    return Fail(FileProblem, reason.isEmpty() ? r.message : r.message + QStringLiteral(": ") + reason);
+    }
+    return Fail(FileProblem, reason.isEmpty() ? message : message + QStringLiteral(": ") + reason);
 }
 
 int CannotOpen(const QString& path)
 {
     const QString reason = ReadReason(path);
-    const QString message = DocumentCodec::CannotOpenText(path);
+    const QString message = QCoreApplication::translate("kmtool", "Cannot open file %1").arg(path);
     return Fail(FileProblem, reason.isEmpty() ? message : message + QStringLiteral(": ") + reason);
 }
 

@@ -17,6 +17,10 @@
 void Out(const QString& text);
 // "kmtool: message" on standard error; gives code back.
 int Fail(int code, const QString& message);
+
+// A field's name in a message, in the user's language; the output keeps the
+// English names scripts read.
+QString FieldName(AccountField field);
 // A usage error in two lines: the fault, then where the help is.
 int UsageError(const QString& command, const QString& message);
 // Buffered output that never reached its file (a full disk) is a failure, not success.

@@ -51,11 +51,11 @@ QString RunHelper(const QByteArray& text, int seconds)
     const QByteArray program = QFile::encodeName(HelperPath());
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0)
-        return QStringLiteral("cannot start %1").arg(HelperPath());
+        return QCoreApplication::translate("kmtool", "cannot start %1").arg(HelperPath());
     if (::pipe2(out, O_CLOEXEC) != 0) {
         ::close(in[0]);
         ::close(in[1]);
-        return QStringLiteral("cannot start %1").arg(HelperPath());
+        return QCoreApplication::translate("kmtool", "cannot start %1").arg(HelperPath());
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -76,7 +76,8 @@ QString RunHelper(const QByteArray& text, int seconds)
     if (spawned != 0) {
         ::close(in[1]);
         ::close(out[0]);
-        return QStringLiteral("cannot start %1: %2").arg(HelperPath(), QString::fromLocal8Bit(std::strerror(spawned)));
+        return QCoreApplication::translate("kmtool", "cannot start %1: %2")
+            .arg(HelperPath(), QString::fromLocal8Bit(std::strerror(spawned)));
     }
     // A helper that ends early must not end kmtool with it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -154,8 +155,8 @@ int Clip(const ParsedArguments& parsed)
     if (answer != QLatin1String("ready"))
         return Fail(FileProblem, QCoreApplication::translate("kmtool", "no clipboard: %1").arg(answer));
     if (isatty(STDERR_FILENO))
-        Fail(Done, QStringLiteral("the %1 of '%2' is on the clipboard for %3 seconds")
-                       .arg(FieldCaption(field), Screen(opened.document.Accounts().at(i)))
+        Fail(Done, QCoreApplication::translate("kmtool", "the %1 of '%2' is on the clipboard for %3 seconds")
+                       .arg(FieldName(field), Screen(opened.document.Accounts().at(i)))
                        .arg(seconds));
     return Done;
 }

@@ -5,6 +5,8 @@
 #include "Commands.h"
 #include "Kmtool.h"
 
+#include <QCoreApplication>
+
 using namespace KmtoolExit;
 
 namespace {
@@ -177,6 +179,7 @@ int Completion(const ParsedArguments& parsed)
     else if (shell == QLatin1String("fish"))
         Out(Fish());
     else
-        return UsageError(QStringLiteral("completion"), QStringLiteral("completion takes bash, zsh or fish"));
+        return UsageError(QStringLiteral("completion"),
+                          QCoreApplication::translate("kmtool", "completion takes bash, zsh or fish"));
     return Done;
 }

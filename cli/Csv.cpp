@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <QCoreApplication>
+
 namespace Csv {
 
 QString Quote(const QString& field)
@@ -65,7 +67,7 @@ std::optional<QList<QStringList>> Parse(QByteArrayView utf8, ParseError* error, 
         if (c == '"') {
             if (!field.isEmpty() || wasQuoted) {
                 if (error)
-                    *error = {rowNumber, QStringLiteral("a quote inside an unquoted field")};
+                    *error = {rowNumber, QCoreApplication::translate("kmtool", "a quote inside an unquoted field")};
                 return std::nullopt;
             }
             quoted = wasQuoted = rowHasContent = true;
@@ -80,7 +82,7 @@ std::optional<QList<QStringList>> Parse(QByteArrayView utf8, ParseError* error, 
         } else {
             if (wasQuoted) {
                 if (error)
-                    *error = {rowNumber, QStringLiteral("text after a closing quote")};
+                    *error = {rowNumber, QCoreApplication::translate("kmtool", "text after a closing quote")};
                 return std::nullopt;
             }
             field.append(c);
@@ -91,7 +93,7 @@ std::optional<QList<QStringList>> Parse(QByteArrayView utf8, ParseError* error, 
         return rows;
     if (quoted) {
         if (error)
-            *error = {rowNumber, QStringLiteral("a quoted field that never ends")};
+            *error = {rowNumber, QCoreApplication::translate("kmtool", "a quoted field that never ends")};
         return std::nullopt;
     }
     if (rowHasContent || !field.isEmpty())

@@ -143,10 +143,10 @@ Exported KeePassExport(const QString& path, const AccountDocument& doc)
     if (auto* xml = std::get_if<QByteArray>(&written))
         return {std::move(*xml), Done};
     const KeePassXml::Refusal r = std::get<KeePassXml::Refusal>(written);
-    const QString where = r.entry < 0 ? QStringLiteral("the file name '%1'").arg(Visible(group))
-                                      : QStringLiteral("account %1 '%2': the %3")
+    const QString where = r.entry < 0 ? QCoreApplication::translate("kmtool", "the file name '%1'").arg(Visible(group))
+                                      : QCoreApplication::translate("kmtool", "account %1 '%2': the %3")
                                             .arg(r.entry + 1)
-                                            .arg(Visible(records[r.entry][0]), kHeader[r.field]);
+                                            .arg(Visible(records[r.entry][0]), FieldName(AccountField(r.field)));
     return {{},
             Fail(FileProblem,
                  QCoreApplication::translate("kmtool", "%1 holds the control character U+%2, which KeePass XML cannot "
@@ -200,7 +200,8 @@ int Export(const ParsedArguments& parsed)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     const int written = FlushOutput();
     if (OutputStays())
-        std::cerr << "kmtool: the export holds every password in the clear: delete it after the import\n";
+        Fail(Done, QCoreApplication::translate(
+                       "kmtool", "the export holds every password in the clear: delete it after the import"));
     return written;
 }
 
@@ -252,15 +253,16 @@ int Import(const ParsedArguments& parsed)
             const FieldTextCheck check = CheckFieldText(row[f]);
             if (check.anyWithoutSingleByteForm)
                 return Fail(FileProblem,
-                            QStringLiteral("%1, row %2: the %3 holds a character that a document cannot store")
+                            QCoreApplication::translate(
+                                "kmtool", "%1, row %2: the %3 holds a character that a document cannot store")
                                 .arg(csvPath)
                                 .arg(rowNumber)
-                                .arg(kHeader[f]));
+                                .arg(FieldName(AccountField(f))));
             if (!check.bytes)
-                return Fail(FileProblem, QStringLiteral("%1, row %2: the %3 holds a line break")
+                return Fail(FileProblem, QCoreApplication::translate("kmtool", "%1, row %2: the %3 holds a line break")
                                              .arg(csvPath)
                                              .arg(rowNumber)
-                                             .arg(kHeader[f]));
+                                             .arg(FieldName(AccountField(f))));
             *fields[f] = *check.bytes;
         }
         using enum NewEntryProblem;

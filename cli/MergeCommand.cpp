@@ -7,6 +7,7 @@
 
 #include "DocumentMerge.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -32,8 +33,9 @@ int MergeFromBase(const QString& target, const Opened& mine, const AccountDocume
     const DocumentMerge::Plan3 plan = DocumentMerge::PlanMerge3(base, merged, other);
     const QList<Keep> choices(plan.conflicts.size(), prefer.value_or(Keep::Both));
     if (const int over = DocumentMerge::Overflow(merged, plan, choices))
-        return Fail(FileProblem, QStringLiteral("a document holds at most %1 accounts: %2 would not fit; "
-                                                "nothing was written")
+        return Fail(FileProblem, QCoreApplication::translate(
+                                     "kmtool", "a document holds at most %1 accounts: %2 would not fit; nothing "
+                                               "was written")
                                      .arg(AccountDocument::MaxEntries)
                                      .arg(over));
     DocumentMerge::Apply(merged, plan, choices);
@@ -74,7 +76,7 @@ int Merge(const ParsedArguments& parsed)
     const QString command = QStringLiteral("merge");
     const QString target = parsed.positional[0], otherPath = parsed.positional[1];
     if (SameFile(target, otherPath))
-        return UsageError(command, QStringLiteral("FILE and OTHER are the same file"));
+        return UsageError(command, QCoreApplication::translate("kmtool", "FILE and OTHER are the same file"));
     std::optional<Keep> prefer;
     if (parsed.Has(QStringLiteral("prefer")))
         prefer = parsed.Value(QStringLiteral("prefer")) == QLatin1String("this") ? Keep::This : Keep::Other;
@@ -84,7 +86,8 @@ int Merge(const ParsedArguments& parsed)
         bool number = false;
         passwordFd = parsed.Value(QStringLiteral("password-fd")).toInt(&number);
         if (!number || passwordFd < 0 || ::fcntl(passwordFd, F_GETFD) < 0)
-            return UsageError(command, QStringLiteral("--password-fd takes the number of an open file descriptor"));
+            return UsageError(command, QCoreApplication::translate(
+                                           "kmtool", "--password-fd takes the number of an open file descriptor"));
     }
 
     PasswordInput input(passwordFd);
@@ -98,7 +101,8 @@ int Merge(const ParsedArguments& parsed)
         if (!read.notADocument.isEmpty())
             return Fail(FileProblem, QStringLiteral("%1: %2").arg(path, read.notADocument));
         if (read.status == DocumentCodec::Status::WrongPassword) {
-            const Password own = AskPassword(input, QStringLiteral("Password for %1: ").arg(path));
+            const Password own =
+                AskPassword(input, QCoreApplication::translate("kmtool", "Password for %1: ").arg(path));
             if (own.error)
                 return own.error;
             read = DocumentCodec::ReadDocumentFile(path, own.bytes);
@@ -118,8 +122,8 @@ int Merge(const ParsedArguments& parsed)
     const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(merged, other);
     const QList<Keep> choices(plan.conflicts.size(), prefer.value_or(Keep::Both));
     if (const int over = DocumentMerge::Overflow(merged, plan, choices))
-        return Fail(FileProblem, QStringLiteral("a document holds at most %1 accounts: %2 of %3 would not fit; "
-                                                "nothing was written")
+        return Fail(FileProblem, QCoreApplication::translate("kmtool", "a document holds at most %1 accounts: %2 of %3 "
+                                                                       "would not fit; nothing was written")
                                      .arg(AccountDocument::MaxEntries)
                                      .arg(over)
                                      .arg(otherPath));

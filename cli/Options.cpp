@@ -41,7 +41,7 @@ QList<CommandSpec> MakeCommands()
          {},
          1,
          1,
-         QStringLiteral("list takes one FILE")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "list takes one FILE"))},
         {QStringLiteral("show"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("the account of that name (case ignored if none)"),
@@ -51,7 +51,7 @@ QList<CommandSpec> MakeCommands()
          {Field(QStringLiteral("print only this field: account, user, password, url or description"))},
          2,
          2,
-         QStringLiteral("show takes FILE and ACCOUNT")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "show takes FILE and ACCOUNT"))},
         {QStringLiteral("search"),
          QStringLiteral("FILE TEXT"),
          QStringLiteral("accounts whose name, user name, URL or description hold TEXT"),
@@ -61,11 +61,12 @@ QList<CommandSpec> MakeCommands()
          {},
          2,
          2,
-         QStringLiteral("search takes FILE and TEXT")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "search takes FILE and TEXT"))},
         {QStringLiteral("add"), QStringLiteral("FILE ACCOUNT"), QStringLiteral("a new account"),
          QStringLiteral("Adds the account ACCOUNT to FILE. The document's password comes first, then the\n"
                         "new account's password (asked twice on a terminal), unless --generate makes one."),
-         AccountFields() + QList<OptionSpec>{Generate()}, 2, 2, QStringLiteral("add takes FILE and ACCOUNT")},
+         AccountFields() + QList<OptionSpec>{Generate()}, 2, 2,
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "add takes FILE and ACCOUNT"))},
         {QStringLiteral("edit"), QStringLiteral("FILE ACCOUNT"), QStringLiteral("change an account"),
          QStringLiteral("Changes the fields of the account named ACCOUNT (or, when none is, the first\n"
                         "whose name equals it with letter case ignored). With --password the new\n"
@@ -79,7 +80,7 @@ QList<CommandSpec> MakeCommands()
                                   {},
                                   QStringLiteral("a new password, read after the document's")},
                                  Generate()},
-         2, 2, QStringLiteral("edit takes FILE and ACCOUNT")},
+         2, 2, QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "edit takes FILE and ACCOUNT"))},
         {QStringLiteral("rm"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("remove an account"),
@@ -89,7 +90,7 @@ QList<CommandSpec> MakeCommands()
          {{QStringLiteral("yes"), 'y', Kind::Flag, {}, QStringLiteral("remove without asking")}},
          2,
          2,
-         QStringLiteral("rm takes FILE and ACCOUNT")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "rm takes FILE and ACCOUNT"))},
         {QStringLiteral("clip"),
          QStringLiteral("FILE ACCOUNT"),
          QStringLiteral("copy a field to the clipboard"),
@@ -104,7 +105,7 @@ QList<CommandSpec> MakeCommands()
            QStringLiteral("how long it stays (default: the keeper's hiding time)")}},
          2,
          2,
-         QStringLiteral("clip takes FILE and ACCOUNT")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "clip takes FILE and ACCOUNT"))},
         {QStringLiteral("export"),
          QStringLiteral("FILE"),
          QStringLiteral("every account to standard output (UTF-8)"),
@@ -119,7 +120,7 @@ QList<CommandSpec> MakeCommands()
            false}},
          1,
          1,
-         QStringLiteral("export takes one FILE")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "export takes one FILE"))},
         {QStringLiteral("import"),
          QStringLiteral("CSVFILE FILE"),
          QStringLiteral("a new document from a CSV file"),
@@ -128,7 +129,7 @@ QList<CommandSpec> MakeCommands()
          {{QStringLiteral("force"), 0, Kind::Flag, {}, QStringLiteral("replace an existing FILE")}},
          2,
          2,
-         QStringLiteral("import takes CSVFILE and FILE")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "import takes CSVFILE and FILE"))},
         {QStringLiteral("passwd"),
          QStringLiteral("FILE"),
          QStringLiteral("lock FILE under a new password"),
@@ -136,7 +137,7 @@ QList<CommandSpec> MakeCommands()
          {},
          1,
          1,
-         QStringLiteral("passwd takes one FILE")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "passwd takes one FILE"))},
         {QStringLiteral("merge"),
          QStringLiteral("FILE OTHER"),
          QStringLiteral("another version's accounts into FILE"),
@@ -165,7 +166,7 @@ QList<CommandSpec> MakeCommands()
            QStringLiteral("read the passwords one a line from file descriptor N")}},
          2,
          2,
-         QStringLiteral("merge takes FILE and OTHER")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "merge takes FILE and OTHER"))},
         {QStringLiteral("generate"),
          QString(),
          QStringLiteral("random passwords"),
@@ -186,7 +187,7 @@ QList<CommandSpec> MakeCommands()
            {QStringLiteral("all"), QStringLiteral("small"), QStringLiteral("mix"), QStringLiteral("none")}}},
          0,
          0,
-         QStringLiteral("generate takes no FILE")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "generate takes no FILE"))},
         {QStringLiteral("completion"),
          QStringLiteral("bash|zsh|fish"),
          QStringLiteral("a shell completion script"),
@@ -195,7 +196,7 @@ QList<CommandSpec> MakeCommands()
          {},
          1,
          1,
-         QStringLiteral("completion takes bash, zsh or fish")},
+         QStringLiteral(QT_TRANSLATE_NOOP("kmtool", "completion takes bash, zsh or fish"))},
     };
     for (CommandSpec& c : commands)
         c.options.append(kHelp);
@@ -279,7 +280,8 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
         if (o.checkChoices && !o.choices.isEmpty() && !o.choices.contains(value)) {
             QStringList quoted = o.choices;
             const QString last = quoted.takeLast();
-            fail(QStringLiteral("%1 takes %2 or %3").arg(shown, quoted.join(QStringLiteral(", ")), last));
+            fail(QCoreApplication::translate("kmtool", "%1 takes %2 or %3")
+                     .arg(shown, quoted.join(QStringLiteral(", ")), last));
         }
         parsed.values.insert(o.name, value);
     };
@@ -297,10 +299,10 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
             const OptionSpec* o = byLong(name);
             const QString shown = QStringLiteral("--") + name;
             if (!o) {
-                fail(QStringLiteral("unknown option '%1'").arg(eq < 0 ? a : a.left(eq)));
+                fail(QCoreApplication::translate("kmtool", "unknown option '%1'").arg(eq < 0 ? a : a.left(eq)));
             } else if (o->kind == Kind::Flag) {
                 if (eq >= 0)
-                    fail(QStringLiteral("%1 takes no value").arg(shown));
+                    fail(QCoreApplication::translate("kmtool", "%1 takes no value").arg(shown));
                 parsed.values.insert(o->name, QString());
             } else if (eq >= 0) {
                 take(*o, shown, a.mid(eq + 1));
@@ -310,7 +312,7 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
             } else if (i + 1 < arguments.size()) {
                 take(*o, shown, arguments[++i]);
             } else {
-                fail(QStringLiteral("%1 needs a value").arg(shown));
+                fail(QCoreApplication::translate("kmtool", "%1 needs a value").arg(shown));
             }
             if (o && o->name == kHelp.name)
                 parsed.help = true;
@@ -319,7 +321,7 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
             for (qsizetype k = 1; k < a.size(); ++k) {
                 const OptionSpec* o = byShort(a[k]);
                 if (!o) {
-                    fail(QStringLiteral("unknown option '-%1'").arg(a[k]));
+                    fail(QCoreApplication::translate("kmtool", "unknown option '-%1'").arg(a[k]));
                     break;
                 }
                 const QString shown = QStringLiteral("-%1").arg(a[k]);
@@ -332,7 +334,7 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
                 const QString rest = a.mid(k + 1);
                 if (o->kind == Kind::OptionalNumber) {
                     if (!rest.isEmpty() && !isNumber(rest))
-                        fail(QStringLiteral("%1 takes a number").arg(shown));
+                        fail(QCoreApplication::translate("kmtool", "%1 takes a number").arg(shown));
                     else if (rest.isEmpty() && i + 1 < arguments.size() && isNumber(arguments[i + 1]))
                         parsed.values.insert(o->name, arguments[++i]);
                     else
@@ -342,7 +344,7 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
                 } else if (i + 1 < arguments.size()) {
                     take(*o, shown, arguments[++i]);
                 } else {
-                    fail(QStringLiteral("%1 needs a value").arg(shown));
+                    fail(QCoreApplication::translate("kmtool", "%1 needs a value").arg(shown));
                 }
                 break;
             }
@@ -350,7 +352,7 @@ ParsedArguments ParseArguments(const CommandSpec& command, const QStringList& ar
     }
     if (parsed.error.isEmpty()
         && (parsed.positional.size() < command.minArguments || parsed.positional.size() > command.maxArguments))
-        parsed.error = command.argumentsError;
+        parsed.error = QCoreApplication::translate("kmtool", command.argumentsError.toUtf8().constData());
     return parsed;
 }
 

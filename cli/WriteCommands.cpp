@@ -34,10 +34,11 @@ Checked CheckField(const QString& command, AccountField field, const QString& te
     const FieldTextCheck check = CheckFieldText(text);
     if (check.bytes)
         return {check.bytes, Done};
-    const QString why = check.problem == FieldTextProblem::LineBreakOrNul
-                            ? QStringLiteral("a line break")
-                            : QStringLiteral("a character that a document cannot store");
-    return {std::nullopt, UsageError(command, QStringLiteral("the %1 holds %2").arg(FieldCaption(field), why))};
+    const QString why =
+        check.problem == FieldTextProblem::LineBreakOrNul
+            ? QCoreApplication::translate("kmtool", "the %1 holds a line break")
+            : QCoreApplication::translate("kmtool", "the %1 holds a character that a document cannot store");
+    return {std::nullopt, UsageError(command, why.arg(FieldName(field)))};
 }
 
 // The --user, --url and --description values given, checked.

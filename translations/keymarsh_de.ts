@@ -116,10 +116,6 @@
         <translation>%1 lässt sich nicht öffnen</translation>
     </message>
     <message>
-        <source>The file %1 was changed by another program since it was opened. Replace it with this copy?</source>
-        <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Durch diese Fassung ersetzen?</translation>
-    </message>
-    <message>
         <source>The file %1 was removed by another program since it was opened. Save this copy there again?</source>
         <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm entfernt. Diese Fassung dort erneut speichern?</translation>
     </message>
@@ -554,6 +550,30 @@ Sein Passwort:</translation>
         <source>Keep &amp;both</source>
         <translation>&amp;Beide behalten</translation>
     </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>differs between the versions</source>
+        <translation>unterscheidet sich zwischen den Fassungen</translation>
+    </message>
 </context>
 <context>
     <name>TDynForm</name>
@@ -608,6 +628,14 @@ Sein Passwort:</translation>
     <message>
         <source>&lt;invisible&gt;</source>
         <translation>&lt;unsichtbar&gt;</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Ascending by This Column</source>
+        <translation>&amp;Aufsteigend nach dieser Spalte sortieren</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Descending by This Column</source>
+        <translation>A&amp;bsteigend nach dieser Spalte sortieren</translation>
     </message>
 </context>
 <context>
@@ -759,6 +787,10 @@ Dieses Konto verwerfen?</translation>
     <message>
         <source>Password already exists. Replace with a new one ?</source>
         <translation>Es gibt schon ein Passwort. Durch ein neues ersetzen?</translation>
+    </message>
+    <message>
+        <source>New password generated</source>
+        <translation>Neues Passwort erzeugt</translation>
     </message>
 </context>
 <context>
@@ -1113,6 +1145,10 @@ Dieses Konto verwerfen?</translation>
     <message>
         <source>Zoom description</source>
         <translation>Beschreibung vergrößern</translation>
+    </message>
+    <message>
+        <source>Password copied to the clipboard</source>
+        <translation>Passwort in die Zwischenablage kopiert</translation>
     </message>
 </context>
 <context>
@@ -1765,6 +1801,186 @@ Ihr letztes Konto wird nicht gespeichert</translation>
     <message>
         <source>Try &apos;kmtool %1 --help&apos;.</source>
         <translation>Mehr mit „kmtool %1 --help“.</translation>
+    </message>
+    <message>
+        <source>cannot start %1</source>
+        <translation>%1 lässt sich nicht starten</translation>
+    </message>
+    <message>
+        <source>cannot start %1: %2</source>
+        <translation>%1 lässt sich nicht starten: %2</translation>
+    </message>
+    <message>
+        <source>the %1 of &apos;%2&apos; is on the clipboard for %3 seconds</source>
+        <translation>das Feld %1 von „%2“ liegt %3 Sekunden lang in der Zwischenablage</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Die Datei %1 lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Die Datei %1 lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>completion takes bash, zsh or fish</source>
+        <translation>completion erwartet bash, zsh oder fish</translation>
+    </message>
+    <message>
+        <source>a quote inside an unquoted field</source>
+        <translation>ein Anführungszeichen in einem Feld ohne Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>text after a closing quote</source>
+        <translation>Text nach einem schließenden Anführungszeichen</translation>
+    </message>
+    <message>
+        <source>a quoted field that never ends</source>
+        <translation>ein Feld in Anführungszeichen, das nicht endet</translation>
+    </message>
+    <message>
+        <source>the file name &apos;%1&apos;</source>
+        <translation>der Dateiname „%1“</translation>
+    </message>
+    <message>
+        <source>account %1 &apos;%2&apos;: the %3</source>
+        <translation>Konto %1 „%2“: das Feld %3</translation>
+    </message>
+    <message>
+        <source>FILE and OTHER are the same file</source>
+        <translation>FILE und OTHER sind dieselbe Datei</translation>
+    </message>
+    <message>
+        <source>a document holds at most %1 accounts: %2 of %3 would not fit; nothing was written</source>
+        <translation>ein Dokument fasst höchstens %1 Konten: %2 aus %3 hätten keinen Platz; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>list takes one FILE</source>
+        <translation>list erwartet eine FILE</translation>
+    </message>
+    <message>
+        <source>show takes FILE and ACCOUNT</source>
+        <translation>show erwartet FILE und ACCOUNT</translation>
+    </message>
+    <message>
+        <source>search takes FILE and TEXT</source>
+        <translation>search erwartet FILE und TEXT</translation>
+    </message>
+    <message>
+        <source>add takes FILE and ACCOUNT</source>
+        <translation>add erwartet FILE und ACCOUNT</translation>
+    </message>
+    <message>
+        <source>edit takes FILE and ACCOUNT</source>
+        <translation>edit erwartet FILE und ACCOUNT</translation>
+    </message>
+    <message>
+        <source>rm takes FILE and ACCOUNT</source>
+        <translation>rm erwartet FILE und ACCOUNT</translation>
+    </message>
+    <message>
+        <source>clip takes FILE and ACCOUNT</source>
+        <translation>clip erwartet FILE und ACCOUNT</translation>
+    </message>
+    <message>
+        <source>export takes one FILE</source>
+        <translation>export erwartet eine FILE</translation>
+    </message>
+    <message>
+        <source>import takes CSVFILE and FILE</source>
+        <translation>import erwartet CSVFILE und FILE</translation>
+    </message>
+    <message>
+        <source>passwd takes one FILE</source>
+        <translation>passwd erwartet eine FILE</translation>
+    </message>
+    <message>
+        <source>merge takes FILE and OTHER</source>
+        <translation>merge erwartet FILE und OTHER</translation>
+    </message>
+    <message>
+        <source>generate takes no FILE</source>
+        <translation>generate erwartet keine FILE</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 or %3</source>
+        <translation>%1 erwartet %2 oder %3</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 erwartet keinen Wert</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>%1 takes a number</source>
+        <translation>%1 erwartet eine Zahl</translation>
+    </message>
+    <message>
+        <source>the %1 holds a line break</source>
+        <translation>das Feld %1 enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>the %1 holds a character that a document cannot store</source>
+        <translation>das Feld %1 enthält ein Zeichen, das ein Dokument nicht speichern kann</translation>
+    </message>
+    <message>
+        <source>the export holds every password in the clear: delete it after the import</source>
+        <translation>der Export enthält jedes Passwort im Klartext: Löschen Sie ihn nach dem Import</translation>
+    </message>
+    <message>
+        <source>%1, row %2: the %3 holds a character that a document cannot store</source>
+        <translation>%1, Zeile %2: das Feld %3 enthält ein Zeichen, das ein Dokument nicht speichern kann</translation>
+    </message>
+    <message>
+        <source>%1, row %2: the %3 holds a line break</source>
+        <translation>%1, Zeile %2: das Feld %3 enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;-%1&apos;</source>
+        <translation>unbekannte Option „-%1“</translation>
+    </message>
+    <message>
+        <source>a document holds at most %1 accounts: %2 would not fit; nothing was written</source>
+        <translation>ein Dokument fasst höchstens %1 Konten: %2 hätten keinen Platz; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>--password-fd takes the number of an open file descriptor</source>
+        <translation>--password-fd nimmt die Nummer eines offenen Dateideskriptors</translation>
     </message>
 </context>
 </TS>

@@ -5,11 +5,13 @@
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
 #include "frame/CommandLine.h"
+#include "frame/SingleInstance.h"
 #include "frame/TMainForm.h"
 #include "launchers/DesktopBrowserLauncher.h"
 #include "launchers/ProcessHelpLauncher.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -40,7 +42,14 @@ int main(int argc, char* argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
+    // A keeper of this user's runs on this display already: it takes over.
+    SingleInstance instance(SingleInstance::DefaultPath());
+    if (instance.HandOver(arguments, QDir::currentPath()))
+        return 0;
+    instance.Listen();
+
     TMainForm window(prompts, store, help, browser, arguments);
+    QObject::connect(&instance, &SingleInstance::startedAgain, &window, &TMainForm::StartedAgain);
     CentreOnScreen(&window);
     if (window.StartMinimised()) {
         // A minimised window is not drawn until restored; the task bar shows the icon meanwhile.

@@ -86,6 +86,18 @@ xdotool type --delay 30 'Account 002'
 xdotool key Return
 wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'
+# The copy is said as a notification, which a screen reader speaks when it
+# appears; the password is not in it.
+"$(dirname "$0")/a11y_notifications.py" "$pid" >"$work/notifications" 2>&1 &
+listener=$!
+wait_until 10 "the notification listener" grep -qx listening "$work/notifications" \
+  || fail "the listener did not start: $(cat "$work/notifications")"
+xdotool key ctrl+c
+wait_until 10 "the copy's notification" grep -qx 'Password copied to the clipboard' "$work/notifications" \
+  || fail "no notification of the copy: $(cat "$work/notifications")"
+kill "$listener"
+wait "$listener" 2>/dev/null || true
+grep -q pass002 "$work/notifications" && fail "a notification holds the password"
 xdotool key ctrl+h
 wait_handled "$main" || fail "the main window handles no input"
 walk 'Keymarsh 2000'

@@ -41,6 +41,23 @@ german() { env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH="$work/locale" LANG=
 said=$(german "$kmtool" generate --length 3 2>&1) && fail "kmtool took --length 3"
 [[ "$said" == "kmtool: --length erwartet eine Zahl von 4 bis 99"$'\n'"Mehr mit „kmtool generate --help“." ]] \
   || fail "kmtool said: $said"
+# Each message whole in German: the parts made apart (a command's arguments,
+# a field's name, where a character is) as well.
+said=$(german "$kmtool" show "$work/docs/x.kmd" 2>&1) && fail "kmtool show took one argument"
+[[ "$said" == "kmtool: show erwartet FILE und ACCOUNT"$'\n'"Mehr mit „kmtool show --help“." ]] \
+  || fail "kmtool said: $said"
+said=$(german "$kmtool" add "$work/docs/x.kmd" "Neu" --user $'zwei\nZeilen' 2>&1 </dev/null) && fail "kmtool took a line break"
+[[ "$said" == "kmtool: das Feld Benutzername enthält einen Zeilenumbruch"$'\n'"Mehr mit „kmtool add --help“." ]] \
+  || fail "kmtool said: $said"
+odd=$work/docs/$'a\x02b.kmd'
+"$fixture" write "$odd" "open sesame" 2 || fail "fixture not written"
+said=$(printf 'open sesame\n' | german "$kmtool" export --format keepass-xml "$odd" 2>&1 >/dev/null) \
+  && fail "kmtool exported a control character"
+[[ "$said" == "kmtool: der Dateiname „a<U+0002>b.kmd“ enthält das Steuerzeichen U+0002, das KeePass-XML nicht"\
+" aufnehmen kann; es wurde nichts geschrieben" ]] || fail "kmtool said: $said"
+said=$(german "$kmtool" list --bogus 2>&1) && fail "kmtool took --bogus"
+[[ "$said" == "kmtool: unbekannte Option „--bogus“"$'\n'"Mehr mit „kmtool list --help“." ]] \
+  || fail "kmtool said: $said"
 
 start_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

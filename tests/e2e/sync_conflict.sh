@@ -144,8 +144,11 @@ shot b_asks
 xdotool windowfocus --sync "$ask_b"
 xdotool key alt+n
 
-# The keeper on A opens the document and asks about the copy.
-"$keymarsh" "@$doc_a" > "$work/keymarsh_a.log" 2>&1 &
+# The keeper on A opens the document and asks about the copy. A is another
+# machine, with a runtime folder of its own: in B's the second start would
+# hand its document over to B's keeper.
+mkdir -m 700 "$work/a/runtime"
+XDG_RUNTIME_DIR=$work/a/runtime "$keymarsh" "@$doc_a" > "$work/keymarsh_a.log" 2>&1 &
 pid=$!
 check=$(window_of "$pid" 'Password Check') || fail "no Password Check on A"
 xdotool windowfocus --sync "$check"

@@ -15,6 +15,7 @@
 #include "frame/TMainForm.h"
 #include "options/TSetting.h"
 #include "printing/TPageSetup.h"
+#include "sync/TConflictForm.h"
 #include "tray/TTrayForm.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -174,6 +176,28 @@ TEST(German, DialogsTitlesAndMnemonics)
         ExpectUnique(DialogTexts(c.window.get()), c.window->windowTitle());
         ExpectNothingCut(*c.window);
     }
+}
+
+TEST(German, MergeConflictFieldsAndTheirSpokenNames)
+{
+    const AccountEntry mine{"mail", "ich", "alt", "", ""};
+    const AccountEntry other{"mail", "ich", "neu", "", "Notiz"};
+    TConflictForm form(mine, other, QStringLiteral("mail.sync-conflict.kmd"), 1, 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Konflikt beim Zusammenführen (1 von 1)"));
+    QStringList captions;
+    for (const QLabel* l : form.findChildren<QLabel*>())
+        captions << l->text();
+    for (const char* caption : {"Konto", "Benutzername", "Passwort", "URL", "Beschreibung"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+    const auto* user = form.findChild<QLineEdit*>(QStringLiteral("ThisUserName"));
+    const auto* password = form.findChild<QLineEdit*>(QStringLiteral("OtherPassword"));
+    ASSERT_TRUE(user && password);
+    EXPECT_EQ(user->accessibleName(), QStringLiteral("Benutzername, Dieses Dokument"));
+    EXPECT_EQ(user->accessibleDescription(), QString());
+    EXPECT_EQ(password->accessibleName(), QStringLiteral("Passwort, mail.sync-conflict.kmd"));
+    EXPECT_EQ(password->accessibleDescription(), QStringLiteral("unterscheidet sich zwischen den Fassungen"));
+    ExpectUnique(DialogTexts(&form), form.windowTitle());
+    ExpectNothingCut(form);
 }
 
 TEST(German, QtsOwnButtons)

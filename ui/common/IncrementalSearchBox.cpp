@@ -265,6 +265,11 @@ void IncrementalSearchBox::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Escape:
         if (mods != Qt::NoModifier)
             break;
+        // Nothing to clear: the key is the window's (a dialog closes).
+        if (search_.isEmpty() && edit->text().isEmpty() && currentIndex() < 0) {
+            e->ignore();
+            return;
+        }
         search_.clear();
         SelectNothing();
         return;

@@ -67,6 +67,13 @@ void DocumentCommands::Reopen()
     RunPasswordCheck(path);
 }
 
+void DocumentCommands::OpenNamed(const QString& path)
+{
+    if (!MaybeSave(QCoreApplication::translate("DocumentCommands", "Save document before opening ?"), true))
+        return;
+    RunPasswordCheck(path);
+}
+
 void DocumentCommands::SetReopenEntry(const QString& path)
 {
     reopenCaption_ = path.isEmpty() ? NoFile() : path;

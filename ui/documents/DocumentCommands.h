@@ -39,6 +39,8 @@ public:
 
     void Open(const QString& title);
     void Reopen();
+    // Opens the file at path as Open would after choosing it.
+    void OpenNamed(const QString& path);
     void SaveAs();
     void Close();
 

@@ -1,5 +1,7 @@
 #include "editing/TEditForm.h"
 
+#include "common/Announcer.h"
+
 #include "CodePage.h"
 #include "FieldRules.h"
 #include "PasswordGenerator.h"
@@ -430,6 +432,8 @@ void TEditForm::Button7Click()
     const QByteArray password = PasswordGenerator::Generate(
         length, settings_.Letters, CapsModeFromIndex(static_cast<int>(settings_.Caps)), settings_.Numbers);
     Enter_passw->setText(ToScreenText(password));
+    // The box has not the focus; a screen reader hears that it changed, not what it holds.
+    Announce(this, tr("New password generated"));
 }
 
 // "&Preferences"

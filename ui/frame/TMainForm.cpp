@@ -1,6 +1,7 @@
 #include "frame/TMainForm.h"
 
 #include "about/AboutCommands.h"
+#include "common/Announcer.h"
 #include "common/HelpLauncher.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/MaybeSave.h"
@@ -16,10 +17,12 @@
 #include "tray/SafeTray.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -305,6 +308,35 @@ void TMainForm::HideWindows()
     hide();
 }
 
+void TMainForm::StartedAgain(const QStringList& arguments, const QString& folder)
+{
+    const CommandLineRequest request = ParseCommandLine(arguments, folder);
+    RunCommand([&] {
+        if (HiddenInTray()) {
+            // The way back that needs no icon to click.
+            if (Tray().RestoreOnRequest() && !request.OpenAtStart.isEmpty()
+                && request.OpenAtStart != document_.FileName)
+                documents_->OpenNamed(request.OpenAtStart);
+            return;
+        }
+        // A dialog open already has the user's attention: it comes up, nothing
+        // is started over it.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+            return;
+        }
+        if (request.QuietStart && request.OpenAtStart.isEmpty())
+            return;
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        if (!request.OpenAtStart.isEmpty() && request.OpenAtStart != document_.FileName)
+            documents_->OpenNamed(request.OpenAtStart);
+    });
+}
+
 bool TMainForm::HiddenInTray() { return tray_ && tray_->InSafeTray(); }
 
 void TMainForm::ShowWindow()
@@ -349,7 +381,14 @@ void TMainForm::Hide_Show() { lookup_->Hide_Show(); }
 void TMainForm::ViewbyList() { lookup_->ViewbyList(); }
 void TMainForm::SortbyAccount() { lookup_->SortbyAccount(); }
 void TMainForm::SortbyName() { lookup_->SortbyName(); }
-void TMainForm::CopytoClip() { lookup_->CopytoClip(); }
+void TMainForm::CopytoClip()
+{
+    // Told by the clipboard's new content, never by reading it.
+    const QMimeData* before = QGuiApplication::clipboard()->mimeData();
+    lookup_->CopytoClip();
+    if (QGuiApplication::clipboard()->mimeData() != before)
+        Announce(this, tr("Password copied to the clipboard"));
+}
 void TMainForm::URL() { lookup_->URL(); }
 SafeTray& TMainForm::Tray()
 {

@@ -62,6 +62,12 @@ public:
     bool FormClose();
     void SettingsRoutine(const QString& mode);
 
+    // The program was started again by the same user on this display, with
+    // arguments relative to folder: while hidden in the safe tray the Unhide
+    // dialog asks for the way back, otherwise the window comes to the front
+    // and opens the document named, if another than the one open.
+    void StartedAgain(const QStringList& arguments, const QString& folder);
+
     // The command families; the design's handlers forward to them.
     DocumentCommands& Documents() { return *documents_; }
     ChangePasswordCommand& ChangePassword() { return *change_; }
@@ -143,9 +149,14 @@ private:
     void BuildMenus();
     void BuildClientArea();
     IncrementalSearchBox* CreateAccountBox(QWidget* parent);
+    // made: the item itself, when it is of a class of its own; else one is made of text.
     QAction* AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
-                     const QKeySequence& shortcut = {});
-    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, void (TMainForm::*handler)());
+                     const QKeySequence& shortcut = {}, QAction* made = nullptr);
+    // A tool button that runs the menu item named item, or handler, or opens its menu (neither).
+    QToolButton* AddToolButton(const char* name, const QString& hint, ToolIcon icon, const char* item,
+                               void (TMainForm::*handler)() = nullptr);
+    QAction* MenuItem(const char* name) const;
+    void RunMenuItemOnClick(QToolButton* button, const char* item, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
 

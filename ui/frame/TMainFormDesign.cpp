@@ -5,6 +5,8 @@
 #include "common/IncrementalSearchBox.h"
 #include "common/WindowLook.h"
 #include "documents/DocumentCommands.h"
+#include "frame/ShownKeyAction.h"
+#include "frame/StatusLine.h"
 #include "frame/ToolIcons.h"
 
 #include <QActionGroup>
@@ -25,9 +27,10 @@
 // designed positions and sizes.
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& text, void (TMainForm::*handler)(),
-                            const QKeySequence& shortcut)
+                            const QKeySequence& shortcut, QAction* made)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = made ? made : new QAction(text, menu);
+    menu->addAction(action);
     action->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
@@ -89,10 +92,10 @@ void TMainForm::BuildMenus()
             QKeySequence(Qt::CTRL | Qt::Key_C));
     // Shows Ctrl+V but does not own it: the key belongs to "&View All", which
     // comes first in menu order.
-    AddItem(tools, "VisitCurrentURLAddress1",
-            tr("&Visit Current URL Address") + QLatin1Char('\t')
-                + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText),
-            &TMainForm::URL);
+    ShownKeyAction::InstallAccessibility();
+    const QString visit = tr("&Visit Current URL Address") + QLatin1Char('\t')
+                          + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText);
+    AddItem(tools, "VisitCurrentURLAddress1", visit, &TMainForm::URL, {}, new ShownKeyAction(visit, tools));
     AddItem(tools, "HideApplicationinSafeTray1", tr("Hide Application in Safe &Tray"), &TMainForm::TrayIcon,
             QKeySequence(Qt::CTRL | Qt::Key_T));
     AddItem(tools, "ViewzoomDescription1", tr("View (&zoom) Description"), &TMainForm::Zoom,
@@ -172,19 +175,38 @@ protected:
 
 } // namespace
 
-QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, ToolIcon icon,
+QAction* TMainForm::MenuItem(const char* name) const
+{
+    for (QAction* action : menuActions_)
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    qFatal("no menu item %s", name);
+}
+
+void TMainForm::RunMenuItemOnClick(QToolButton* button, const char* item, void (TMainForm::*handler)())
+{
+    // Out of the Tab order, so the keyboard reaches the command by its menu
+    // item alone: the button runs that very item.
+    button->setFocusPolicy(Qt::NoFocus);
+    if (item) {
+        QAction* action = MenuItem(item);
+        connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    } else if (handler) {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    }
+}
+
+QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, ToolIcon icon, const char* item,
                                       void (TMainForm::*handler)())
 {
-    auto* button = handler ? new QToolButton(ToolBar1) : new DropDownButton(ToolBar1);
+    auto* button = item || handler ? new QToolButton(ToolBar1) : new DropDownButton(ToolBar1);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setIcon(MakeToolIcon(icon));
     button->setFixedSize(23, 22);
-    button->setFocusPolicy(Qt::NoFocus);
-    if (handler)
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    RunMenuItemOnClick(button, item, handler);
     ToolBar1->addWidget(button);
     return button;
 }
@@ -218,19 +240,20 @@ void TMainForm::BuildClientArea()
             line->setFixedWidth(8);
     };
 
-    ToolButton2 = AddToolButton("ToolButton2", tr("new"), ToolIcon::New, &TMainForm::New);
-    ToolButton3 = AddToolButton("ToolButton3", tr("open"), ToolIcon::Open, &TMainForm::open);
-    ToolButton4 = AddToolButton("ToolButton4", tr("save"), ToolIcon::Save, &TMainForm::Save);
+    ToolButton2 = AddToolButton("ToolButton2", tr("new"), ToolIcon::New, "New1");
+    ToolButton3 = AddToolButton("ToolButton3", tr("open"), ToolIcon::Open, "Open1");
+    ToolButton4 = AddToolButton("ToolButton4", tr("save"), ToolIcon::Save, "Save1");
     ToolButton1 = AddToolButton("ToolButton1", tr("backup"), ToolIcon::Backup, nullptr);
     ToolButton1->setMenu(PopupMenu1);
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolButton5 = AddToolButton("ToolButton5", tr("print"), ToolIcon::Print, &TMainForm::PrintFile);
+    ToolButton5 = AddToolButton("ToolButton5", tr("print"), ToolIcon::Print, "Print1");
     separator();
-    ToolButton7 = AddToolButton("ToolButton7", tr("account editor"), ToolIcon::Editor, &TMainForm::Edit);
-    ToolButton8 = AddToolButton("ToolButton8", tr("hide (mask) account"), ToolIcon::Mask, &TMainForm::Hide_Show);
+    ToolButton7 = AddToolButton("ToolButton7", tr("account editor"), ToolIcon::Editor, "OpenAccountEditor1");
+    ToolButton8 =
+        AddToolButton("ToolButton8", tr("hide (mask) account"), ToolIcon::Mask, nullptr, &TMainForm::Hide_Show);
     separator();
-    ToolButton10 =
-        AddToolButton("ToolButton10", tr("change document password"), ToolIcon::ChangePassword, &TMainForm::Change);
+    ToolButton10 = AddToolButton("ToolButton10", tr("change document password"), ToolIcon::ChangePassword,
+                                 "ChangeDocumentPassword1");
     ToolButton11 = AddToolButton("ToolButton11", tr("sort"), ToolIcon::Sort, nullptr);
     ToolButton11->setMenu(PopupMenu2);
     ToolButton11->setPopupMode(QToolButton::InstantPopup);
@@ -238,8 +261,8 @@ void TMainForm::BuildClientArea()
     ToolButton13 = AddToolButton("ToolButton13", tr("options"), ToolIcon::Options, nullptr);
     ToolButton13->setMenu(PopupMenu3);
     ToolButton13->setPopupMode(QToolButton::InstantPopup);
-    ToolButton14 = AddToolButton("ToolButton14", tr("help index"), ToolIcon::Help, &TMainForm::ExecuteHelp);
-    ToolButton15 = AddToolButton("ToolButton15", tr("hide in safe tray"), ToolIcon::Tray, &TMainForm::TrayIcon);
+    ToolButton14 = AddToolButton("ToolButton14", tr("help index"), ToolIcon::Help, "HelpIndex1");
+    ToolButton15 = AddToolButton("ToolButton15", tr("hide in safe tray"), ToolIcon::Tray, "HideApplicationinSafeTray1");
     // A screen reader says the command as the menus name it; the hint stays the description.
     for (auto [button, name] : {std::pair{ToolButton2, QT_TR_NOOP("New")},
                                 {ToolButton3, QT_TR_NOOP("Open")},
@@ -256,15 +279,13 @@ void TMainForm::BuildClientArea()
         button->setAccessibleName(tr(name));
 
     auto imageButton = [this](QWidget* parent, const char* name, const QString& hint, ToolIcon icon, QRect geometry,
-                              void (TMainForm::*handler)()) {
+                              const char* item) {
         auto* b = new QToolButton(parent);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
         b->setIcon(MakeToolIcon(icon));
         b->setGeometry(geometry);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this,
-                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+        RunMenuItemOnClick(b, item, nullptr);
         return b;
     };
     auto resultBox = [](QWidget* parent, const char* name, QRect geometry) {
@@ -283,7 +304,7 @@ void TMainForm::BuildClientArea()
     Account->setGeometry(8, 64, 265, 21);
     Account->setEditText(QCoreApplication::translate("AccountLookup", "no selection"));
     SpeedButton1 = imageButton(client, "SpeedButton1", tr("View all accounts"), ToolIcon::ViewAll,
-                               QRect(280, 62, 23, 22), &TMainForm::ViewbyList);
+                               QRect(280, 62, 23, 22), "ViewAll1");
 
     GroupBox1 = new QGroupBox(tr("Result"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -293,15 +314,15 @@ void TMainForm::BuildClientArea()
     Label4 = NewLabel(GroupBox1, "Label4", tr("Password"), 8, 72);
     edit3 = resultBox(GroupBox1, "edit3", QRect(8, 88, 257, 21));
     SpeedButton4 = imageButton(GroupBox1, "SpeedButton4", tr("Copy to clipboard"), ToolIcon::Copy,
-                               QRect(264, 88, 25, 25), &TMainForm::CopytoClip);
+                               QRect(264, 88, 25, 25), "CopyPasswordtoClipboard1");
     Label5 = NewLabel(GroupBox1, "Label5", tr("Web site"), 8, 120);
     Edit4 = resultBox(GroupBox1, "Edit4", QRect(8, 136, 257, 21));
-    SpeedButton3 =
-        imageButton(GroupBox1, "SpeedButton3", tr("Visit"), ToolIcon::Visit, QRect(264, 136, 25, 25), &TMainForm::URL);
+    SpeedButton3 = imageButton(GroupBox1, "SpeedButton3", tr("Visit"), ToolIcon::Visit, QRect(264, 136, 25, 25),
+                               "VisitCurrentURLAddress1");
     Label1 = NewLabel(GroupBox1, "Label1", tr("Description"), 8, 168);
     Edit5 = resultBox(GroupBox1, "Edit5", QRect(8, 184, 257, 21));
-    SpeedButton2 =
-        imageButton(GroupBox1, "SpeedButton2", tr("Zoom"), ToolIcon::Zoom, QRect(264, 184, 25, 25), &TMainForm::Zoom);
+    SpeedButton2 = imageButton(GroupBox1, "SpeedButton2", tr("Zoom"), ToolIcon::Zoom, QRect(264, 184, 25, 25),
+                               "ViewzoomDescription1");
 
     // The labels name their boxes; the icon buttons say what they do.
     Label2->setBuddy(Account);
@@ -318,7 +339,7 @@ void TMainForm::BuildClientArea()
                                 {SpeedButton2, QT_TR_NOOP("Zoom description")}})
         button->setAccessibleName(tr(name));
 
-    StatusBar1 = new QStatusBar(client);
+    StatusBar1 = new StatusLine(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 329 - 19, 314, 19);

@@ -4,6 +4,8 @@
 #include "lookup/TDynForm.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
@@ -520,9 +522,39 @@ bool SortGrid::DeleteColumn(int at)
     return true;
 }
 
+void SortGrid::MenuAtCurrentCell()
+{
+    // A menu opened already took the key; the platform may send it twice.
+    if (QApplication::activePopupWidget())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        scrollTo(current);
+    const QRect cell = current.isValid() ? visualRect(current) : QRect();
+    emit customContextMenuRequested(cell.isValid() ? cell.center() : QPoint(0, 0));
+}
+
+bool SortGrid::event(QEvent* e)
+{
+    // The platform's context-menu key and an assistive tool's "show menu"
+    // come at no pointer: the menu opens at the bar's cell.
+    if (e->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+        MenuAtCurrentCell();
+        e->accept();
+        return true;
+    }
+    return QTableView::event(e);
+}
+
 void SortGrid::keyPressEvent(QKeyEvent* e)
 {
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+        || (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        MenuAtCurrentCell();
+        return;
+    }
     const bool ctrl = mods == Qt::ControlModifier;
     const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
     const QModelIndex current = currentIndex();

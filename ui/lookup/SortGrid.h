@@ -13,7 +13,8 @@ class SortGridModel;
 // header: left ascending, right descending (then the context menu). Rows move
 // whole, each with a tag of its own (the caller's record index, -1 for none),
 // and the selection bar moves with its row. Ctrl+Insert / Ctrl+Delete insert
-// and delete a row, with Shift a column; they change the grid only.
+// and delete a row, with Shift a column; they change the grid only. The
+// context-menu keys (Menu, Shift+F10) ask for the menu at the bar's cell.
 class SortGrid : public QTableView {
     Q_OBJECT
 
@@ -70,6 +71,7 @@ signals:
     void cellSelected(int row, int column);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -77,6 +79,7 @@ protected:
 
 private:
     void HeaderReleased(QMouseEvent* e);
+    void MenuAtCurrentCell();
     bool ReadCell(int row, int column, bool (*reads)(const QString&, double*), double* value) const;
 
     SortGridModel* model_;

@@ -85,6 +85,11 @@ TDynForm::TDynForm(const AccountDocument& document, Prompts& prompts, BrowserLau
     GotoURL1 = PopupMenu1->addAction(tr("Go to &Web Address"), this, &TDynForm::Visit);
     GotoURL1->setObjectName(QStringLiteral("GotoURL1"));
     GotoURL1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    PopupMenu1->addSeparator();
+    SortAscending1 = PopupMenu1->addAction(tr("Sort &Ascending by This Column"), this, &TDynForm::SortAscending);
+    SortAscending1->setObjectName(QStringLiteral("SortAscending1"));
+    SortDescending1 = PopupMenu1->addAction(tr("Sort &Descending by This Column"), this, &TDynForm::SortDescending);
+    SortDescending1->setObjectName(QStringLiteral("SortDescending1"));
     // The shortcuts act while the grid has the focus.
     for (QAction* action : {HidePassword1, GotoURL1}) {
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -226,3 +231,7 @@ void TDynForm::Visit()
 }
 
 void TDynForm::SelectCell(int, int) { rowSelected_ = true; }
+
+void TDynForm::SortAscending() { SortGrid1->SortByColumn(SortGrid1->currentIndex().column(), true); }
+
+void TDynForm::SortDescending() { SortGrid1->SortByColumn(SortGrid1->currentIndex().column(), false); }

@@ -36,6 +36,9 @@ public:
     QMenu* PopupMenu1;
     QAction* HidePassword1;
     QAction* GotoURL1;
+    // The header's sorts for the column of the cell under the bar, for the keyboard.
+    QAction* SortAscending1;
+    QAction* SortDescending1;
 
 public slots:
     void FormShow();
@@ -43,6 +46,8 @@ public slots:
     void Hide();
     void Visit();
     void SelectCell(int row, int column);
+    void SortAscending();
+    void SortDescending();
 
 protected:
     void showEvent(QShowEvent* e) override;

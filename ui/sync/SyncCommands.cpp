@@ -5,6 +5,7 @@
 #include "DocumentCodec.h"
 #include "DocumentMerge.h"
 #include "ProgramPlaces.h"
+#include "common/Announcer.h"
 #include "sync/FolderWatch.h"
 #include "sync/TConflictForm.h"
 
@@ -118,8 +119,13 @@ void SyncCommands::ReloadOutsideChange()
         return;
     }
     Reload(*read, file, password);
-    window_.ShowStatus(
-        QCoreApplication::translate("SyncCommands", "Reloaded %1: another program changed it").arg(path));
+    Report(QCoreApplication::translate("SyncCommands", "Reloaded %1: another program changed it").arg(path));
+}
+
+void SyncCommands::Report(const QString& text)
+{
+    window_.ShowStatus(text);
+    Announce(window_.Widget(), text);
 }
 
 void SyncCommands::AskAboutCopies()
@@ -218,7 +224,7 @@ bool SyncCommands::MergeVersion(const QString& path)
         TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, name, int(c) + 1,
                            int(plan.conflicts.size()), window_.Widget());
         if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
-            window_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
+            Report(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
             return false;
         }
         choices << *form.Choice();
@@ -232,12 +238,12 @@ bool SyncCommands::MergeVersion(const QString& path)
     if (outcome.added > 0 || outcome.replaced > 0)
         document_.MarkModified();
     window_.RefreshLookup();
-    window_.ShowStatus(QCoreApplication::translate(
-                           "SyncCommands", "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
-                           .arg(name)
-                           .arg(outcome.added - outcome.renamed)
-                           .arg(plan.equal)
-                           .arg(plan.conflicts.size()));
+    Report(QCoreApplication::translate("SyncCommands",
+                                       "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
+               .arg(name)
+               .arg(outcome.added - outcome.renamed)
+               .arg(plan.equal)
+               .arg(plan.conflicts.size()));
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     FolderWatch& Watch() { return *watch_; }
 
 private:
+    // A result shown in the status bar and said to a screen reader.
+    void Report(const QString& text);
     void DocumentOpened(const QString& path);
     void DocumentSaved(const QString& path);
     void DocumentClosed();

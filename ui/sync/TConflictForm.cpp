@@ -2,14 +2,58 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// A file name that gives way in its middle to the column it heads, whole in
+// its tool tip and to a screen reader: a long conflict copy's name must not
+// push the dialog past the screen.
+class FileNameLabel : public QLabel {
+public:
+    FileNameLabel(const QString& name, QWidget* parent) : QLabel(name, parent), name_(name)
+    {
+        setToolTip(name);
+        setAccessibleName(name);
+        setMinimumWidth(0);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        // As wide as a box at most: the boxes, not the name, size the column.
+        const QSize whole = QLabel::sizeHint();
+        return {std::min(whole.width(), kBoxWidth), whole.height()};
+    }
+    static constexpr int kBoxWidth = 220;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().windowText().color());
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(name_, Qt::ElideMiddle, area.width()));
+    }
+
+private:
+    QString name_;
+};
+
+} // namespace
 
 TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName,
                              int position, int count, QWidget* parent)
@@ -37,7 +81,8 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
 
     auto* grid = new QGridLayout;
     auto* thisHead = new QLabel(QCoreApplication::translate("TConflictForm", "This document"), this);
-    auto* otherHead = new QLabel(otherName, this);
+    auto* otherHead = new FileNameLabel(otherName, this);
+    otherHead->setObjectName(QStringLiteral("OtherName"));
     QFont bold = font();
     bold.setBold(true);
     thisHead->setFont(bold);
@@ -51,9 +96,18 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                                                  &AccountEntry::Password, &AccountEntry::Url,
                                                  &AccountEntry::Description};
     const char* names[] = {"Account", "UserName", "Password", "Url", "Description"};
+    // The field names of the document's format, in the user's language.
+    const char* captions[] = {QT_TRANSLATE_NOOP("TConflictForm", "Account"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "User Name"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "Password"), QT_TRANSLATE_NOOP("TConflictForm", "URL"),
+                              QT_TRANSLATE_NOOP("TConflictForm", "Description")};
     for (int row = 0; row < 5; ++row) {
         const bool differs = mine.*members[row] != other.*members[row];
-        auto* caption = new QLabel(FieldCaption(fields[row]), this);
+        const QString name = QCoreApplication::translate("TConflictForm", captions[row]);
+        auto* caption = new QLabel(name, this);
+        // What the bold caption shows, said to a screen reader by both boxes.
+        const QString difference =
+            differs ? QCoreApplication::translate("TConflictForm", "differs between the versions") : QString();
         if (differs)
             caption->setFont(bold);
         grid->addWidget(caption, row + 1, 0);
@@ -63,9 +117,10 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
             box->setReadOnly(true);
             // Two boxes per caption: a screen reader says which side each is.
             box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2")
-                                       .arg(FieldCaption(fields[row]), side == 0 ? thisHead->text() : otherName));
+                                       .arg(name, side == 0 ? thisHead->text() : otherName));
+            box->setAccessibleDescription(difference);
             box->setCursorPosition(0);
-            box->setMinimumWidth(220);
+            box->setMinimumWidth(FileNameLabel::kBoxWidth);
             if (fields[row] == AccountField::Password) {
                 box->setEchoMode(QLineEdit::Password);
                 passwords_ << box;
@@ -103,6 +158,18 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     top->addWidget(buttons);
+}
+
+void TConflictForm::showEvent(QShowEvent* event)
+{
+    // Never wider or taller than the free part of its screen.
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        setMaximumSize(room);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+    }
+    QDialog::showEvent(event);
 }
 
 void TConflictForm::Choose(DocumentMerge::Keep keep)

@@ -22,6 +22,9 @@ public:
     // The user's choice; nullopt when the dialog was cancelled.
     std::optional<DocumentMerge::Keep> Choice() const { return choice_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Choose(DocumentMerge::Keep keep);
 

@@ -100,6 +100,7 @@ bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)
         return false;
     TTrayForm form(prompts_, mode, trayPassword_, owner);
     asking_ = true;
+    asked_ = &form;
     const bool accepted = prompts_.exec(form) == QDialog::Accepted;
     asking_ = false;
     if (!accepted) {
@@ -123,6 +124,16 @@ void SafeTray::LeaveTray()
 }
 
 void SafeTray::Restore() { Unhide(TTrayForm::Mode::Unhide, window_.Widget()); }
+
+bool SafeTray::RestoreOnRequest()
+{
+    if (asked_) {
+        asked_->raise();
+        asked_->activateWindow();
+        return false;
+    }
+    return Unhide(TTrayForm::Mode::Unhide, window_.Widget());
+}
 
 void SafeTray::WatchNotificationArea()
 {

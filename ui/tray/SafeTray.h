@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -50,6 +51,9 @@ public slots:
     void TrayMouse(QSystemTrayIcon::ActivationReason reason);
     // "&Unhide...": the window comes back after the tray password.
     void Restore();
+    // The program started again while hidden: the Unhide dialog, or the one
+    // already asking raised. True when the window came back.
+    bool RestoreOnRequest();
     // "&Open file": as Restore, then the Open command.
     void OpenInTray();
     // "Open &Help Index".
@@ -75,4 +79,5 @@ private:
     NotificationAreaWatch* areaWatch_;
     QTimer* askAgain_;
     bool asking_ = false;
+    QPointer<TTrayForm> asked_;
 };

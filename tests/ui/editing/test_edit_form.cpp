@@ -2,6 +2,7 @@
 #include "MainFormView.h"
 #include "ScriptedPrompts.h"
 #include "WindowRecorder.h"
+#include "common/Announcer.h"
 #include "common/FieldValidator.h"
 #include "common/IncrementalSearchBox.h"
 #include "editing/EditCommands.h"
@@ -127,6 +128,23 @@ TEST_F(EditFormTest, OpensInEditingModeWithEveryControlAsDesigned)
     EXPECT_EQ(Box("Enter_passw")->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(Get<QSpinBox>("SpinEdit1")->value(), 8);
     EXPECT_EQ(ListItems(), (QStringList{"Mail", "Bank", "Car"}));
+}
+
+TEST_F(EditFormTest, EscapeInTheSearchBoxClearsItThenClosesTheEditor)
+{
+    Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* search = AccountBox()->lineEdit();
+    search->setFocus();
+    ASSERT_EQ(AccountBox()->currentText(), "Mail");
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(AccountBox()->currentText(), "");
+    EXPECT_TRUE(form->isVisible());
+    // Nothing left to clear: the key closes the dialog, as in every other.
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
 TEST_F(EditFormTest, OpeningShowsTheFirstAccountAndLookingIsNoEdit)
@@ -455,8 +473,10 @@ TEST_F(EditFormTest, GenerateAsksOnlyOverAPasswordAndStoresIt)
     Open();
     Press("Button1"); // creation mode: an empty password box
     Get<QSpinBox>("SpinEdit1")->setValue(12);
+    EXPECT_EQ(LastAnnouncement(form.get()), "");
     Press("Button7");
     EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(LastAnnouncement(form.get()), "New password generated");
     const QString first = Box("Enter_passw")->text();
     EXPECT_TRUE(QRegularExpression("^[0-9]{12}$").match(first).hasMatch()) << first.toStdString();
     EXPECT_EQ(doc.Passwords(), (QList<QByteArray>{"m-pass", "b-pass", "c-pass"}));

@@ -3,8 +3,11 @@
 #include "MainFormView.h"
 #include "ProgramPlaces.h"
 #include "frame/CommandLine.h"
+#include "frame/StatusLine.h"
 #include "frame/TMainForm.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -167,6 +172,166 @@ TEST(MainForm, MenusInOrderWithTheirKeys)
     for (QAction* a : rig.form->menuBar()->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&Account", "&Sort", "&Tools", "&Options", "&Help"}));
+}
+
+// What a screen reader says of each menu item: its words, never a key shown
+// after a tab (Visit's Ctrl+V opens View All).
+TEST(MainForm, MenuItemsAreNamedByTheirWordsOnly)
+{
+    MainFormRig rig;
+    QMenu* tools = nullptr;
+    for (QMenu* menu : rig.form->findChildren<QMenu*>()) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), menu->actions().size());
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAction* action = menu->actions()[i];
+            if (action->isSeparator())
+                continue;
+            QString words = action->text().section('\t', 0, 0);
+            words.remove('&');
+            EXPECT_EQ(list->child(i)->text(QAccessible::Name), words) << action->objectName().toStdString();
+            EXPECT_EQ(list->child(i)->object(), action);
+            if (action->objectName() == QLatin1String("VisitCurrentURLAddress1"))
+                tools = menu;
+        }
+    }
+    ASSERT_NE(tools, nullptr);
+    QAction* visit = ActionNamed(*rig.form, "VisitCurrentURLAddress1");
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(visit);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Visit Current URL Address"));
+    EXPECT_EQ(item->text(QAccessible::Accelerator), QStringLiteral("Alt+V"));
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    EXPECT_EQ(item->parent()->object(), tools);
+    // The menu shows the key all the same.
+    EXPECT_EQ(visit->text(), QStringLiteral("&Visit Current URL Address\tCtrl+V"));
+    // Pressed from the bus, it visits.
+    QSignalSpy visited(visit, &QAction::triggered);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(visited.count(), 1);
+}
+
+// The buttons are out of the Tab order: each runs its menu item, so the
+// keyboard reaches every command through the menus.
+TEST(MainForm, EveryButtonRunsItsMenuItem)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const std::pair<const char*, const char*> cases[] = {
+        {"ToolButton2", "New1"},
+        {"ToolButton3", "Open1"},
+        {"ToolButton4", "Save1"},
+        {"ToolButton5", "Print1"},
+        {"ToolButton7", "OpenAccountEditor1"},
+        {"ToolButton10", "ChangeDocumentPassword1"},
+        {"ToolButton14", "HelpIndex1"},
+        {"ToolButton15", "HideApplicationinSafeTray1"},
+        {"SpeedButton1", "ViewAll1"},
+        {"SpeedButton4", "CopyPasswordtoClipboard1"},
+        {"SpeedButton3", "VisitCurrentURLAddress1"},
+        {"SpeedButton2", "ViewzoomDescription1"},
+    };
+    // The mask button and its item move one mark.
+    MainFormView ui = Ui(f);
+    EXPECT_EQ(ui.ToolButton8->focusPolicy(), Qt::NoFocus);
+    ui.ToolButton8->click();
+    EXPECT_TRUE(ui.Hide1->isChecked());
+    ui.Hide1->trigger();
+    EXPECT_FALSE(ui.ToolButton8->isChecked());
+
+    // Only which item runs is seen here, not what it does: the items' own
+    // handlers are let go.
+    const QList<QAction*> items = MenuActions(f);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QAction* a : items) {
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        spies.push_back(std::make_unique<QSignalSpy>(a, &QAction::triggered));
+    }
+    QSet<QString> covered;
+    for (const auto& [button, item] : cases) {
+        auto* b = f.findChild<QToolButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << button;
+        b->click();
+        QStringList fired;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (spies[i]->count())
+                fired << items[i]->objectName();
+            spies[i]->clear();
+        }
+        EXPECT_EQ(fired, QStringList{QLatin1String(item)}) << button;
+        covered << QLatin1String(button);
+    }
+    // The rest: the mask button, whose item keeps the same mark, and the
+    // drop-down buttons, whose menus are the Create Backup, Sort and Options
+    // menus again.
+    covered << "ToolButton8"
+            << "ToolButton1"
+            << "ToolButton11"
+            << "ToolButton13";
+    QSet<QString> buttons;
+    for (QToolButton* b : f.findChildren<QToolButton*>())
+        if (!b->objectName().startsWith(QLatin1String("qt_")))
+            buttons << b->objectName();
+    EXPECT_EQ(buttons, covered);
+}
+
+// A message wider than the status bar: a path gives way in its middle, the
+// rest stays, and the whole is in the tool tip and on the accessibility bus.
+TEST(MainForm, LongStatusMessagesElideTheirPathAndStayWholeElsewhere)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    auto* status = qobject_cast<StatusLine*>(Ui(f).StatusBar1);
+    ASSERT_NE(status, nullptr);
+    const QString path = "/home/someone/Documents/Passwords/shared with the family/keymarsh/2027/household.kmd";
+    const QString message = "Reloaded " + path + ": another program changed it";
+    static_cast<KeeperWindow&>(f).ShowStatus(message);
+    EXPECT_EQ(status->currentMessage(), message);
+    const QString shown = status->ShownText();
+    EXPECT_TRUE(shown.startsWith("Reloaded /home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".kmd: another program changed it")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->width());
+    EXPECT_EQ(status->toolTip(), message);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), message);
+
+    // A short one is shown whole and needs no tip.
+    static_cast<KeeperWindow&>(f).ShowStatus("Save aborted");
+    EXPECT_EQ(status->ShownText(), "Save aborted");
+    EXPECT_EQ(status->toolTip(), "");
+}
+
+TEST(StatusLineShorten, FitsTheWidthGiven)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QString ellipsis(QChar(0x2026));
+    const QString longName = "mine.sync-conflict-20261224-091502-ABCD2EF-with-a-long-tail.kmd";
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        QString starts, ends; // what the shortened text keeps at each end
+    };
+    const Case cases[] = {
+        {"fits", "Save aborted", 300, "Save aborted", "Save aborted"},
+        {"longest word in the middle", "Merged " + longName + ": 2 added, 0 the same, 1 in conflict", 400,
+         "Merged mine.sync", ": 2 added, 0 the same, 1 in conflict"},
+        {"too narrow for any word", "Merged " + longName + ": 2 added, 0 the same, 1 in conflict", 120, "Merged",
+         ellipsis},
+        {"one word", QString(60, 'x'), 100, "xx", "xx"},
+        {"a path with blanks", "Reloaded /home/u/my documents/a long folder name/keys.kmd: changed", 300,
+         "Reloaded /home", "keys.kmd: changed"},
+    };
+    for (const Case& c : cases) {
+        const QString shown = StatusLine::Shorten(c.text, metrics, c.width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.name;
+        EXPECT_TRUE(shown.startsWith(c.starts)) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << c.name << ": " << shown.toStdString();
+        EXPECT_EQ(shown == c.text, QString(c.name) == "fits") << c.name;
+    }
 }
 
 TEST(MainForm, CheckMarksBeforeAnyRead)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -215,13 +217,73 @@ TEST(ViewAll, ShortcutsActWhileTheGridHasFocus)
 TEST(ViewAll, ContextMenuItemsAndTheirKeys)
 {
     ViewAll v(kThree);
-    EXPECT_EQ(v.form->PopupMenu1->actions(), (QList<QAction*>{v.form->HidePassword1, v.form->GotoURL1}));
+    const QList<QAction*> items = v.form->PopupMenu1->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items.mid(0, 2), (QList<QAction*>{v.form->HidePassword1, v.form->GotoURL1}));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items.mid(3), (QList<QAction*>{v.form->SortAscending1, v.form->SortDescending1}));
+    EXPECT_EQ(v.form->SortAscending1->text(), "Sort &Ascending by This Column");
+    EXPECT_EQ(v.form->SortDescending1->text(), "Sort &Descending by This Column");
     EXPECT_EQ(v.form->HidePassword1->text(), "&Hide Password(s)");
     EXPECT_EQ(v.form->HidePassword1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     EXPECT_TRUE(v.form->HidePassword1->isCheckable());
     EXPECT_FALSE(v.form->HidePassword1->isChecked());
     EXPECT_EQ(v.form->GotoURL1->text(), "Go to &Web Address");
     EXPECT_EQ(v.form->GotoURL1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+}
+
+// The keyboard alone: a context-menu key opens the menu at the bar's cell,
+// and its items sort by the bar's column.
+struct MenuKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key item;
+    QStringList userNames;
+};
+
+class ViewAllMenuKeys : public ::testing::TestWithParam<MenuKeyCase> {};
+
+TEST_P(ViewAllMenuKeys, OpenTheMenuAtTheBarAndSortByItsColumn)
+{
+    const MenuKeyCase& c = GetParam();
+    ViewAll v(kThree);
+    v.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v.form.get()));
+    v.grid().setFocus();
+    QTest::keyClick(&v.grid(), Qt::Key_Right);
+    ASSERT_EQ(v.grid().currentIndex(), v.grid().model()->index(0, 1));
+    QTest::keyClick(&v.grid(), c.key, c.modifiers);
+    QMenu* menu = v.form->PopupMenu1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    const QRect cell = v.grid().visualRect(v.grid().currentIndex());
+    EXPECT_EQ(menu->pos(), v.grid().viewport()->mapToGlobal(cell.center()));
+    QTest::keyClick(menu, c.item);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    EXPECT_EQ(v.Column(1), c.userNames);
+    // The bar stays on its account, bob's, which the sort moved.
+    EXPECT_EQ(v.grid().Cell(v.grid().CurrentRow(), 1), "  bob");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewAllMenuKeys,
+    ::testing::Values(
+        MenuKeyCase{"MenuKeyAscending", Qt::Key_Menu, Qt::NoModifier, Qt::Key_A, {"  Alice", "  bob", "  carol"}},
+        MenuKeyCase{"ShiftF10Descending", Qt::Key_F10, Qt::ShiftModifier, Qt::Key_D, {"  carol", "  bob", "  Alice"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewAll, KeyboardContextMenuEventOpensTheMenuAtTheBar)
+{
+    // As the platform's menu key or a screen reader's "show menu" sends it.
+    ViewAll v(kThree);
+    v.grid().SetCurrentRow(2);
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(&v.grid(), &e);
+    QMenu* menu = v.form->PopupMenu1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    const QRect cell = v.grid().visualRect(v.grid().currentIndex());
+    EXPECT_EQ(menu->pos(), v.grid().viewport()->mapToGlobal(cell.center()));
+    menu->close();
 }
 
 // Every whole paint of a large grid costs a full pass over what it shows:

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "common/Announcer.h"
 #include "frame/TMainForm.h"
 #include "lookup/AccountLookup.h"
 #include "lookup/SortGrid.h"
@@ -78,7 +79,10 @@ TEST(Lookup, TypingFirstLettersShowsTheAccountAndCtrlCCopiesItsPassword)
     EXPECT_EQ(Ui(l.f).Account->currentText(), "bank");
     EXPECT_EQ(l.Fields(), (QStringList{"bruce", "s3cret!", "https://bank.example", "savings and more"}));
     EXPECT_EQ(l.f.Lookup().SelectedIndex(), 1);
+    EXPECT_EQ(LastAnnouncement(&l.f), "");
     l.Key(Qt::Key_C, Qt::ControlModifier);
+    // Said to a screen reader, without the password.
+    EXPECT_EQ(LastAnnouncement(&l.f), "Password copied to the clipboard");
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), "s3cret!");

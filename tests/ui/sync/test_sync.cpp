@@ -9,6 +9,7 @@
 #include "SmallTmpfs.h"
 #include "WaitUntil.h"
 #include "WindowRecorder.h"
+#include "common/Announcer.h"
 #include "common/DocumentEvents.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
@@ -26,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,8 @@ TEST_F(Sync, AConflictCopyIsAskedAboutAtOpeningMergedAndMovedAwayAfterTheSave)
               (QList<AccountEntry>{E("bank", "1"), E("mail", "old"), E("shop"), E("train"), E("mail (2)", "new")}));
     EXPECT_TRUE(Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
+    EXPECT_EQ(LastAnnouncement(rig.form.get()),
               "Merged " + copyName + ": 1 added, 1 the same, 1 in conflict; save to keep the merge");
     EXPECT_EQ(ReadBytes(file), before); // nothing written before the save
 
@@ -355,6 +360,7 @@ TEST_F(Sync, AnOutsideChangeIsReloadedWhenNothingIsUnsaved)
     EXPECT_EQ(EntriesOf(Document()), QList<AccountEntry>{E("elsewhere")});
     EXPECT_FALSE(Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), "Reloaded " + file + ": another program changed it");
+    EXPECT_EQ(LastAnnouncement(rig.form.get()), "Reloaded " + file + ": another program changed it");
     // Reloaded, the file is known again: the save asks nothing.
     Document().Modified = true;
     ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
@@ -728,6 +734,44 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
     form.findChild<QPushButton*>("KeepOther")->click();
     EXPECT_EQ(form.Choice(), Keep::Other);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+TEST(ConflictForm, ALongFileNameGivesWayAndTheDialogStaysOnItsScreen)
+{
+    const QString name = QString(200, 'n') + ".sync-conflict-20261224-091502-ABCD2EF.kmd";
+    TConflictForm form(E("mail", "old"), E("mail", "new"), name, 1, 1);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect room = form.screen()->availableGeometry();
+    EXPECT_LE(form.frameGeometry().width(), room.width());
+    EXPECT_LE(form.frameGeometry().height(), room.height());
+    auto* head = form.findChild<QLabel*>("OtherName");
+    ASSERT_NE(head, nullptr);
+    EXPECT_LT(head->width(), head->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(head->toolTip(), name);
+    EXPECT_EQ(head->accessibleName(), name);
+    // The buttons are all on the screen.
+    for (const char* button : {"KeepThis", "KeepOther", "KeepBoth", "CancelButton"}) {
+        auto* b = form.findChild<QPushButton*>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_LE(b->mapTo(&form, QPoint(b->width(), 0)).x(), form.width()) << button;
+    }
+}
+
+TEST(ConflictForm, TheFieldsThatDifferSayItToAScreenReader)
+{
+    const AccountEntry mine{"mail", "mary", "old", "https://example.org", ""};
+    const AccountEntry other{"mail", "mary", "new", "https://example.org", "notes"};
+    TConflictForm form(mine, other, "mine.sync-conflict.kmd", 1, 1);
+    const std::pair<const char*, bool> rows[] = {
+        {"Account", false}, {"UserName", false}, {"Password", true}, {"Url", false}, {"Description", true}};
+    for (const auto& [row, differs] : rows)
+        for (const char* side : {"This", "Other"}) {
+            const auto* box = form.findChild<QLineEdit*>(QLatin1String(side) + QLatin1String(row));
+            ASSERT_NE(box, nullptr) << side << row;
+            EXPECT_EQ(box->accessibleDescription(), differs ? "differs between the versions" : "") << side << row;
+        }
+    EXPECT_EQ(form.findChild<QLineEdit*>("OtherUrl")->accessibleName(), "URL, mine.sync-conflict.kmd");
 }
 
 } // namespace
