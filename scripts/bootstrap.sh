@@ -48,6 +48,7 @@ test_packages=(
   libxcb-xtest0-dev
   lintian
   man-db
+  orca
   poppler-utils
   printer-driver-cups-pdf
   python3-pyatspi
