@@ -88,14 +88,15 @@ present() {
   done
   fail "Orca did not follow the focus to '$2'"
 }
-# Tab to the next box, and wait until Orca has said $1 (its name): Orca
-# decides by the box it follows whether to echo a key, as a user waits to
-# hear where the focus went.
+# Tab to the next box, and wait until Orca follows it (box $1): Orca decides
+# by the box it follows whether to echo a key, as a user waits to hear where
+# the focus went. Orca does not always speak a box it already follows.
+_follows() { tail -c +"$(($2 + 1))" "$said" | grep -qF "locusOfFocus: [password text | $1]"; }
 tab_to() {
   local from
   from=$(mark)
   xdotool key Tab
-  says "$1 password text\." "$from" || fail "Orca did not follow Tab to '$1'"
+  wait_until 20 "Orca to follow '$1'" _follows "$1" "$from" || fail "Orca did not follow Tab to '$1'"
 }
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 mark() { stat -c %s "$said"; }
@@ -216,8 +217,9 @@ type_secret "$set_pw" "$dialog" 'Set Password, second'
 from=$(stat -c %s "$said")
 xdotool key Escape
 wait_window_hidden 'Set Password' || fail "Escape leaves Set Password open"
-# Orca has taken in everything before it when it speaks of what comes after.
-says '' "$from" || fail "Orca said nothing after Set Password"
+# Orca has taken in everything before once it has handled what came after.
+_handled() { tail -c +"$(($1 + 1))" "$said" | grep -q 'TOTAL PROCESSING TIME'; }
+wait_until 20 "Orca to handle the close" _handled "$from" || fail "Orca handled nothing after Set Password"
 
 take_down
 for log in "$said" "$heard"; do
