@@ -65,20 +65,19 @@ private:
         QObject* object = event->object();
         switch (event->type()) {
         case QAccessible::TextInserted:
-            sent() << SentTextEvent{event->type(), object,
-                                    static_cast<QAccessibleTextInsertEvent*>(event)->textInserted(), {}};
+            sent() << SentTextEvent{
+                event->type(), object, static_cast<QAccessibleTextInsertEvent*>(event)->textInserted(), {}};
             break;
         case QAccessible::TextRemoved:
-            sent() << SentTextEvent{event->type(), object, {},
-                                    static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved()};
+            sent() << SentTextEvent{
+                event->type(), object, {}, static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved()};
             break;
         case QAccessible::TextUpdated: {
             const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
             sent() << SentTextEvent{event->type(), object, e->textInserted(), e->textRemoved()};
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 };
