@@ -58,6 +58,7 @@ test_packages=(
   lintian
   locales
   man-db
+  orca
   poppler-utils
   printer-driver-cups-pdf
   python3

@@ -38,6 +38,10 @@
         <source>no selection</source>
         <translation>keine Auswahl</translation>
     </message>
+    <message>
+        <source>hidden</source>
+        <translation>verborgen</translation>
+    </message>
 </context>
 <context>
     <name>BrowserLauncher</name>

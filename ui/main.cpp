@@ -1,6 +1,7 @@
 #include "ProcessGuard.h"
 #include "Settings.h"
 #include "Translators.h"
+#include "common/HiddenText.h"
 #include "common/ProgramIcon.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
 
     KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
+    KeepHiddenTextOffTheBus();
     InstallTranslators(app);
     QApplication::setStyle(MakeKeeperStyle());
     QApplication::setApplicationName(QStringLiteral("Keymarsh"));

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings, Prompts& prompts,
                              BrowserLauncher& browser, KeeperWindow& window, const LookupControls& controls)
     : QObject(window.Widget()), document_(document), settings_(settings), prompts_(prompts), browser_(browser),
@@ -30,9 +33,15 @@ AccountLookup::AccountLookup(AccountDocument& document, const Settings& settings
     c_.Hide1->setCheckable(true);
     c_.Hide1->setChecked(false);
     // A mask shows "*", not the style's bullet, and never the last character typed.
-    for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5})
+    for (QLineEdit* field : {c_.edit2, c_.edit3, c_.Edit4, c_.Edit5}) {
         field->setStyleSheet(
             QStringLiteral("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }"));
+        connect(field, &QLineEdit::textChanged, this, [field] { DescribeMask(field); });
+    }
+    clipboardTimer_ = new QTimer(this);
+    clipboardTimer_->setObjectName(QStringLiteral("ForgetClipboardTimer"));
+    clipboardTimer_->setSingleShot(true);
+    connect(clipboardTimer_, &QTimer::timeout, this, [this] { window_.RunCommand([this] { ForgetClipboard(); }); });
     // Another program took the clipboard: the data Qt drops held our password.
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard && !ClipboardHoldsOurs())
@@ -65,6 +74,15 @@ bool AccountLookup::IsFieldMasked(const QLineEdit* field) { return field->echoMo
 void AccountLookup::SetFieldMasked(QLineEdit* field, bool masked)
 {
     field->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    DescribeMask(field);
+}
+
+// A masked field and an empty one would sound the same.
+void AccountLookup::DescribeMask(QLineEdit* field)
+{
+    const QString description = IsFieldMasked(field) && !field->text().isEmpty() ? tr("hidden") : QString();
+    if (field->accessibleDescription() != description)
+        field->setAccessibleDescription(description);
 }
 
 void AccountLookup::AccountSearch()
@@ -150,8 +168,13 @@ void AccountLookup::CopytoClip()
     const QString selected = c_.edit3->selectedText();
     // A buffer of its own: the field's text is wiped when the field is
     // cleared, and the clipboard's copy is not the field's to wipe.
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
         PutOnClipboard(QString(selected.constData(), selected.size()), true);
+        // The hiding time, or with none (the fields never mask themselves)
+        // its default: a copy made after the countdown is forgotten too.
+        const int seconds = settings_.AutoHide >= 1 ? settings_.AutoHide : Settings().AutoHide;
+        clipboardTimer_->start(std::min(seconds, std::numeric_limits<int>::max() / 1000) * 1000);
+    }
     if (masked)
         SetFieldMasked(c_.edit3, true);
 }

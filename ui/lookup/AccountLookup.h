@@ -74,7 +74,8 @@ public:
     // Index of the account found by the last lookup; -1 none, 0 at start-up.
     int SelectedIndex() const { return selectedIndex_; }
     static bool IsFieldMasked(const QLineEdit* field);
-    // One "*" per character; the text itself stays.
+    // One "*" per character; the text itself stays. A screen reader hears a
+    // masked field that holds a text described as "hidden".
     static void SetFieldMasked(QLineEdit* field, bool masked);
     // Overwrites the field's text and what it displays, then empties it.
     static void WipeField(QLineEdit* field);
@@ -95,8 +96,11 @@ private:
     QString clipboardSecret_;
     // The clipboard's data while it is ours; Qt deletes it when replaced.
     QPointer<QMimeData> clipboardData_;
+    // Each copy's own time on the clipboard, whatever the countdown does.
+    QTimer* clipboardTimer_ = nullptr;
 
     void PutOnClipboard(const QString& text, bool secret);
+    static void DescribeMask(QLineEdit* field);
     bool ClipboardHoldsOurs() const;
     void ShowAccount(int index);
 };

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -284,6 +286,97 @@ TEST(Lookup, CopyWhileMaskedCopiesInFullAndMasksAgain)
     EXPECT_EQ(QApplication::clipboard()->text(), "s3cret!");
     EXPECT_TRUE(AccountLookup::IsFieldMasked(Ui(l.f).edit3));
     EXPECT_EQ(Ui(l.f).edit3->selectedText(), "s3cret!");
+}
+
+QTimer* ClipboardTimer(TMainForm& f) { return f.findChild<QTimer*>(QStringLiteral("ForgetClipboardTimer")); }
+bool ClipboardIsBlank()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->text() == " " && !data->hasFormat("x-kde-passwordManagerHint");
+}
+
+// Looked up with a hiding time of 1 the fields mask at once: the countdown
+// is over before the copy, which still leaves the clipboard in its own time.
+TEST(Lookup, ACopyAfterTheCountdownIsForgottenInItsOwnTime)
+{
+    Lookup l;
+    l.f.Options().CurrentSettings().AutoHide = 1;
+    l.Type("ba");
+    ASSERT_EQ(l.MaskedFields(), kAllMasked);
+    ASSERT_FALSE(Ui(l.f).Timer1->isActive());
+    l.Key(Qt::Key_C, Qt::ControlModifier);
+    QElapsedTimer since;
+    since.start();
+    ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!");
+    EXPECT_TRUE(QTest::qWaitFor(ClipboardIsBlank, 5000)) << QApplication::clipboard()->text().toStdString();
+    EXPECT_GE(since.elapsed(), 900);
+}
+
+TEST(Lookup, AnotherProgramsCopyOutlivesOurCopysTime)
+{
+    Lookup l;
+    l.f.Options().CurrentSettings().AutoHide = 1;
+    l.Type("ba");
+    l.Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::clipboard()->text(), "s3cret!");
+    QApplication::clipboard()->setText(QStringLiteral("theirs"));
+    QTimer* timer = ClipboardTimer(l.f);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([timer] { return !timer->isActive(); }, 5000));
+    EXPECT_EQ(QApplication::clipboard()->text(), "theirs");
+}
+
+TEST(Lookup, EachCopysTimeIsTheHidingTimeOrItsDefault)
+{
+    const struct {
+        int hidingTime;
+        int milliseconds;
+    } cases[] = {{15, 15000}, {3, 3000}, {0, 15000}, {-5, 15000}, {2000000000, 2147483000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidingTime);
+        Lookup l;
+        l.f.Options().CurrentSettings().AutoHide = c.hidingTime;
+        l.Type("ba");
+        QTimer* timer = ClipboardTimer(l.f);
+        ASSERT_NE(timer, nullptr);
+        EXPECT_FALSE(timer->isActive()) << "no copy yet";
+        Trigger(l.f, "CopyPasswordtoClipboard1");
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_TRUE(timer->isSingleShot());
+        EXPECT_EQ(timer->interval(), c.milliseconds);
+        timer->stop();
+    }
+}
+
+// A screen reader hears a masked field that holds a text as "hidden"; an
+// empty field, masked or not, and a shown one have no such description.
+TEST(Lookup, AMaskedFieldIsDescribedHidden)
+{
+    Lookup l;
+    l.f.Options().CurrentSettings().HideUserName = false;
+    l.f.Options().CurrentSettings().HideUrl = true;
+    const auto descriptions = [&l] {
+        QStringList out;
+        for (QLineEdit* e : {Ui(l.f).edit2, Ui(l.f).edit3, Ui(l.f).Edit4, Ui(l.f).Edit5})
+            out << QAccessible::queryAccessibleInterface(e)->text(QAccessible::Description);
+        return out;
+    };
+    l.Type("Bar");
+    EXPECT_EQ(descriptions(), (QStringList{"", "", "", ""}));
+    Trigger(l.f, "HidemaskAccount1");
+    // Bar has no URL.
+    EXPECT_EQ(descriptions(), (QStringList{"", "hidden", "", "hidden"}));
+    // Hidden in the safe tray and back: emptied, then filled again masked.
+    l.f.Lookup().ForgetFields();
+    EXPECT_EQ(descriptions(), (QStringList{"", "", "", ""}));
+    l.f.Lookup().ShowFieldsAgain();
+    EXPECT_EQ(descriptions(), (QStringList{"", "hidden", "", "hidden"}));
+    QAccessibleInterface* password = QAccessible::queryAccessibleInterface(Ui(l.f).edit3);
+    EXPECT_EQ(password->textInterface()->text(0, 6), "");
+    EXPECT_EQ(password->text(QAccessible::Name), "Password");
+    Trigger(l.f, "HidemaskAccount1");
+    EXPECT_EQ(descriptions(), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(password->textInterface()->text(0, 6), "bar-pw");
 }
 
 TEST(Lookup, CloseLeavesOneBlankOnTheClipboardWhateverTheMask)
