@@ -111,6 +111,29 @@ TEST_F(KmtoolSealed, SealedByKmtoolComesOutWithAgeAsTheSameKmdBytes)
     EXPECT_NE(AgeAtTerminal({"-d", "-o", Path("bad.kmd"), Path("doc.kmd.age")}, "secreT").code, 0);
 }
 
+TEST_F(KmtoolSealed, ManyChunksComeOutWithAgeUnchanged)
+{
+    // 100 accounts with long descriptions: over 64 KiB, so three chunks.
+    AccountDocument big;
+    for (int i = 0; i < 100; ++i)
+        big.AddEntry({"account " + QByteArray::number(i), "user", "pw" + QByteArray::number(i), "",
+                      QByteArray(400, char('a' + i % 26))});
+    ASSERT_TRUE(DocumentCodec::WriteDocumentFile(Path("big.kmd"), big, "secret").ok());
+    ASSERT_GT(QFileInfo(Path("big.kmd")).size(), 2 * SealedFile::kChunkSize);
+    const Outcome sealed = Kmtool({"seal", Path("big.kmd")}, "secret\n");
+    ASSERT_EQ(sealed.code, 0) << sealed.err.constData();
+    const Outcome age = AgeAtTerminal({"-d", "-o", Path("out.kmd"), Path("big.kmd.age")}, "secret");
+    ASSERT_EQ(age.code, 0) << age.err.constData();
+    EXPECT_EQ(ReadAll(Path("out.kmd")), ReadAll(Path("big.kmd")));
+
+    // And back: age's own chunks of the same file open in kmtool.
+    const Outcome byAge = AgeAtTerminal({"-p", "-o", Path("byage.kmd.age"), Path("big.kmd")}, "secret");
+    ASSERT_EQ(byAge.code, 0) << byAge.err.constData();
+    const Outcome show = Kmtool({"show", Path("byage.kmd.age"), "account 99", "-f", "password"}, "secret\n");
+    EXPECT_EQ(show.code, 0) << show.err.constData();
+    EXPECT_EQ(show.out, "pw99\n");
+}
+
 TEST_F(KmtoolSealed, SealedByAgeOpensInKmtoolAndUnseals)
 {
     const Outcome age = AgeAtTerminal({"-p", "-o", Path("byage.kmd.age"), Path("doc.kmd")}, "secret");
