@@ -1986,5 +1986,13 @@ Ihr letztes Konto wird nicht gespeichert</translation>
         <source>--password-fd takes the number of an open file descriptor</source>
         <translation>--password-fd nimmt die Nummer eines offenen Dateideskriptors</translation>
     </message>
+    <message>
+        <source>seal takes one FILE</source>
+        <translation>seal erwartet eine FILE</translation>
+    </message>
+    <message>
+        <source>unseal takes one FILE.age</source>
+        <translation>unseal erwartet eine FILE.age</translation>
+    </message>
 </context>
 </TS>
