@@ -15,7 +15,8 @@ DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings
       reopenCaption_(NoFile())
 {
     OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
-    OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd)");
+    // Sealed documents are documents too.
+    OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd *.kmd.age)");
     OpenDialog1.defaultSuffix = QStringLiteral("kmd");
 }
 
