@@ -1,0 +1,93 @@
+#include "documents/SealCommand.h"
+
+#include "documents/ChangePasswordCommand.h"
+#include "documents/DocumentCommands.h"
+#include "documents/PasswordStrength.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString Tr(const char* text) { return QCoreApplication::translate("SealCommand", text); }
+
+constexpr QLatin1String kSealedSuffix(".kmd.age");
+
+} // namespace
+
+SealCommand::SealCommand(AccountDocument& document, Prompts& prompts, DocumentFileOps& files,
+                         DocumentCommands& documents, ChangePasswordCommand& change)
+    : document_(document), prompts_(prompts), files_(files), documents_(documents), change_(change)
+{
+}
+
+bool SealCommand::IsSealed(const QString& path) { return path.endsWith(kSealedSuffix, Qt::CaseInsensitive); }
+
+QString SealCommand::SealedName(const QString& path)
+{
+    const QString stem = path.endsWith(QLatin1String(".kmd"), Qt::CaseInsensitive) ? path.chopped(4) : path;
+    return stem + kSealedSuffix;
+}
+
+QString SealCommand::StrengthQuestion(const QString& target, const QString& strength)
+{
+    return Tr("Sealing writes %1, which only the document password opens, with this program or with the age "
+              "tool.\n\nThe document password is %2.\n\nChoose a new password first?")
+        .arg(target, strength);
+}
+
+QString SealCommand::ReplaceQuestion(const QString& target) { return Tr("%1 already exists. Replace it?").arg(target); }
+
+QString SealCommand::DeleteQuestion(const QString& target, const QString& plain)
+{
+    return Tr("The document is sealed in %1.\n\nDelete the plain file %2?\n\nDeleting takes the file out of its "
+              "folder only: its old contents may stay on the disk, and copies in backups, on other machines or "
+              "with a sync service stay readable to anyone who has them.")
+        .arg(target, plain);
+}
+
+QString SealCommand::AlreadySealedText(const QString& path) { return Tr("%1 is sealed already.").arg(path); }
+
+void SealCommand::Seal()
+{
+    if (document_.EntryCount() == 0)
+        return;
+    // A new document is saved first, where the user may choose the sealed type.
+    if (document_.DocumentPassword.isEmpty() && documents_.RunSetPassword() != SaveOutcome::Saved)
+        return;
+    if (document_.DocumentPassword.isEmpty())
+        return;
+    const QString plain = document_.FileName;
+    if (IsSealed(plain)) {
+        prompts_.message(MessageKind::Information, AlreadySealedText(plain), {PromptButton::OK});
+        return;
+    }
+    const QString target = SealedName(plain);
+    // The estimate again after each new password, until the user goes on.
+    for (;;) {
+        const QString strength =
+            PasswordStrength::Text(PasswordStrength::BandOf(PasswordStrength::Bits(document_.DocumentPassword)));
+        const PromptButton answer = prompts_.message(MessageKind::Confirm, StrengthQuestion(target, strength),
+                                                     {PromptButton::Yes, PromptButton::No, PromptButton::Cancel});
+        if (answer == PromptButton::No)
+            break;
+        if (answer != PromptButton::Yes)
+            return;
+        change_.Change();
+        if (document_.DocumentPassword.isEmpty() || document_.FileName != plain)
+            return;
+    }
+    if (QFileInfo::exists(target)
+        && prompts_.message(MessageKind::Confirm, ReplaceQuestion(target), {PromptButton::Yes, PromptButton::No})
+               != PromptButton::Yes)
+        return;
+    document_.MarkNamed(target);
+    if (documents_.SaveWithPassword(document_.DocumentPassword, false) != SaveOutcome::Saved) {
+        // Nothing sealed: the document stays with its plain file.
+        document_.MarkNamed(plain);
+        return;
+    }
+    if (prompts_.message(MessageKind::Confirm, DeleteQuestion(target, plain), {PromptButton::Yes, PromptButton::No})
+        == PromptButton::Yes)
+        files_.RemoveFile(plain);
+}
