@@ -3,6 +3,9 @@
 #include "CodePage.h"
 #include "SafeFile.h"
 #include "SecureRandom.h"
+#include "SecureWipe.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -247,7 +250,11 @@ QByteArray NormaliseLineEnds(QByteArray raw)
     }
     if (clean)
         return raw;
-    return JoinLines(SplitLines(raw));
+    QList<QByteArray> lines = SplitLines(raw);
+    QByteArray joined = JoinLines(lines);
+    Forget(lines);
+    WipeBytes(raw);
+    return joined;
 }
 
 // Adds (sign +1) or subtracts (-1) the key bytes, CR and LF left as they are
@@ -364,7 +371,11 @@ QByteArray Unpad(const QByteArray& text, LineRef line)
     return out;
 }
 
+// The deciphered text holds every field in the clear: wiped when done.
 struct Deciphered {
+    Deciphered() = default;
+    Deciphered(Deciphered&&) = default;
+    ~Deciphered() { WipeBytes(text); }
     Result result;
     QByteArray text;
     std::vector<LineRef> lines;
@@ -383,7 +394,7 @@ Deciphered DecipherAndCheck(QByteArray raw, const QByteArray& password)
     d.lines = LineRefs(d.text);
     if (d.lines.empty() || Unpad(d.text, d.lines.front()) != password) {
         d.lines.clear();
-        d.text.clear();
+        Forget(d.text);
         d.result = Failure(Status::WrongPassword, {});
     }
     return d;
@@ -416,6 +427,42 @@ std::optional<int> ParseCount(const QByteArray& text)
         return std::nullopt;
     return int(value);
 }
+
+// The .kmd bytes inside a sealed file, or why there are none.
+struct Unsealed {
+    Result result;
+    QByteArray plain;
+};
+
+Unsealed Unseal(const QByteArray& fileBytes, const QByteArray& password)
+{
+    SealedFile::Opened o = SealedFile::Open(fileBytes, password);
+    switch (o.status) {
+    case SealedFile::OpenStatus::Ok: return {{}, std::move(o.plain)};
+    case SealedFile::OpenStatus::WrongPassword: return {Failure(Status::WrongPassword, {}), {}};
+    case SealedFile::OpenStatus::Damaged: break;
+    }
+    return {Failure(Status::Malformed, o.message), {}};
+}
+
+Result Sealing(QByteArray& bytes, const QByteArray& password, SealedFile::SealKey* sealKey)
+{
+    SealedFile::SealKey key;
+    if (sealKey && sealKey->IsFor(password))
+        key = std::move(*sealKey);
+    else
+        key = SealedFile::SealKey::Derive(password);
+    if (sealKey)
+        sealKey->Wipe();
+    QByteArray sealed = SealedFile::Seal(bytes, std::move(key));
+    Forget(bytes);
+    if (sealed.isEmpty())
+        return Failure(Status::WriteFailure, SealedFile::CannotSealText());
+    bytes = std::move(sealed);
+    return {};
+}
+
+ReadResult DecodePlain(QByteArray fileBytes, const QByteArray& enteredPassword);
 
 constexpr AccountField kSections[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
                                       AccountField::Url, AccountField::Description};
@@ -507,12 +554,25 @@ EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& p
     return r;
 }
 
+bool WritesSealed(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".age")))
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && SealedFile::IsSealed(file.read(32));
+}
+
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written, const StillAsRead& stillAsRead)
+                         QByteArray* written, const StillAsRead& stillAsRead, SealedFile::SealKey* sealKey)
 {
     EncodeResult encoded = EncodeDocument(document, password);
     if (!encoded.ok())
         return encoded;
+    if (WritesSealed(path)) {
+        const Result sealed = Sealing(encoded.bytes, password, sealKey);
+        if (!sealed.ok())
+            return sealed;
+    }
     Result r = WriteBytes(path, encoded.bytes, stillAsRead);
     if (r.ok() && written)
         *written = std::move(encoded.bytes);
@@ -520,6 +580,23 @@ Result WriteDocumentFile(const QString& path, const AccountDocument& document, c
 }
 
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword)
+{
+    if (!SealedFile::IsSealed(fileBytes))
+        return DecodePlain(std::move(fileBytes), enteredPassword);
+    Unsealed u = Unseal(fileBytes, enteredPassword);
+    if (!u.result.ok())
+        return FailureAs<ReadResult>(u.result.status, u.result.message);
+    ReadResult r = DecodePlain(std::move(u.plain), enteredPassword);
+    // The envelope opened: the password is right for it, the document inside
+    // is locked with another one.
+    if (r.status == Status::WrongPassword && r.notADocument.isEmpty())
+        return FailureAs<ReadResult>(Status::Malformed, InnerPasswordText());
+    return r;
+}
+
+namespace {
+
+ReadResult DecodePlain(QByteArray fileBytes, const QByteArray& enteredPassword)
 {
     const Outline outline = OutlineOf(fileBytes);
     const Deciphered d = DecipherAndCheck(std::move(fileBytes), enteredPassword);
@@ -557,6 +634,8 @@ ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPasswor
     return r;
 }
 
+} // namespace
+
 ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword,
                             const std::function<void(const QByteArray&)>& readBytes)
 {
@@ -579,14 +658,23 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
     if (!file.result.ok())
         return file.result;
     bytes_ = file.bytes;
-    Deciphered d = DecipherAndCheck(std::move(file.bytes), oldPassword);
+    sealed_ = SealedFile::IsSealed(bytes_) || path_.endsWith(QLatin1String(".age"));
+    QByteArray inner = std::move(file.bytes);
+    if (SealedFile::IsSealed(bytes_)) {
+        Unsealed u = Unseal(bytes_, oldPassword);
+        if (!u.result.ok())
+            return u.result;
+        inner = std::move(u.plain);
+    }
+    const Outline outline = OutlineOf(inner);
+    Deciphered d = DecipherAndCheck(std::move(inner), oldPassword);
     if (!d.result.ok())
         return d.result;
     for (const LineRef& l : d.lines)
         lines_.append(d.text.mid(l.start, l.length));
     // As the reader refuses it: written back, the cut line would get its
     // line end and read as whole.
-    if (OutlineOf(bytes_).endsInsideLine && lines_.size() >= 2) {
+    if (outline.endsInsideLine && lines_.size() >= 2) {
         const std::optional<int> count = ParseCount(UnpadLine(lines_[1]));
         if (count && lines_.size() == 5 * std::int64_t(std::max(*count, 0)) + 2) {
             lines_.clear();
@@ -597,7 +685,7 @@ Result RelockFile::CheckOldPassword(const QByteArray& oldPassword)
     return {};
 }
 
-Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
+Result RelockFile::WriteNewPassword(const QByteArray& newPassword, SealedFile::SealKey* sealKey)
 {
     if (!checked_)
         return Failure(Status::WrongPassword, {});
@@ -641,8 +729,14 @@ Result RelockFile::WriteNewPassword(const QByteArray& newPassword)
         }
         writer.LineEnd();
     }
+    QByteArray bytes = writer.Finish();
+    if (sealed_) {
+        const Result sealed = Sealing(bytes, newPassword, sealKey);
+        if (!sealed.ok())
+            return sealed;
+    }
     // The lines written are the ones read: the file must still hold them.
-    return WriteBytes(path_, writer.Finish(), [this] {
+    return WriteBytes(path_, bytes, [this] {
         const SafeFile::ReadOutcome now = SafeFile::ReadRegularFile(path_);
         return now.ok() && now.bytes == bytes_;
     });
@@ -662,6 +756,12 @@ QString CannotOpenText(const QString& path) { return QStringLiteral("Cannot open
 QString EmptyFileText() { return QStringLiteral("The file is empty: it is not a document"); }
 
 QString NotADocumentText() { return QStringLiteral("The file is not a document"); }
+
+QString InnerPasswordText()
+{
+    return QStringLiteral("The sealed file opens with this password, but the document inside it is locked "
+                          "with another one");
+}
 
 QString CutShortText() { return QStringLiteral("The file is cut short: its last line has no line end"); }
 

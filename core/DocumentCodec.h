@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountDocument.h"
+#include "SealedFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,7 +10,9 @@
 #include <functional>
 
 // The .kmd file format: every logical line padded with filler digits,
-// joined with CR LF and enciphered by adding the key bytes.
+// joined with CR LF and enciphered by adding the key bytes. A sealed document
+// (SealedFile: the .kmd bytes inside an age file) is read and written here
+// too, under the same password, wherever a document is.
 namespace DocumentCodec {
 
 // Each character followed by three random filler digits from "0" to "8".
@@ -51,8 +54,13 @@ struct EncodeResult : Result {
 EncodeResult EncodeDocument(const AccountDocument& document, const QByteArray& password);
 // The reading steps after the file has been read. A file whose last line the
 // reader uses ends without a line end was cut short (every writer ends each
-// line), and is refused as Malformed.
+// line), and is refused as Malformed. Sealed bytes are unsealed with the same
+// password first; a damaged or changed sealed file is Malformed, with its text.
 ReadResult DecodeDocument(QByteArray fileBytes, const QByteArray& enteredPassword);
+
+// Whether a write to path seals: its name ends in ".age", or the file there
+// now is sealed (so a sealed file is never written back plain).
+bool WritesSealed(const QString& path);
 
 // A writer's last look at the file, run under the folder's writer lock just
 // before the write: false when the file is no longer as the writer read it.
@@ -64,8 +72,12 @@ using StillAsRead = std::function<bool()>;
 // written, when given, receives the bytes now in the file. stillAsRead, when
 // given, is asked under the writer lock; when it says no, nothing is written
 // and the status is Changed.
+// When the write seals (WritesSealed), sealKey, when given, valid and made from
+// this password, is used and spent, so no derivation runs here; otherwise a
+// key is derived (about a second), before the writer lock is taken.
 Result WriteDocumentFile(const QString& path, const AccountDocument& document, const QByteArray& password,
-                         QByteArray* written = nullptr, const StillAsRead& stillAsRead = {});
+                         QByteArray* written = nullptr, const StillAsRead& stillAsRead = {},
+                         SealedFile::SealKey* sealKey = nullptr);
 
 // readBytes, when given, is shown the file's bytes as read, before they are
 // deciphered (so the caller needs no second read of the file).
@@ -80,11 +92,15 @@ public:
     const QString& Path() const { return path_; }
 
     // Step 1: reads the file and checks the old password. Writes nothing.
+    // A sealed file is unsealed with the old password.
     Result CheckOldPassword(const QByteArray& oldPassword);
     // Step 2: stores the new password and writes the file. Needs a passed step 1.
     // The file must still hold what step 1 read (checked under the writer
-    // lock): a change since is refused as Changed, not undone.
-    Result WriteNewPassword(const QByteArray& newPassword);
+    // lock): a change since is refused as Changed, not undone. A sealed file
+    // (or a path ending in ".age") is sealed again under the new password,
+    // with sealKey as WriteDocumentFile takes it.
+    Result WriteNewPassword(const QByteArray& newPassword, SealedFile::SealKey* sealKey = nullptr);
+    bool Sealed() const { return sealed_; }
     // The file's bytes as step 1 read them, to put the file back as it was.
     const QByteArray& HeldBytes() const { return bytes_; }
 
@@ -95,6 +111,7 @@ private:
     QList<QByteArray> lines_;
     QByteArray bytes_;
     bool checked_ = false;
+    bool sealed_ = false;
 };
 
 // The read failure's text for path, for every file the program cannot open.
@@ -106,5 +123,7 @@ QString ChangedText(const QString& path);
 QString EmptyFileText();
 QString NotADocumentText();
 QString CutShortText();
+// A sealed file the password opened, holding a document under another password.
+QString InnerPasswordText();
 
 } // namespace DocumentCodec

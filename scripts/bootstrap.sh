@@ -13,8 +13,10 @@ build_packages=(
   g++
   libgl-dev
   libqt6svg6
+  libsodium-dev
   libxcb1-dev
   ninja-build
+  pkgconf
   qt6-base-dev
   qt6-l10n-tools
   qt6-tools-dev
@@ -23,6 +25,7 @@ build_packages=(
 )
 
 test_packages=(
+  age
   appstream
   at-spi2-core
   autopkgtest
