@@ -15,6 +15,7 @@ build_packages=(
   libqt6svg6
   libsodium-dev
   libxcb1-dev
+  libzxcvbn-dev
   ninja-build
   pkgconf
   qt6-base-dev

@@ -44,7 +44,8 @@ QString Text(Band band)
             "PasswordStrength", "weak: anyone with a copy of the file and a few computers can guess it within a year");
     case Band::Fair:
         return QCoreApplication::translate(
-            "PasswordStrength", "fair: guessing it takes years, but a determined attacker with many computers may do it");
+            "PasswordStrength",
+            "fair: guessing it takes years, but a determined attacker with many computers may do it");
     case Band::Strong:
         return QCoreApplication::translate("PasswordStrength",
                                            "strong: no one with a copy of the file is expected to guess it");

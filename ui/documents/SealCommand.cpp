@@ -1,5 +1,6 @@
 #include "documents/SealCommand.h"
 
+#include "DocumentCodec.h"
 #include "documents/ChangePasswordCommand.h"
 #include "documents/DocumentCommands.h"
 #include "documents/PasswordStrength.h"
@@ -21,7 +22,7 @@ SealCommand::SealCommand(AccountDocument& document, Prompts& prompts, DocumentFi
 {
 }
 
-bool SealCommand::IsSealed(const QString& path) { return path.endsWith(kSealedSuffix, Qt::CaseInsensitive); }
+bool SealCommand::IsSealed(const QString& path) { return DocumentCodec::WritesSealed(path); }
 
 QString SealCommand::SealedName(const QString& path)
 {
