@@ -64,8 +64,10 @@ void SealCommand::Seal()
         return;
     }
     const QString target = SealedName(plain);
-    // The estimate again after each new password, until the user goes on.
+    // The estimate again after each new password, until the user goes on;
+    // meanwhile the seal's key is made.
     for (;;) {
+        documents_.KeyAhead().Start(document_.DocumentPassword);
         const QString strength =
             PasswordStrength::Text(PasswordStrength::BandOf(PasswordStrength::Bits(document_.DocumentPassword)));
         const PromptButton answer = prompts_.message(MessageKind::Confirm, StrengthQuestion(target, strength),

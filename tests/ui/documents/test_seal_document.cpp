@@ -1,11 +1,14 @@
 #include "DocumentCodec.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "WaitUntil.h"
 #include "documents/ChangePasswordCommand.h"
 #include "documents/PasswordStrength.h"
 #include "documents/SealCommand.h"
+#include "documents/SealKeyAhead.h"
 #include "frame/TMainForm.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -187,6 +190,58 @@ TEST_F(SealDocument, ASealedDocumentIsNotSealedAgain)
     EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
                                       MessageKind::Information, sealed + " is sealed already.", {PromptButton::OK})});
     EXPECT_EQ(ReadBytes(sealed), before);
+}
+
+// After the seal and after each save the next key is made off the window's
+// thread: the save takes it instead of running scrypt itself.
+TEST_F(SealDocument, TheNextSaveTakesAKeyMadeAhead)
+{
+    rig.prompts.answers = {PromptButton::No, PromptButton::No};
+    Trigger(*rig.form, "SealDocument1");
+    rig.prompts.take();
+    SealKeyAhead& ahead = rig.form->Documents().KeyAhead();
+    QElapsedTimer clock;
+    clock.start();
+    const SealedFile::SealKey derived = SealedFile::SealKey::Derive("secret");
+    const qint64 deriving = clock.elapsed();
+    ASSERT_TRUE(derived.valid());
+    RecordProperty("derive_ms", static_cast<int>(deriving));
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(ahead.Pending());
+        ASSERT_TRUE(WaitUntil([&] { return ahead.Ready(); }, 60000));
+        rig.form->Documents().Document().MarkModified();
+        clock.restart();
+        EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        const qint64 saving = clock.elapsed();
+        RecordProperty("save_ms_" + std::to_string(save), static_cast<int>(saving));
+        EXPECT_LT(saving * 3, deriving) << saving << " ms to save, " << deriving << " ms to derive";
+        EXPECT_EQ(Head(sealed), kAgeHeader);
+        EXPECT_TRUE(DocumentCodec::ReadDocumentFile(sealed, "secret").ok());
+    }
+    // Closing leaves no key behind.
+    rig.prompts.answers = {PromptButton::Yes};
+    Trigger(*rig.form, "Close1");
+    rig.prompts.take();
+    EXPECT_FALSE(ahead.Pending());
+}
+
+// A key made for another password is not used: the save derives its own.
+TEST(SealKeyAhead, GivesAKeyOnlyForItsPassword)
+{
+    SealKeyAhead ahead;
+    EXPECT_FALSE(ahead.Take("secret").valid());
+    ahead.Start("secret");
+    EXPECT_FALSE(ahead.Take("other").valid());
+    EXPECT_FALSE(ahead.Pending());
+    ahead.Start("secret");
+    const SealedFile::SealKey key = ahead.Take("secret");
+    EXPECT_TRUE(key.valid());
+    EXPECT_TRUE(key.IsFor("secret"));
+    EXPECT_FALSE(ahead.Take("secret").valid()); // one file per key
+    ahead.Start("secret");
+    ahead.Forget();
+    EXPECT_FALSE(ahead.Take("secret").valid());
 }
 
 // Save As with the sealed type writes the sealed file, and the window marks it.
