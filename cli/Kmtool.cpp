@@ -317,6 +317,30 @@ int Passwd(const ParsedArguments& parsed)
     return Written(relock.WriteNewPassword(fresh.bytes), args[0]);
 }
 
+int Seal(const ParsedArguments& parsed)
+{
+    const QString& from = parsed.positional[0];
+    const QString to = from + QStringLiteral(".age");
+    const Opened opened = OpenDocument(from);
+    if (opened.error)
+        return opened.error;
+    errno = 0;
+    return Written(DocumentCodec::SealFile(from, to, opened.password), to);
+}
+
+int Unseal(const ParsedArguments& parsed)
+{
+    const QString& from = parsed.positional[0];
+    if (!from.endsWith(QLatin1String(".age")) || from.size() == 4)
+        return UsageError(QStringLiteral("unseal"), QStringLiteral("unseal takes a FILE whose name ends in .age"));
+    const QString to = from.chopped(4);
+    const Opened opened = OpenDocument(from);
+    if (opened.error)
+        return opened.error;
+    errno = 0;
+    return Written(DocumentCodec::UnsealFile(from, to, opened.password), to);
+}
+
 int Generate(const ParsedArguments& parsed)
 {
     const QString command = QStringLiteral("generate");
@@ -398,6 +422,8 @@ int RunKmtool(const QStringList& args)
         {QStringLiteral("export"), Export},
         {QStringLiteral("import"), Import},
         {QStringLiteral("passwd"), Passwd},
+        {QStringLiteral("seal"), Seal},
+        {QStringLiteral("unseal"), Unseal},
         {QStringLiteral("merge"), Merge},
         {QStringLiteral("generate"), Generate},
         {QStringLiteral("completion"), Completion},

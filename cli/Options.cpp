@@ -137,6 +137,25 @@ QList<CommandSpec> MakeCommands()
          1,
          1,
          QStringLiteral("passwd takes one FILE")},
+        {QStringLiteral("seal"),
+         QStringLiteral("FILE"),
+         QStringLiteral("FILE sealed into FILE.age (the age format)"),
+         QStringLiteral("Writes FILE, its bytes unchanged, sealed in the age format under its password,\n"
+                        "to the new file FILE.age (one there already is left alone). Every command reads\n"
+                        "and writes a sealed document; age -d opens it with the same password."),
+         {},
+         1,
+         1,
+         QStringLiteral("seal takes one FILE")},
+        {QStringLiteral("unseal"),
+         QStringLiteral("FILE.age"),
+         QStringLiteral("the document inside a sealed file"),
+         QStringLiteral("Writes the document inside the sealed FILE.age to the new file FILE (one there\n"
+                        "already is left alone), as a plain .kmd file."),
+         {},
+         1,
+         1,
+         QStringLiteral("unseal takes one FILE.age")},
         {QStringLiteral("merge"),
          QStringLiteral("FILE OTHER"),
          QStringLiteral("another version's accounts into FILE"),
@@ -212,8 +231,10 @@ const char* const kGeneralEnd =
     "\n"
     "What a .kmd file protects against: a casual look. Not against someone who has\n"
     "the file: its enciphering is weak by today's standards, and with a copy and\n"
-    "some patience anyone can read every account. To move to a modern keeper\n"
-    "(KeePassXC; it asks the new database's password):\n"
+    "some patience anyone can read every account. A sealed document (FILE.kmd.age,\n"
+    "made by 'kmtool seal') holds it in the age format (scrypt, ChaCha20-Poly1305):\n"
+    "safe against someone who has the file, as far as its password is hard to guess.\n"
+    "To move to a modern keeper (KeePassXC; it asks the new database's password):\n"
     "  (umask 077; kmtool export F.kmd --format keepass-xml >F.xml && keepassxc-cli import -p F.xml F.kdbx); rm -f "
     "F.xml\n";
 

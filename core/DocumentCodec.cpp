@@ -6,6 +6,7 @@
 #include "SecureWipe.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdint>
@@ -646,6 +647,73 @@ ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPasswo
         readBytes(file.bytes);
     return DecodeDocument(std::move(file.bytes), enteredPassword);
 }
+
+namespace {
+
+// Whether password opens the .kmd bytes as a document; the result when not.
+Result Opens(const QByteArray& plain, const QByteArray& password)
+{
+    const ReadResult r = DecodePlain(plain, password);
+    if (!r.notADocument.isEmpty())
+        return Failure(Status::Malformed, r.notADocument);
+    return Failure(r.status, r.message);
+}
+
+// A new file only: nothing may be at `to` when the lock is held.
+Result WriteNew(const QString& to, const QByteArray& bytes)
+{
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return Failure(Status::WriteFailure, ExistsText(to));
+    Result r = WriteBytes(to, bytes, [&to] { return !QFileInfo::exists(to) && !QFileInfo(to).isSymLink(); });
+    if (r.status == Status::Changed)
+        return Failure(Status::WriteFailure, ExistsText(to));
+    return r;
+}
+
+} // namespace
+
+Result SealFile(const QString& from, const QString& to, const QByteArray& password, SealedFile::SealKey* sealKey)
+{
+    ReadBytes file = ReadFile(from);
+    if (!file.result.ok())
+        return file.result;
+    if (SealedFile::IsSealed(file.bytes))
+        return Failure(Status::Malformed, SealedAlreadyText(from));
+    const Result opens = Opens(file.bytes, password);
+    if (!opens.ok())
+        return opens;
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return Failure(Status::WriteFailure, ExistsText(to));
+    const Result sealed = Sealing(file.bytes, password, sealKey);
+    if (!sealed.ok())
+        return sealed;
+    return WriteNew(to, file.bytes);
+}
+
+Result UnsealFile(const QString& from, const QString& to, const QByteArray& password)
+{
+    ReadBytes file = ReadFile(from);
+    if (!file.result.ok())
+        return file.result;
+    if (!SealedFile::IsSealed(file.bytes))
+        return Failure(Status::Malformed, NotSealedText(from));
+    Unsealed u = Unseal(file.bytes, password);
+    if (!u.result.ok())
+        return u.result;
+    Result r = Opens(u.plain, password);
+    if (r.status == Status::WrongPassword)
+        r = Failure(Status::Malformed, InnerPasswordText());
+    if (r.ok())
+        r = WriteNew(to, u.plain);
+    Forget(u.plain);
+    return r;
+}
+
+QString ExistsText(const QString& path) { return QStringLiteral("%1 exists; nothing was written").arg(path); }
+
+QString SealedAlreadyText(const QString& path) { return QStringLiteral("%1 is sealed already").arg(path); }
+
+QString NotSealedText(const QString& path) { return QStringLiteral("%1 is not a sealed document").arg(path); }
 
 RelockFile::RelockFile(QString path) : path_(std::move(path)) {}
 

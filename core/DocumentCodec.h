@@ -79,6 +79,18 @@ Result WriteDocumentFile(const QString& path, const AccountDocument& document, c
                          QByteArray* written = nullptr, const StillAsRead& stillAsRead = {},
                          SealedFile::SealKey* sealKey = nullptr);
 
+// The document file at from, its bytes unchanged, sealed into the new file
+// to; unseal writes the .kmd bytes inside the sealed file at from to the new
+// file to. Both check that password opens the document, and refuse, writing
+// nothing, when something is at to (checked again under the writer lock) or
+// when from is sealed already (seal) or not sealed (unseal).
+Result SealFile(const QString& from, const QString& to, const QByteArray& password,
+                SealedFile::SealKey* sealKey = nullptr);
+Result UnsealFile(const QString& from, const QString& to, const QByteArray& password);
+QString ExistsText(const QString& path);
+QString SealedAlreadyText(const QString& path);
+QString NotSealedText(const QString& path);
+
 // readBytes, when given, is shown the file's bytes as read, before they are
 // deciphered (so the caller needs no second read of the file).
 ReadResult ReadDocumentFile(const QString& path, const QByteArray& enteredPassword,

@@ -94,7 +94,8 @@ QByteArray Complete(const QString& line)
 TEST(KmtoolDocs, BashCompletesCommandsOptionsAndFields)
 {
     const std::pair<QString, QByteArray> cases[] = {
-        {"kmtool se", "complete -o default -F _kmtool kmtool\nsearch\n"},
+        {"kmtool se", "complete -o default -F _kmtool kmtool\nsearch\nseal\n"},
+        {"kmtool un", "complete -o default -F _kmtool kmtool\nunseal\n"},
         {"kmtool show f.kmd --fi", "complete -o default -F _kmtool kmtool\n--field\n"},
         {"kmtool clip f.kmd x --field pa", "complete -o default -F _kmtool kmtool\npassword\n"},
         {"kmtool export f.kmd -f ", "complete -o default -F _kmtool kmtool\ncsv\njson\nkeepass-xml\n"},
@@ -112,7 +113,9 @@ TEST(KmtoolDocs, BashCompletesCommandsOptionsAndFields)
 TEST(KmtoolDocs, FishCompletesAndZshReadsItsScript)
 {
     const std::pair<QString, QByteArray> cases[] = {
-        {"kmtool sea", "search\taccounts whose name, user name, URL or description hold TEXT\n"},
+        {"kmtool sear", "search\taccounts whose name, user name, URL or description hold TEXT\n"},
+        {"kmtool sea", "seal\tFILE sealed into FILE.age (the age format)\n"
+                       "search\taccounts whose name, user name, URL or description hold TEXT\n"},
         {"kmtool show f.kmd --fi", "--field\tprint only this field: account, user, password, url or description\n"},
         {"kmtool clip f.kmd x --field=pa",
          "--field=password\tthe field to copy (default: password): account, user, password, url or description\n"},
