@@ -10,8 +10,6 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("SealCommand", text); }
-
 constexpr QLatin1String kSealedSuffix(".kmd.age");
 
 } // namespace
@@ -32,22 +30,32 @@ QString SealCommand::SealedName(const QString& path)
 
 QString SealCommand::StrengthQuestion(const QString& target, const QString& strength)
 {
-    return Tr("Sealing writes %1, which only the document password opens, with this program or with the age "
-              "tool.\n\nThe document password is %2.\n\nChoose a new password first?")
+    return QCoreApplication::translate(
+               "SealCommand",
+               "Sealing writes %1, which only the document password opens, with this program or with the age "
+               "tool.\n\nThe document password is %2.\n\nChoose a new password first?")
         .arg(target, strength);
 }
 
-QString SealCommand::ReplaceQuestion(const QString& target) { return Tr("%1 already exists. Replace it?").arg(target); }
+QString SealCommand::ReplaceQuestion(const QString& target)
+{
+    return QCoreApplication::translate("SealCommand", "%1 already exists. Replace it?").arg(target);
+}
 
 QString SealCommand::DeleteQuestion(const QString& target, const QString& plain)
 {
-    return Tr("The document is sealed in %1.\n\nDelete the plain file %2?\n\nDeleting takes the file out of its "
-              "folder only: its old contents may stay on the disk, and copies in backups, on other machines or "
-              "with a sync service stay readable to anyone who has them.")
+    return QCoreApplication::translate(
+               "SealCommand",
+               "The document is sealed in %1.\n\nDelete the plain file %2?\n\nDeleting takes the file out of its "
+               "folder only: its old contents may stay on the disk, and copies in backups, on other machines or "
+               "with a sync service stay readable to anyone who has them.")
         .arg(target, plain);
 }
 
-QString SealCommand::AlreadySealedText(const QString& path) { return Tr("%1 is sealed already.").arg(path); }
+QString SealCommand::AlreadySealedText(const QString& path)
+{
+    return QCoreApplication::translate("SealCommand", "%1 is sealed already.").arg(path);
+}
 
 void SealCommand::Seal()
 {
