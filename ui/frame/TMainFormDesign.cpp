@@ -326,6 +326,7 @@ void TMainForm::BuildClientArea()
     // Stays while messages come and go: whether the open document is sealed.
     SealedMark = new QLabel(tr("Sealed"), StatusBar1);
     SealedMark->setObjectName(QStringLiteral("SealedMark"));
+    SealedMark->setContentsMargins(0, 0, 4, 0);
     SealedMark->hide();
     StatusBar1->addPermanentWidget(SealedMark);
 
