@@ -8,9 +8,14 @@
 #include "documents/SealKeyAhead.h"
 #include "frame/TMainForm.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +229,62 @@ TEST_F(SealDocument, TheNextSaveTakesAKeyMadeAhead)
     Trigger(*rig.form, "Close1");
     rig.prompts.take();
     EXPECT_FALSE(ahead.Pending());
+}
+
+// Change Password on a sealed document makes the next key for the new password.
+TEST_F(SealDocument, ANewPasswordGetsAKeyAheadToo)
+{
+    rig.prompts.answers = {PromptButton::No, PromptButton::Yes};
+    Trigger(*rig.form, "SealDocument1");
+    rig.prompts.take();
+    rig.prompts.OnceDialog("TChangeForm", [](QDialog& d) {
+        TypeInto(d, "Edit1", "secret");
+        TypeInto(d, "Edit2", "n3w-pass");
+        TypeInto(d, "Edit3", "n3w-pass");
+        Click(d, "BitBtn1");
+    });
+    rig.prompts.answers = {PromptButton::No, PromptButton::OK};
+    Trigger(*rig.form, "ChangeDocumentPassword1");
+    rig.prompts.take();
+    EXPECT_EQ(Head(sealed), kAgeHeader);
+    const SealedFile::SealKey key = rig.form->Documents().KeyAhead().Take("n3w-pass");
+    EXPECT_TRUE(key.valid());
+    EXPECT_TRUE(key.IsFor("n3w-pass"));
+}
+
+// The Open dialog lists plain and sealed documents, and nothing else.
+TEST_F(SealDocument, OpenListsPlainAndSealedDocuments)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList names = {"a.kmd", "b.kmd.age", "notes.txt", "other.age", "c.kmd.bak"};
+    for (const QString& name : names) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* view = dialog->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        const QModelIndex root = view->rootIndex();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return view->model()->rowCount(root) == 2;
+            },
+            5000));
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            listed << view->model()->index(row, 0, root).data().toString();
+        dialog->reject();
+    });
+    FileDialogOptions options = rig.form->Documents().OpenDialog1;
+    options.folder = folder.path();
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.openFile(options), std::nullopt);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"a.kmd", "b.kmd.age"}));
 }
 
 // A key made for another password is not used: the save derives its own.
