@@ -4,6 +4,7 @@
 #include "DocumentFileOps.h"
 #include "DocumentSorting.h"
 #include "PasswordGenerator.h"
+#include "SealedFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -170,6 +171,73 @@ void BM_FindAccountLastRead(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(read.document.FindAccount(wanted));
 }
+
+// Sealed documents: the save with a key derived ahead (the window's case),
+// the save that derives its own, the open (one derivation), and scrypt alone
+// at each work factor near age's default.
+QString SealedPath(int n)
+{
+    const QString path = Dir().filePath(QStringLiteral("doc%1.kmd.age").arg(n));
+    if (!QFile::exists(path))
+        DocumentCodec::WriteDocumentFile(path, MakeDocument(n), "bench password");
+    return path;
+}
+
+void BM_WriteSealedKeyAhead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const int workFactor = int(state.range(1));
+    const AccountDocument doc = MakeDocument(n);
+    const QString path = Dir().filePath(QStringLiteral("ws%1.kmd.age").arg(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SealedFile::SealKey key = SealedFile::SealKey::Derive("bench password", workFactor);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DocumentCodec::WriteDocumentFile(path, doc, "bench password", nullptr, {}, &key));
+    }
+}
+
+void BM_WriteSealedDeriving(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const AccountDocument doc = MakeDocument(n);
+    const QString path = Dir().filePath(QStringLiteral("wd%1.kmd.age").arg(n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::WriteDocumentFile(path, doc, "bench password"));
+}
+
+void BM_ReadSealed(benchmark::State& state)
+{
+    const QString path = SealedPath(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentCodec::ReadDocumentFile(path, "bench password"));
+}
+
+void BM_SealOnly(benchmark::State& state)
+{
+    const QByteArray plain = DocumentCodec::EncodeDocument(MakeDocument(int(state.range(0))), "bench password").bytes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SealedFile::SealKey key = SealedFile::SealKey::Derive("bench password", 1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SealedFile::Seal(plain, std::move(key)));
+    }
+}
+
+void BM_Scrypt(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SealedFile::SealKey::Derive("bench password", int(state.range(0))));
+}
+
+// Each round derives a key untimed: a fixed count keeps the run short.
+// Work factor 18 as written, and 1: the cipher's cost without scrypt's 256 MiB
+// going through the caches just before.
+BENCHMARK(BM_WriteSealedKeyAhead)->Args({100, 18})->Args({100, 1})->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSealedDeriving)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSealed)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SealOnly)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scrypt)->DenseRange(16, 20)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Generate99(benchmark::State& state)
 {

@@ -2,8 +2,13 @@
 // or a read failure: never a crash, a hang or a read out of bounds. A
 // document that reads and writes again must read back the same.
 //
+// A sealed file is unsealed first: its damage must be refused with a text and
+// no bytes. Sealed inputs asking for an scrypt work factor above 18 are passed
+// over, as each step doubles the time and memory of one run (22 is 4 GiB).
+//
 // Input: the password up to the first LF (at most 64 bytes), then the file.
 #include "DocumentCodec.h"
+#include "SealedFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t fileStart = lf ? pwLength + 1 : 0;
     const QByteArray password(bytes, qsizetype(pwLength));
     const QByteArray file(bytes + fileStart, qsizetype(size - fileStart));
+
+    if (SealedFile::IsSealed(file)) {
+        const qsizetype stanza = file.indexOf("\n-> scrypt ");
+        const qsizetype end = file.indexOf('\n', stanza + 1);
+        if (stanza >= 0 && end > stanza) {
+            const QByteArray line = file.mid(stanza + 1, end - stanza - 1);
+            bool number = false;
+            if (line.mid(line.lastIndexOf(' ') + 1).toInt(&number) > 18 && number)
+                return 0;
+        }
+        const SealedFile::Opened o = SealedFile::Open(file, password);
+        if (!o.ok() && !o.plain.isEmpty())
+            std::abort();
+        if ((o.status == SealedFile::OpenStatus::Damaged) == o.message.isEmpty())
+            std::abort();
+    }
 
     using DocumentCodec::Status;
     const DocumentCodec::ReadResult r = DocumentCodec::DecodeDocument(file, password);

@@ -9,7 +9,7 @@ bootstrap=$1/scripts/bootstrap.sh
 
 # The tools the test scripts and test programs start, one a line.
 tools=(
-  appstreamcli at-spi-bus-launcher awk clang clang-format cmake cpack ctest cupsd curl dbus-daemon
+  age appstreamcli at-spi-bus-launcher awk clang clang-format cmake cpack ctest cupsd curl dbus-daemon
   dbus-run-session desktop-file-validate dpkg-deb dpkg-query file fish flock gio grim gs
   hardening-check import keepassxc-cli ldd lintian localedef lpadmin lpstat man mcookie newgidmap
   newuidmap nm pdftotext python3 readelf setpriv strace sway swaymsg syncthing timeout trayer tsort
