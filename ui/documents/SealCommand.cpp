@@ -61,11 +61,12 @@ void SealCommand::Seal()
 {
     if (document_.EntryCount() == 0)
         return;
-    // A new document is saved first, where the user may choose the sealed type.
-    if (document_.DocumentPassword.isEmpty() && documents_.RunSetPassword() != SaveOutcome::Saved)
+    // A new document goes through Set Password, whose file dialog offers the
+    // sealed type; that save keeps no document password, so it ends here.
+    if (document_.DocumentPassword.isEmpty()) {
+        documents_.RunSetPassword();
         return;
-    if (document_.DocumentPassword.isEmpty())
-        return;
+    }
     const QString plain = document_.FileName;
     if (IsSealed(plain)) {
         prompts_.message(MessageKind::Information, AlreadySealedText(plain), {PromptButton::OK});

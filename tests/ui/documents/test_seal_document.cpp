@@ -305,6 +305,28 @@ TEST(SealKeyAhead, GivesAKeyOnlyForItsPassword)
     EXPECT_FALSE(ahead.Take("secret").valid());
 }
 
+// A new document has no file to seal beside: Seal Document... runs Set
+// Password, whose file dialog offers the sealed type, and asks nothing more.
+TEST(SealNewDocument, GoesThroughSetPassword)
+{
+    MainFormRig rig;
+    AccountDocument& doc = rig.form->Documents().Document();
+    doc.ReplaceEntries(EntriesOf(MakeDocument(2)));
+    doc.Modified = true;
+    const QString target = rig.Path("new.kmd.age");
+    rig.prompts.OnceDialog("TSetForm", SetPassword("lock1", "lock1"));
+    rig.prompts.fileAnswers = {target};
+    Trigger(*rig.form, "SealDocument1");
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Set Password"));
+    EXPECT_EQ(shown[1].family, ScriptedPrompts::Family::SaveFile);
+    EXPECT_EQ(shown[2].caption, QStringLiteral("Confirmation"));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().typeSuffixes, (QStringList{"kmd", "kmd.age"}));
+    EXPECT_EQ(Head(target), kAgeHeader);
+    EXPECT_TRUE(DocumentCodec::ReadDocumentFile(target, "lock1").ok());
+}
+
 // Save As with the sealed type writes the sealed file, and the window marks it.
 TEST_F(SealDocument, SaveAsTheSealedTypeSeals)
 {
