@@ -29,7 +29,11 @@ DocumentCodec::Result DocumentFileOps::WriteDocument(const QString& path, const 
                                                      const QByteArray& password, QByteArray* written,
                                                      const DocumentCodec::StillAsRead& stillAsRead)
 {
-    return DocumentCodec::WriteDocumentFile(path, document, password, written, stillAsRead);
+    SealedFile::SealKey key;
+    if (sealKeySource_ && DocumentCodec::WritesSealed(path))
+        key = sealKeySource_(password);
+    return DocumentCodec::WriteDocumentFile(path, document, password, written, stillAsRead,
+                                            key.valid() ? &key : nullptr);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.
 class DocumentFileOps {
@@ -15,13 +17,19 @@ public:
     virtual DocumentCodec::ReadResult ReadDocument(const QString& path, const QByteArray& password,
                                                    FileSnapshot* file = nullptr);
     // written, when given, receives the bytes now in the file; stillAsRead,
-    // when given, is the last look at the file, under the writer lock.
+    // when given, is the last look at the file, under the writer lock. A
+    // sealed write takes its key from the key source when one is set.
     virtual DocumentCodec::Result WriteDocument(const QString& path, const AccountDocument& document,
                                                 const QByteArray& password, QByteArray* written = nullptr,
                                                 const DocumentCodec::StillAsRead& stillAsRead = {});
     // The backup copy of the file at from, whose bytes are fromBytes (as just
     // written there): readable by its owner only, in a new regular file at to
     // (a link there is replaced, not followed).
+    // Where a sealed write takes a key derived ahead for its password; a key
+    // that is not valid or not for that password makes the write derive its own.
+    using SealKeySource = std::function<SealedFile::SealKey(const QByteArray& password)>;
+    void SetSealKeySource(SealKeySource source) { sealKeySource_ = std::move(source); }
+
     virtual DocumentCodec::Result CopyFile(const QString& from, const QByteArray& fromBytes, const QString& to);
     // A re-lock's writing step, after its checks passed.
     virtual DocumentCodec::Result Relock(DocumentCodec::RelockFile& file, const QByteArray& newPassword);
@@ -54,6 +62,9 @@ public:
     bool ChangedSince(const FileSnapshot& known);
     // Whether path is known's file and unchanged since.
     bool IsAsKnown(const QString& path, const FileSnapshot& known);
+
+private:
+    SealKeySource sealKeySource_;
 };
 
 // The backup copy's path for a document file: the folder, "/backup_of_", the

@@ -16,6 +16,7 @@ build_packages=(
   libsodium-dev
   libxcb-xfixes0-dev
   libxcb1-dev
+  libzxcvbn-dev
   ninja-build
   pkgconf
   qt6-base-dev

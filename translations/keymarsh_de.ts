@@ -108,10 +108,6 @@
         <translation>Öffnen</translation>
     </message>
     <message>
-        <source>Keymarsh Document (*.kmd)</source>
-        <translation>Keymarsh-Dokument (*.kmd)</translation>
-    </message>
-    <message>
         <source>Save document before opening ?</source>
         <translation>Dokument vor dem Öffnen speichern?</translation>
     </message>
@@ -178,6 +174,10 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     <message>
         <source>The file %1 was changed by another program since it was opened. Merge its accounts into this copy, or replace it with this copy?</source>
         <translation>Die Datei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Ihre Konten in diese Fassung übernehmen, oder sie durch diese Fassung ersetzen?</translation>
+    </message>
+    <message>
+        <source>Keymarsh Document (*.kmd *.kmd.age)</source>
+        <translation>Keymarsh-Dokument (*.kmd *.kmd.age)</translation>
     </message>
 </context>
 <context>
@@ -273,6 +273,25 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     </message>
 </context>
 <context>
+    <name>PasswordStrength</name>
+    <message>
+        <source>very weak: anyone with a copy of the file can guess it within minutes</source>
+        <translation>sehr schwach: Wer eine Kopie der Datei hat, errät es in wenigen Minuten</translation>
+    </message>
+    <message>
+        <source>weak: anyone with a copy of the file and a few computers can guess it within a year</source>
+        <translation>schwach: Wer eine Kopie der Datei und einige Computer hat, errät es innerhalb eines Jahres</translation>
+    </message>
+    <message>
+        <source>fair: guessing it takes years, but a determined attacker with many computers may do it</source>
+        <translation>mittel: Das Erraten dauert Jahre, doch ein entschlossener Angreifer mit vielen Computern kann es schaffen</translation>
+    </message>
+    <message>
+        <source>strong: no one with a copy of the file is expected to guess it</source>
+        <translation>stark: Auch wer eine Kopie der Datei hat, wird es voraussichtlich nicht erraten</translation>
+    </message>
+</context>
+<context>
     <name>PrintCommands</name>
     <message>
         <source>Open</source>
@@ -317,6 +336,12 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
         <source>&amp;Replace</source>
         <translation>&amp;Ersetzen</translation>
     </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie sie ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>SafeTray</name>
@@ -347,6 +372,41 @@ Bitte merken Sie sich das Passwort: Sie brauchen es zum Öffnen.</translation>
     <message>
         <source>You are about to disable Keymarsh 2000. Are you sure ?</source>
         <translation>Sie sind dabei, Keymarsh 2000 zu beenden. Sind Sie sicher?</translation>
+    </message>
+</context>
+<context>
+    <name>SealCommand</name>
+    <message>
+        <source>Sealing writes %1, which only the document password opens, with this program or with the age tool.
+
+The document password is %2.
+
+Choose a new password first?</source>
+        <translation>Das Versiegeln schreibt %1; nur das Dokumentpasswort öffnet diese Datei, mit diesem Programm oder mit dem Programm age.
+
+Das Dokumentpasswort ist %2.
+
+Zuerst ein neues Passwort wählen?</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 ist bereits vorhanden. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>The document is sealed in %1.
+
+Delete the plain file %2?
+
+Deleting takes the file out of its folder only: its old contents may stay on the disk, and copies in backups, on other machines or with a sync service stay readable to anyone who has them.</source>
+        <translation>Das Dokument ist in %1 versiegelt.
+
+Die unversiegelte Datei %2 löschen?
+
+Löschen nimmt die Datei nur aus ihrem Ordner: Ihr alter Inhalt kann auf dem Datenträger bleiben, und Sicherungskopien sowie Kopien auf anderen Rechnern oder bei einem Synchronisationsdienst bleiben für jeden lesbar, der sie hat.</translation>
+    </message>
+    <message>
+        <source>%1 is sealed already.</source>
+        <translation>%1 ist bereits versiegelt.</translation>
     </message>
 </context>
 <context>
@@ -1154,6 +1214,14 @@ Dieses Konto verwerfen?</translation>
         <source>Password copied to the clipboard</source>
         <translation>Passwort in die Zwischenablage kopiert</translation>
     </message>
+    <message>
+        <source>Seal &amp;Document...</source>
+        <translation>Dokument &amp;versiegeln...</translation>
+    </message>
+    <message>
+        <source>Sealed</source>
+        <translation>Versiegelt</translation>
+    </message>
 </context>
 <context>
     <name>TNewForm</name>
@@ -1374,6 +1442,10 @@ Ihr letztes Konto wird nicht gespeichert</translation>
     <message>
         <source>Please verify the password.</source>
         <translation>Bitte bestätigen Sie das Passwort.</translation>
+    </message>
+    <message>
+        <source>Sealed document (*.kmd.age)</source>
+        <translation>Versiegeltes Dokument (*.kmd.age)</translation>
     </message>
 </context>
 <context>

@@ -145,6 +145,34 @@ TEST(German, MainWindowTexts)
     EXPECT_EQ(f.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title(), QStringLiteral("Ergebnis"));
 }
 
+// Seal Document... asks in German, and the status bar's mark has room for
+// its German word.
+TEST(German, SealDocument)
+{
+    MainFormRig rig;
+    TMainForm& f = *rig.form;
+    const QString plain = rig.Path("mine.kmd"), sealed = rig.Path("mine.kmd.age");
+    WriteDocument(plain, MakeDocument(2), "secret");
+    ASSERT_TRUE(rig.Open(plain, "secret"));
+    rig.prompts.take();
+    rig.prompts.answers = {PromptButton::No, PromptButton::No};
+    f.findChild<QAction*>(QStringLiteral("SealDocument1"))->trigger();
+    const std::vector<ScriptedPrompts::Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text,
+              QString::fromUtf8("Das Versiegeln schreibt %1; nur das Dokumentpasswort öffnet diese Datei, mit diesem "
+                                "Programm oder mit dem Programm age.\n\nDas Dokumentpasswort ist sehr schwach: Wer "
+                                "eine Kopie der Datei hat, errät es in wenigen Minuten.\n\nZuerst ein neues Passwort "
+                                "wählen?")
+                  .arg(sealed));
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("Das Dokument ist in %1 versiegelt.").arg(sealed)));
+    auto* mark = f.findChild<QLabel*>(QStringLiteral("SealedMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("Versiegelt"));
+    EXPECT_TRUE(mark->isVisibleTo(&f));
+    ExpectNothingCut(f);
+}
+
 TEST(German, DialogsTitlesAndMnemonics)
 {
     ScriptedPrompts prompts;

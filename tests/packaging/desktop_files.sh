@@ -68,7 +68,7 @@ for e in "$entry" "$help_entry"; do
 done
 # Found through PATH as desktop entries name programs; the file as one "@" argument.
 grep -qx 'Exec=Keymarsh @%f' "$entry" || fail "Exec line: $(grep '^Exec' "$entry")"
-grep -qx 'MimeType=application/x-keymarsh-document;' "$entry" || fail "no MimeType line"
+grep -qx 'MimeType=application/x-keymarsh-document;application/x-keymarsh-sealed-document;' "$entry" || fail "no MimeType line"
 grep -qx 'Categories=Utility;Security;Qt;' "$entry" || fail "Categories: $(grep '^Categories' "$entry")"
 # A German desktop shows the German name and summary.
 grep -qx 'Comment\[de\]=Passwörter in verschlossenen Dokumenten aufbewahren, nach Namen finden, kopieren' "$entry" \
@@ -133,7 +133,28 @@ for name in 'plain.kmd' 'with blanks.kmd' 'CAPITALS.KMD'; do
   type=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/docs/$name")
   [[ "$type" == application/x-keymarsh-document ]] || fail "xdg-mime query filetype $name: $type"
 done
-for other in notes.txt kmd.bak; do
+# A sealed document by its name, above another program's type of age files
+# (weighed above the default, as some types are).
+mkdir -p "$XDG_DATA_HOME/mime/packages"
+cat >"$XDG_DATA_HOME/mime/packages/other-age.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-other-age"><comment>age file</comment><glob pattern="*.age" weight="60"/></mime-type>
+</mime-info>
+XML
+update-mime-database "$XDG_DATA_HOME/mime" || fail "update-mime-database (age files)"
+for name in 'three.kmd.age' 'CAPITALS.KMD.AGE'; do
+  cp "$here/../core/fixtures/three.kmd.age" "$work/docs/$name"
+  info=$(gio info -a standard::content-type,standard::icon "$work/docs/$name")
+  grep -q 'standard::content-type: application/x-keymarsh-sealed-document$' <<<"$info" || fail "$name: $info"
+  grep -q 'standard::icon: application-x-keymarsh-document,' <<<"$info" || fail "$name: $info"
+done
+grep -q '<comment>Keymarsh 2000 sealed document</comment>' \
+  "$prefix/share/mime/application/x-keymarsh-sealed-document.xml" || fail "the sealed type has no comment"
+sealedHandlers=$(LC_ALL=C.UTF-8 LANGUAGE= gio mime application/x-keymarsh-sealed-document)
+grep -q '^Default application .*: org.orlenbrook.Keymarsh.desktop$' <<<"$sealedHandlers" \
+  || fail "gio mime sealed: $sealedHandlers"
+for other in notes.txt kmd.bak notes.age; do
   echo text >"$work/docs/$other"
   info=$(gio info -a standard::content-type "$work/docs/$other")
   grep -q keymarsh <<<"$info" && fail "$other taken for a document: $info"

@@ -3,16 +3,20 @@
 #include "CodePage.h"
 #include "common/FieldValidator.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPushButton>
+
+#include <algorithm>
 
 QString Prompts::Caption(MessageKind kind)
 {
@@ -35,6 +39,22 @@ QString Prompts::GeneralErrorText(const QString& text)
     const std::optional<QByteArray> bytes = FromScreenText(last);
     const uint value = bytes && bytes->size() == 1 ? uint(uchar(bytes->at(0))) : last.at(0).unicode();
     return value > uint('.') ? text + QLatin1Char('.') : text;
+}
+
+QString WithTypeSuffix(const QString& name, const QString& chosen, const QStringList& known)
+{
+    if (name.isEmpty() || chosen.isEmpty() || name.endsWith(QLatin1Char('.') + chosen, Qt::CaseInsensitive))
+        return name;
+    // The longest first: "kmd.age" is not read as "age".
+    QStringList others = known;
+    others.removeAll(chosen);
+    std::sort(others.begin(), others.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& other : std::as_const(others))
+        if (name.endsWith(QLatin1Char('.') + other, Qt::CaseInsensitive))
+            return name.chopped(other.size() + 1) + QLatin1Char('.') + chosen;
+    if (QFileInfo(name).suffix().isEmpty() || known.value(0) != chosen)
+        return name + QLatin1Char('.') + chosen;
+    return name;
 }
 
 namespace {
@@ -157,10 +177,70 @@ private:
     QMimeDatabase mimes_;
 };
 
+// A save dialog whose types decide the suffix: the name box follows a change
+// of type, and the name is settled before the dialog's own overwrite question.
+class TypedFileDialog : public QFileDialog {
+public:
+    TypedFileDialog(const FileDialogOptions& options, bool save)
+        : QFileDialog(nullptr, options.title, options.folder, options.filter), suffixes_(options.typeSuffixes)
+    {
+        if (!save || suffixes_.isEmpty())
+            return;
+        auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (types)
+            // Before the dialog's own change of the name, which knows one-part suffixes only.
+            connect(types, &QComboBox::currentIndexChanged, this, [this] {
+                if (QLineEdit* edit = NameBox())
+                    nameBefore_ = edit->text();
+            });
+        connect(this, &QFileDialog::filterSelected, this, [this] {
+            setDefaultSuffix(ChosenSuffix());
+            QLineEdit* edit = NameBox();
+            if (edit && !nameBefore_.isEmpty())
+                edit->setText(WithTypeSuffix(nameBefore_, ChosenSuffix(), suffixes_));
+        });
+    }
+
+    // The type whose suffix name ends with, if any; otherwise the first.
+    void SelectTypeOf(const QString& name)
+    {
+        const QStringList filters = nameFilters();
+        qsizetype best = 0;
+        for (qsizetype i = 0; i < suffixes_.size() && i < filters.size(); ++i)
+            if (name.endsWith(QLatin1Char('.') + suffixes_[i], Qt::CaseInsensitive)
+                && suffixes_[i].size() > suffixes_[best].size())
+                best = i;
+        if (best < filters.size())
+            selectNameFilter(filters[best]);
+        setDefaultSuffix(ChosenSuffix());
+    }
+
+    QString ChosenSuffix() const
+    {
+        const qsizetype index = nameFilters().indexOf(selectedNameFilter());
+        return suffixes_.value(index < 0 ? 0 : index);
+    }
+    const QStringList& Suffixes() const { return suffixes_; }
+
+    void accept() override
+    {
+        if (QLineEdit* edit = NameBox();
+            edit && !suffixes_.isEmpty() && acceptMode() == AcceptSave && !edit->text().isEmpty())
+            edit->setText(WithTypeSuffix(edit->text(), ChosenSuffix(), suffixes_));
+        QFileDialog::accept();
+    }
+
+private:
+    QLineEdit* NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    QStringList suffixes_;
+    QString nameBefore_;
+};
+
 std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save)
 {
     NameOnlyIconProvider icons;
-    QFileDialog dialog(nullptr, options.title, options.folder, options.filter);
+    TypedFileDialog dialog(options, save);
     dialog.setIconProvider(&icons);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -168,11 +248,28 @@ std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save
     dialog.setDefaultSuffix(options.defaultSuffix);
     if (save && !options.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const bool typed = save && !options.typeSuffixes.isEmpty();
+    if (typed)
+        dialog.SelectTypeOf(options.selectedFile);
     if (!options.selectedFile.isEmpty())
         dialog.selectFile(options.selectedFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString chosen = dialog.selectedFiles().front();
+    if (!typed)
+        return chosen;
+    // A desktop's own dialog settles the name without the step above.
+    const QString named = WithTypeSuffix(chosen, dialog.ChosenSuffix(), dialog.Suffixes());
+    if (named != chosen && options.confirmOverwrite && QFileInfo::exists(named)) {
+        QMessageBox box(QMessageBox::Warning, options.title,
+                        QCoreApplication::translate("Prompts", "%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(named).fileName()),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return named;
 }
 
 } // namespace

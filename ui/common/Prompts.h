@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,12 +21,20 @@ enum class MessageKind { Warning, Confirm, Error, Information };
 // A file dialog's set-up; the dialog itself is made anew at each use.
 struct FileDialogOptions {
     QString title;
-    QString folder;               // where the dialog starts; empty: its own choice
-    QString selectedFile;         // proposed file name
-    QString filter;               // e.g. "Keymarsh Document (*.kmd)"
-    QString defaultSuffix;        // e.g. "kmd"
+    QString folder;        // where the dialog starts; empty: its own choice
+    QString selectedFile;  // proposed file name
+    QString filter;        // e.g. "Keymarsh Document (*.kmd)"; types apart by ";;"
+    QString defaultSuffix; // e.g. "kmd"
+    // Save dialogs with several types: the suffix each type of filter gives,
+    // in order ("kmd", "kmd.age"). The chosen type decides the name's suffix.
+    QStringList typeSuffixes;
     bool confirmOverwrite = true; // save dialogs: ask before replacing
 };
+
+// name with the suffix of the chosen type among the known ones: another
+// known type's suffix is replaced, a name without a suffix gains it; any other
+// suffix stays for the first type and gains the chosen one for the others.
+QString WithTypeSuffix(const QString& name, const QString& chosen, const QStringList& known);
 
 // The one door through which every message box, input box, file dialog,
 // print dialog and modal run passes, so tests can answer them.

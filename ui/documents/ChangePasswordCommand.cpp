@@ -166,8 +166,12 @@ bool ChangePasswordCommand::ChangeFile(const QString& target, bool ownFile, cons
     // the open document's file, it still has: the next save must still ask.
     if (asKnown)
         documents_.RememberFile(target);
-    if (ownFile)
+    if (ownFile) {
         document_.MarkRelocked(newPassword);
+        // The key made ahead was for the old password.
+        if (DocumentCodec::WritesSealed(document_.FileName))
+            documents_.KeyAhead().Start(newPassword);
+    }
     window_.ShowStatus(QString::fromLatin1(Changed));
     if (split)
         prompts_.generalError(SplitText(target, *backup));

@@ -15,9 +15,25 @@ DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings
       reopenCaption_(NoFile())
 {
     OpenDialog1.title = QCoreApplication::translate("DocumentCommands", "Open");
-    OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd)");
+    // Sealed documents are documents too.
+    OpenDialog1.filter = QCoreApplication::translate("DocumentCommands", "Keymarsh Document (*.kmd *.kmd.age)");
     OpenDialog1.defaultSuffix = QStringLiteral("kmd");
+
+    // scrypt takes about a second by design: the next sealed save's key is
+    // made while the user works, not while the save runs.
+    files_.SetSealKeySource([this](const QByteArray& password) { return keyAhead_.Take(password); });
+    const auto ahead = [this] {
+        if (DocumentCodec::WritesSealed(document_.FileName))
+            keyAhead_.Start(document_.DocumentPassword);
+        else
+            keyAhead_.Forget();
+    };
+    QObject::connect(&Events, &DocumentEvents::documentOpened, &Events, ahead);
+    QObject::connect(&Events, &DocumentEvents::documentSaved, &Events, ahead);
+    QObject::connect(&Events, &DocumentEvents::documentClosed, &Events, [this] { keyAhead_.Forget(); });
 }
+
+DocumentCommands::~DocumentCommands() { files_.SetSealKeySource({}); }
 
 // ---- opening ----
 

@@ -6,6 +6,7 @@
 #include "common/DocumentEvents.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "documents/SealKeyAhead.h"
 #include "documents/TSetForm.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ class DocumentCommands {
 public:
     DocumentCommands(AccountDocument& document, Settings& settings, SettingsStore& store, Prompts& prompts,
                      DocumentFileOps& files, KeeperWindow& window);
+    ~DocumentCommands();
+    DocumentCommands(const DocumentCommands&) = delete;
+    DocumentCommands& operator=(const DocumentCommands&) = delete;
 
     // The one way a document is opened; true when one was installed.
     bool RunPasswordCheck(const QString& path);
@@ -69,6 +73,10 @@ public:
     // The main window's open-file dialog.
     FileDialogOptions OpenDialog1;
 
+    // The next sealed save's key, started after each open and save of a
+    // sealed document.
+    SealKeyAhead& KeyAhead() { return keyAhead_; }
+
 private:
     DocumentCodec::Result WriteBackup(const QString& target, const QByteArray& bytes);
     // A warning box for each write the disk did not confirm.
@@ -90,4 +98,5 @@ private:
     TSetForm* setForm_ = nullptr;
     QString reopenCaption_;
     QString lastBackup_; // the backup the last save wrote; empty when none
+    SealKeyAhead keyAhead_;
 };

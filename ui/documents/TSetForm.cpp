@@ -19,8 +19,9 @@ TSetForm::TSetForm(Prompts& prompts, SaveStep saveStep, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(281, 124);
 
-    SaveDialog1.filter = tr("Keymarsh Document (*.kmd)");
+    SaveDialog1.filter = tr("Keymarsh Document (*.kmd)") + QLatin1String(";;") + tr("Sealed document (*.kmd.age)");
     SaveDialog1.defaultSuffix = QStringLiteral("kmd");
+    SaveDialog1.typeSuffixes = {QStringLiteral("kmd"), QStringLiteral("kmd.age")};
     SaveDialog1.confirmOverwrite = true;
 
     Label1 = NewLabel(this, "Label1", tr("For security purpose, you have to lock your document"), 8, 8);

@@ -8,6 +8,7 @@
 #include "common/WindowLook.h"
 #include "documents/ChangePasswordCommand.h"
 #include "documents/DocumentCommands.h"
+#include "documents/SealCommand.h"
 #include "editing/EditCommands.h"
 #include "frame/CommandLine.h"
 #include "lookup/AccountLookup.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QShowEvent>
@@ -69,6 +71,10 @@ void TMainForm::FormCreate(const QStringList& arguments)
     documents_->SetReopenEntry(QString());
     sync_ = std::make_unique<SyncCommands>(document_, settings_, prompts_, files_, *this, documents_->Events);
     change_ = std::make_unique<ChangePasswordCommand>(document_, settings_, prompts_, files_, *documents_, *this);
+    seal_ = std::make_unique<SealCommand>(document_, prompts_, files_, *documents_, *change_);
+    for (auto signal : {&DocumentEvents::documentOpened, &DocumentEvents::documentSaved})
+        connect(&documents_->Events, signal, this, [this] { ShowSealedMark(); });
+    connect(&documents_->Events, &DocumentEvents::documentClosed, this, [this] { ShowSealedMark(); });
     about_ = std::make_unique<AboutCommands>(prompts_, browser_, *this);
     editing_ = std::make_unique<EditCommands>(document_, settings_, prompts_, *this);
     options_ = std::make_unique<OptionsCommands>(settings_, prompts_, *this);
@@ -101,6 +107,11 @@ void TMainForm::ShowStatus(const QString& text)
         StatusBar1->clearMessage();
     else
         StatusBar1->showMessage(text);
+}
+
+void TMainForm::ShowSealedMark()
+{
+    SealedMark->setVisible(document_.EntryCount() > 0 && SealCommand::IsSealed(document_.FileName));
 }
 
 void TMainForm::ShowBackupChoice(Settings::BackupChoice choice)
@@ -357,6 +368,7 @@ void TMainForm::open() { documents_->Open(tr("Open")); }
 void TMainForm::LastSavedFile() { documents_->Reopen(); }
 void TMainForm::Save() { documents_->SaveDocument(); }
 void TMainForm::SaveAs() { documents_->SaveAs(); }
+void TMainForm::SealDocument() { seal_->Seal(); }
 void TMainForm::CloseFile() { documents_->Close(); }
 
 void TMainForm::ExecuteHelp() { help_.OpenHelp(QString()); }

@@ -22,6 +22,7 @@ class DocumentCommands;
 class EditCommands;
 class OptionsCommands;
 class SafeTray;
+class SealCommand;
 class SyncCommands;
 class PrintCommands;
 class BrowserLauncher;
@@ -92,6 +93,7 @@ private slots:
     void LastSavedFile();
     void Save();
     void SaveAs();
+    void SealDocument();
     void CloseFile();
     void Always();
     void Never();
@@ -136,6 +138,7 @@ private:
     QGroupBox* GroupBox1;
     QLineEdit *edit2, *edit3, *Edit4, *Edit5;
     QStatusBar* StatusBar1;
+    QLabel* SealedMark; // in the status bar while the open document is sealed
     QMenu *PopupMenu1, *PopupMenu2, *PopupMenu3;
     QTimer* Timer1;
 
@@ -159,6 +162,7 @@ private:
     void RunMenuItemOnClick(QToolButton* button, const char* item, void (TMainForm::*handler)());
     void ShowBackupChoice(Settings::BackupChoice choice);
     void ShowHidingTime(int seconds);
+    void ShowSealedMark();
 
     // What the families reach of the window.
     QWidget* Widget() override { return this; }
@@ -194,6 +198,7 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     std::unique_ptr<SyncCommands> sync_;
     std::unique_ptr<ChangePasswordCommand> change_;
+    std::unique_ptr<SealCommand> seal_;
     std::unique_ptr<AboutCommands> about_;
     std::unique_ptr<EditCommands> editing_;
     std::unique_ptr<OptionsCommands> options_;

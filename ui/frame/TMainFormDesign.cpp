@@ -57,6 +57,7 @@ void TMainForm::BuildMenus()
     unused1 = AddItem(reopen, "unused1", DocumentCommands::NoFile(), &TMainForm::LastSavedFile);
     AddItem(file, "Save1", tr("&Save"), &TMainForm::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
     AddItem(file, "SaveAs1", tr("Save &As..."), &TMainForm::SaveAs);
+    AddItem(file, "SealDocument1", tr("Seal &Document..."), &TMainForm::SealDocument);
     AddItem(file, "Close1", tr("&Close"), &TMainForm::CloseFile);
     QMenu* backup = file->addMenu(tr("Create &Backup"));
     backup->setObjectName(QStringLiteral("CreateBackup1"));
@@ -343,6 +344,12 @@ void TMainForm::BuildClientArea()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 329 - 19, 314, 19);
+    // Stays while messages come and go: whether the open document is sealed.
+    SealedMark = new QLabel(tr("Sealed"), StatusBar1);
+    SealedMark->setObjectName(QStringLiteral("SealedMark"));
+    SealedMark->setContentsMargins(0, 0, 4, 0);
+    SealedMark->hide();
+    StatusBar1->addPermanentWidget(SealedMark);
 
     // A fixed window: no resizing and no maximise button.
     setFixedSize(sizeHint());

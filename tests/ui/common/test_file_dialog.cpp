@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +91,123 @@ TEST(FileDialog, ListsAFolderWithoutOpeningItsFiles)
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"doc.kmd", "notes", "page.html", "report.out"}));
     EXPECT_EQ(watch.Opened(), QStringList()) << watch.Opened().join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileDialog, TheChosenTypeDecidesTheSuffix)
+{
+    const QStringList known = {"kmd", "kmd.age"};
+    struct Case {
+        QString name, chosen, expected;
+    };
+    const Case cases[] = {
+        {"x", "kmd", "x.kmd"},
+        {"x", "kmd.age", "x.kmd.age"},
+        {"x.kmd", "kmd.age", "x.kmd.age"},
+        {"x.KMD", "kmd.age", "x.kmd.age"},
+        {"x.kmd.age", "kmd", "x.kmd"},
+        {"x.kmd.age", "kmd.age", "x.kmd.age"},
+        {"/a.b/x", "kmd.age", "/a.b/x.kmd.age"},
+        // A suffix of its own stays for the plain type only.
+        {"x.txt", "kmd", "x.txt"},
+        {"x.txt", "kmd.age", "x.txt.kmd.age"},
+        {"x.age", "kmd.age", "x.age.kmd.age"},
+        {"", "kmd.age", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithTypeSuffix(c.name, c.chosen, known), c.expected)
+            << c.name.toStdString() << " as " << c.chosen.toStdString();
+}
+
+// The real save dialog: a change of type rewrites the name in its box, and
+// the name is settled before the dialog returns it.
+TEST(FileDialog, SaveDialogNamesTheFileAfterItsType)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QString proposed;  // the name the dialog starts with
+        int typeSteps;     // presses of Down (+) or Up (-) on the type box
+        QString afterType; // the name box after the change of type
+        QString typed;     // typed over it, when not empty
+        QString saved;
+    };
+    const Case cases[] = {
+        {"doc.kmd", 1, "doc.kmd.age", "", "doc.kmd.age"},
+        {"doc.kmd.age", -1, "doc.kmd", "", "doc.kmd"},
+        {"doc.kmd", 0, "doc.kmd", "", "doc.kmd"},
+        {"", 1, "", "x", "x.kmd.age"},
+        {"", 1, "", "x.kmd", "x.kmd.age"},
+        {"", 0, "", "x", "x.kmd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString() + " " + std::to_string(c.typeSteps) + " " + c.typed.toStdString());
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            for (int i = 0; i < std::abs(c.typeSteps); ++i)
+                QTest::keyClick(types, c.typeSteps > 0 ? Qt::Key_Down : Qt::Key_Up);
+            seen = name->text();
+            if (!c.typed.isEmpty()) {
+                name->clear();
+                QTest::keyClicks(name, c.typed);
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        FileDialogOptions options;
+        options.title = "Save As...";
+        options.folder = dir.path();
+        options.selectedFile = c.proposed;
+        options.filter = "Keymarsh Document (*.kmd);;Sealed document (*.kmd.age)";
+        options.defaultSuffix = "kmd";
+        options.typeSuffixes = {"kmd", "kmd.age"};
+        QtPrompts prompts;
+        EXPECT_EQ(prompts.saveFile(options), dir.filePath(c.saved));
+        EXPECT_EQ(seen, c.afterType);
+    }
+}
+
+// The overwrite question is about the file the dialog returns: a typed
+// "x.kmd" of the sealed type asks about x.kmd.age.
+TEST(FileDialog, TheOverwriteQuestionNamesTheSealedFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("x.kmd.age"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), "x.kmd");
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(0, [dialog] { dialog->reject(); });
+        });
+        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    FileDialogOptions options;
+    options.title = "Save As...";
+    options.folder = dir.path();
+    options.filter = "Keymarsh Document (*.kmd);;Sealed document (*.kmd.age)";
+    options.defaultSuffix = "kmd";
+    options.typeSuffixes = {"kmd", "kmd.age"};
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.saveFile(options), std::nullopt);
+    EXPECT_EQ(question, "x.kmd.age already exists.\nDo you want to replace it?");
 }
 
 } // namespace

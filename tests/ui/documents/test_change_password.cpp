@@ -454,7 +454,7 @@ TEST_F(ChangePassword, CancelledFileChoiceEndsTheCommand)
     Trigger(Form(), "ChangeDocumentPassword1");
     EXPECT_EQ(rig.prompts.take(),
               std::vector<Shown>{OpenFile("Select file that you want to change...", DocumentCommands::OpenFolder())});
-    EXPECT_EQ(rig.prompts.fileDialogs.back().filter, QStringLiteral("Keymarsh Document (*.kmd)"));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().filter, QStringLiteral("Keymarsh Document (*.kmd *.kmd.age)"));
     EXPECT_EQ(OpenDialog1().title, QStringLiteral("Open"));
     EXPECT_FALSE(Form().Documents().Document().DocumentLoaded);
 }
@@ -473,7 +473,7 @@ TEST_F(ChangePassword, TheBackupDialogProposesItsNameOnce)
     EXPECT_EQ(rig.prompts.fileDialogs[0].title, QStringLiteral("Choose a backup file"));
     EXPECT_EQ(rig.prompts.fileDialogs[0].folder, rig.Path("backups"));
     EXPECT_EQ(rig.prompts.fileDialogs[0].selectedFile, QStringLiteral("backup_of_mine.kmd"));
-    EXPECT_EQ(rig.prompts.fileDialogs[0].filter, QStringLiteral("Keymarsh Document (*.kmd)"));
+    EXPECT_EQ(rig.prompts.fileDialogs[0].filter, QStringLiteral("Keymarsh Document (*.kmd *.kmd.age)"));
 
     rig.prompts.fileAnswers = {std::nullopt};
     Trigger(Form(), "Open1");

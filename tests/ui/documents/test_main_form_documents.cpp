@@ -298,8 +298,10 @@ TEST_F(MainWindowDocuments, NewDocumentSavesThroughSetPassword)
     EXPECT_EQ(shown[1].family, F::SaveFile);
     EXPECT_EQ(shown[1].caption, QStringLiteral("Save Database File"));
     EXPECT_EQ(shown[2], ScriptedPrompts::Plain("Confirmation", kSaved));
-    EXPECT_EQ(rig.prompts.fileDialogs.back().filter, QStringLiteral("Keymarsh Document (*.kmd)"));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().filter,
+              QStringLiteral("Keymarsh Document (*.kmd);;Sealed document (*.kmd.age)"));
     EXPECT_EQ(rig.prompts.fileDialogs.back().defaultSuffix, QStringLiteral("kmd"));
+    EXPECT_EQ(rig.prompts.fileDialogs.back().typeSuffixes, (QStringList{"kmd", "kmd.age"}));
     EXPECT_TRUE(rig.prompts.fileDialogs.back().confirmOverwrite);
     // The password locks the file but is not the document's.
     EXPECT_EQ(StateOf(f), (DocState{EntriesOf(MakeDocument(2)), target, "", false, false}));

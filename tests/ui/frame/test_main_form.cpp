@@ -158,12 +158,13 @@ TEST(MainForm, MenusInOrderWithTheirKeys)
     for (QAction* a : MenuActions(*rig.form))
         seen << a->text() + QLatin1Char('|') + a->shortcut().toString();
     const QStringList expected{
-        "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "&Close|", "Always|", "Never|",
-        "Ask me later|", "Chan&ge Document Password|Ctrl+G", "Pag&e Setup|", "&Print|Ctrl+P", "E&xit|",
-        "Open Account &Editor|Ctrl+E", "&Hide (mask) Account|Ctrl+H", "&View All|Ctrl+V", "Sort by &Account|Ctrl+A",
-        "Sort by &User Name|Ctrl+U", "&Copy Password to Clipboard|Ctrl+C", "&Visit Current URL Address\tCtrl+V|",
-        "Hide Application in Safe &Tray|Ctrl+T", "View (&zoom) Description|Ctrl+Z", " 5 seconds|", "10 seconds|",
-        "15 seconds|", "&Custom|", "&Preferences|", "&Help Index|F1", "&About|", "&Home Page|",
+        "&New...|Ctrl+N", "&Open...|Ctrl+O", "no file|", "&Save|Ctrl+S", "Save &As...|", "Seal &Document...|",
+        "&Close|", "Always|", "Never|", "Ask me later|", "Chan&ge Document Password|Ctrl+G", "Pag&e Setup|",
+        "&Print|Ctrl+P", "E&xit|", "Open Account &Editor|Ctrl+E", "&Hide (mask) Account|Ctrl+H", "&View All|Ctrl+V",
+        "Sort by &Account|Ctrl+A", "Sort by &User Name|Ctrl+U", "&Copy Password to Clipboard|Ctrl+C",
+        "&Visit Current URL Address\tCtrl+V|", "Hide Application in Safe &Tray|Ctrl+T",
+        "View (&zoom) Description|Ctrl+Z", " 5 seconds|", "10 seconds|", "15 seconds|", "&Custom|", "&Preferences|",
+        "&Help Index|F1", "&About|", "&Home Page|",
         // the tool bar's drop-down menus
         "&Always|", "&Never|", "&Ask me later|", "by Account|", "by User Name|", " 5 seconds|", "10 seconds|",
         "15 seconds|", "Custom|", "&Options|"};
