@@ -2,6 +2,7 @@
 #include "DocumentFixtures.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "MergeBase.h"
 #include "OwnNamespace.h"
 #include "ProgramPlaces.h"
 #include "ScriptedPrompts.h"
@@ -68,11 +69,16 @@ protected:
         rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
         WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
     }
+    // Opens the document as the user does; the version kept at the opening
+    // is forgotten, so a merge compares the two versions alone.
     void OpenQuietly()
     {
         ASSERT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
+        ForgetBase();
     }
+    void ForgetBase() { QFile::remove(KeptBase()); }
+    QString KeptBase() const { return MergeBase::PathFor(ProgramPlaces::MergeBaseFolder(), file); }
     QString Asked(const QString& copyName) const
     {
         return "mine.kmd was changed on another machine at the same time, and the sync program kept that version as "
@@ -129,6 +135,7 @@ TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
     ASSERT_TRUE(rig.Open(file, "secret"));
     EXPECT_EQ(rig.prompts.take().size(), 2u);
     EXPECT_FALSE(Document().Modified);
+    ForgetBase();
     rig.form->Sync().CheckFolder();
     EXPECT_TRUE(rig.prompts.take().empty());
 
@@ -456,6 +463,7 @@ TEST_F(Sync, ThroughALinkTheCopiesBesideTheRealFileAreAskedAbout)
     std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], ScriptedPrompts::Message(MessageKind::Confirm, asked.arg(first), kYesNo));
+    ForgetBase();
 
     // The real watch sees a copy that appears in the real file's folder.
     rig.form->Sync().Watch().SetQuietTime(50);
