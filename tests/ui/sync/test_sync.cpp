@@ -934,3 +934,53 @@ TEST_F(ThreeWay, AReloadedVersionIsTheNextBaseOnceItsCheckIsDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
+{
+    using DocumentMerge::ConflictKind;
+    const struct {
+        ConflictKind kind;
+        bool mine, theirs;
+        const char* intro;
+        QStringList buttons;
+        bool was;
+    } cases[] = {
+        {ConflictKind::DeletedHere, false, true,
+         "The account \"mail\" was deleted in this document and changed in the other version. Do you delete it or "
+         "keep the changed one?",
+         {"&Delete it", "Keep the &other"}, true},
+        {ConflictKind::DeletedThere, true, false,
+         "The account \"mail\" was changed in this document and deleted in the other version. Do you keep the "
+         "changed one or delete it?",
+         {"Keep &this", "&Delete it"}, true},
+        {ConflictKind::AddedBoth, true, true,
+         "The account \"mail\" was added in both versions, with other fields. Which one do you keep?",
+         {"Keep &this", "Keep the &other", "Keep &both"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intro);
+        DocumentMerge::Conflict3 conflict;
+        conflict.kind = c.kind;
+        if (c.kind != ConflictKind::AddedBoth)
+            conflict.base = E("mail", "old");
+        if (c.mine)
+            conflict.mine = E("mail", "mine");
+        if (c.theirs)
+            conflict.theirs = E("mail", "theirs");
+        TConflictForm form(conflict, "copy.kmd", 1, 1);
+        EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
+        QStringList buttons;
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->objectName() != "CancelButton")
+                buttons << b->text();
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(form.findChild<QLineEdit*>("BasePassword") != nullptr, c.was);
+        // A deleted side has nothing to show.
+        EXPECT_EQ(form.findChild<QLineEdit*>("ThisPassword")->text(), c.mine ? "mine" : "");
+        EXPECT_EQ(form.findChild<QLineEdit*>("OtherPassword")->text(), c.theirs ? "theirs" : "");
+    }
+}
+
+} // namespace
