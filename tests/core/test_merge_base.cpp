@@ -49,8 +49,8 @@ TEST_F(Base, TheNameIsTheDigestOfTheRealPathWhicheverPathLeadsThere)
     const QString real = QFileInfo(Path("docs/mine.kmd")).canonicalFilePath();
     const QString expected =
         folder + "/" + QCryptographicHash::hash(QFile::encodeName(real), QCryptographicHash::Sha256).toHex() + ".kmd";
-    for (const QString& path : {Path("docs/mine.kmd"), Path("via/mine.kmd"), Path("link.kmd"),
-                                Path("docs/../docs/./mine.kmd")})
+    for (const QString& path :
+         {Path("docs/mine.kmd"), Path("via/mine.kmd"), Path("link.kmd"), Path("docs/../docs/./mine.kmd")})
         EXPECT_EQ(MergeBase::PathFor(folder, path), expected) << path.toStdString();
     // Another document, another name; a file not there yet by its clean path.
     EXPECT_NE(MergeBase::PathFor(folder, Path("docs/other.kmd")), expected);

@@ -308,14 +308,15 @@ bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& bas
         after << merged.GetEntry(i);
     if (after == before) {
         window_.ShowStatus(
-            QCoreApplication::translate("SyncCommands", "Merged %1: nothing new; this document holds it all").arg(name));
+            QCoreApplication::translate("SyncCommands", "Merged %1: nothing new; this document holds it all")
+                .arg(name));
         return true;
     }
 
     // The version before the merge stays reachable: whatever the merge
     // deletes or replaces is in the Backup Folder, enciphered as the document.
-    const QString keptAt = QDir(settings_.BackupFolder)
-                               .filePath(QStringLiteral("before_merge_of_") + NameOf(document_.FileName));
+    const QString keptAt =
+        QDir(settings_.BackupFolder).filePath(QStringLiteral("before_merge_of_") + NameOf(document_.FileName));
     const DocumentCodec::EncodeResult encoded = DocumentCodec::EncodeDocument(document_, document_.DocumentPassword);
     DocumentCodec::Result kept = encoded;
     if (encoded.ok()) {
@@ -338,16 +339,16 @@ bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& bas
     DocumentMerge::Apply(document_, plan, choices);
     document_.MarkModified();
     window_.RefreshLookup();
-    window_.ShowStatus(
-        QCoreApplication::translate("SyncCommands", "Merged %1: %2 added, %3 changed, %4 deleted, %5 renamed without "
-                                                    "asking, %6 asked; the version before is %7; save to keep the merge")
-            .arg(name)
-            .arg(counts[DocumentMerge::Change::Added])
-            .arg(counts[DocumentMerge::Change::Changed])
-            .arg(counts[DocumentMerge::Change::Deleted])
-            .arg(counts[DocumentMerge::Change::Renamed])
-            .arg(plan.conflicts.size())
-            .arg(keptAt));
+    window_.ShowStatus(QCoreApplication::translate("SyncCommands",
+                                                   "Merged %1: %2 added, %3 changed, %4 deleted, %5 renamed without "
+                                                   "asking, %6 asked; the version before is %7; save to keep the merge")
+                           .arg(name)
+                           .arg(counts[DocumentMerge::Change::Added])
+                           .arg(counts[DocumentMerge::Change::Changed])
+                           .arg(counts[DocumentMerge::Change::Deleted])
+                           .arg(counts[DocumentMerge::Change::Renamed])
+                           .arg(plan.conflicts.size())
+                           .arg(keptAt));
     return true;
 }
 

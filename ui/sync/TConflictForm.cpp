@@ -16,16 +16,11 @@ namespace {
 const QByteArray& FieldOf(const AccountEntry& e, AccountField field)
 {
     switch (field) {
-    case AccountField::AccountName:
-        return e.AccountName;
-    case AccountField::UserName:
-        return e.UserName;
-    case AccountField::Password:
-        return e.Password;
-    case AccountField::Url:
-        return e.Url;
-    case AccountField::Description:
-        break;
+    case AccountField::AccountName: return e.AccountName;
+    case AccountField::UserName: return e.UserName;
+    case AccountField::Password: return e.Password;
+    case AccountField::Url: return e.Url;
+    case AccountField::Description: break;
     }
     return e.Description;
 }
@@ -158,8 +153,8 @@ void TConflictForm::Build(const QString& question, const QList<Side>& sides, con
             box->setReadOnly(true);
             box->setEnabled(entry != nullptr);
             // Several boxes per caption: a screen reader says which side each is.
-            box->setAccessibleName(
-                QCoreApplication::translate("TConflictForm", "%1, %2").arg(FieldCaption(fields[row]), sides[side].head));
+            box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2")
+                                       .arg(FieldCaption(fields[row]), sides[side].head));
             box->setCursorPosition(0);
             box->setMinimumWidth(220);
             if (fields[row] == AccountField::Password) {

@@ -769,21 +769,11 @@ namespace {
 AccountEntry With(AccountEntry e, AccountField field, const char* value)
 {
     switch (field) {
-    case AccountField::AccountName:
-        e.AccountName = value;
-        break;
-    case AccountField::UserName:
-        e.UserName = value;
-        break;
-    case AccountField::Password:
-        e.Password = value;
-        break;
-    case AccountField::Url:
-        e.Url = value;
-        break;
-    case AccountField::Description:
-        e.Description = value;
-        break;
+    case AccountField::AccountName: e.AccountName = value; break;
+    case AccountField::UserName: e.UserName = value; break;
+    case AccountField::Password: e.Password = value; break;
+    case AccountField::Url: e.Url = value; break;
+    case AccountField::Description: e.Description = value; break;
     }
     return e;
 }
@@ -817,18 +807,18 @@ TEST_F(ThreeWay, ChangesOfEachSideToOneAccountMergeWithoutAQuestionAndTheSummary
     });
     EXPECT_EQ(ReadBytes(KeptBase()), asOpened); // the keeper's own save is not what it started from
     const QList<AccountEntry> beforeTheMerge = EntriesOf(Document());
-    WriteDocument(copy,
-                  DocumentOf({With(E("mail", "old"), AccountField::Url, "https://mail.example"), E("shop"),
-                              E("train", "t")}),
-                  "secret");
+    WriteDocument(
+        copy,
+        DocumentOf({With(E("mail", "old"), AccountField::Url, "https://mail.example"), E("shop"), E("train", "t")}),
+        "secret");
 
     rig.prompts.answers = {PromptButton::Yes}; // the copy's question only: no conflict
     rig.form->Sync().CheckFolder();
     EXPECT_EQ(rig.prompts.take(),
               std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo)});
-    EXPECT_EQ(EntriesOf(Document()),
-              (QList<AccountEntry>{With(E("mail", "mine"), AccountField::Url, "https://mail.example"),
-                                   E("train", "t")}));
+    EXPECT_EQ(
+        EntriesOf(Document()),
+        (QList<AccountEntry>{With(E("mail", "mine"), AccountField::Url, "https://mail.example"), E("train", "t")}));
     EXPECT_TRUE(Document().Modified);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
               "Merged " + copyName
@@ -845,8 +835,7 @@ TEST_F(ThreeWay, ARenameThereIsTakenAndAVersionMergedAgainChangesNothing)
     WriteDocument(copy, DocumentOf({E("bank", "1"), E("post", "old"), E("shop")}), "secret");
     ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
     EXPECT_TRUE(rig.prompts.take().empty());
-    const QList<AccountEntry> merged{With(E("bank", "1"), AccountField::UserName, "me"), E("post", "old"),
-                                     E("shop")};
+    const QList<AccountEntry> merged{With(E("bank", "1"), AccountField::UserName, "me"), E("post", "old"), E("shop")};
     EXPECT_EQ(EntriesOf(Document()), merged);
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
               "Merged " + copyName
@@ -866,10 +855,10 @@ TEST_F(ThreeWay, OneFieldChangedBothWaysIsAskedWithWhatItWas)
         d.SetField(1, AccountField::Password, "mine");
         d.SetField(1, AccountField::Description, "here");
     });
-    WriteDocument(copy,
-                  DocumentOf({E("bank", "1"), With(E("mail", "theirs"), AccountField::Url, "https://mail.example"),
-                              E("shop")}),
-                  "secret");
+    WriteDocument(
+        copy,
+        DocumentOf({E("bank", "1"), With(E("mail", "theirs"), AccountField::Url, "https://mail.example"), E("shop")}),
+        "secret");
     struct Seen {
         QString intro, mine, theirs, was, wasHead, bold;
     } seen;
@@ -947,17 +936,26 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
         QStringList buttons;
         bool was;
     } cases[] = {
-        {ConflictKind::DeletedHere, false, true,
+        {ConflictKind::DeletedHere,
+         false,
+         true,
          "The account \"mail\" was deleted in this document and changed in the other version. Do you delete it or "
          "keep the changed one?",
-         {"&Delete it", "Keep the &other"}, true},
-        {ConflictKind::DeletedThere, true, false,
+         {"&Delete it", "Keep the &other"},
+         true},
+        {ConflictKind::DeletedThere,
+         true,
+         false,
          "The account \"mail\" was changed in this document and deleted in the other version. Do you keep the "
          "changed one or delete it?",
-         {"Keep &this", "&Delete it"}, true},
-        {ConflictKind::AddedBoth, true, true,
+         {"Keep &this", "&Delete it"},
+         true},
+        {ConflictKind::AddedBoth,
+         true,
+         true,
          "The account \"mail\" was added in both versions, with other fields. Which one do you keep?",
-         {"Keep &this", "Keep the &other", "Keep &both"}, false},
+         {"Keep &this", "Keep the &other", "Keep &both"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.intro);
