@@ -982,3 +982,27 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ThreeWay, WithoutTheBackupBeforeTheMergeNothingIsMerged)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    // A folder the user named must be there: it is not made.
+    const QString missing = rig.Path("gone");
+    rig.form->Options().CurrentSettings().BackupFolder = missing;
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "old")}), "secret");
+    const QList<AccountEntry> before = EntriesOf(Document());
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Error,
+                                      "The version before the merge cannot be kept as " + missing
+                                          + "/before_merge_of_mine.kmd: Cannot create file " + missing
+                                          + "/before_merge_of_mine.kmd. Nothing was merged.",
+                                      {PromptButton::OK})});
+    EXPECT_EQ(EntriesOf(Document()), before);
+    EXPECT_FALSE(Document().Modified);
+}
+
+} // namespace
