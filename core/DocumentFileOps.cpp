@@ -1,5 +1,6 @@
 #include "DocumentFileOps.h"
 
+#include "MergeBase.h"
 #include "SafeFile.h"
 
 #include <QCryptographicHash>
@@ -67,6 +68,23 @@ DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteA
 {
     SafeFile::Durability durability = SafeFile::Durability::Confirmed;
     return Written(path, SafeFile::ReplaceFile(path, bytes, SafeFile::Replace::Document, &durability), durability);
+}
+
+bool DocumentFileOps::KeepBase(const QString& folder, const FileSnapshot& asRead)
+{
+    if (asRead.path.isEmpty() || !asRead.exists)
+        return false;
+    // Read again rather than carried along with the document: a file another
+    // program replaced since is not the version this one started from.
+    const SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(asRead.path);
+    if (!read.ok() || GuardDigest(read.bytes) != asRead.digest || !MakeFolder(folder))
+        return false;
+    return MergeBase::Write(folder, asRead.path, read.bytes);
+}
+
+std::optional<QByteArray> DocumentFileOps::ReadBase(const QString& folder, const QString& documentPath)
+{
+    return MergeBase::Read(folder, documentPath);
 }
 
 bool DocumentFileOps::MakeFolder(const QString& folder)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The file work of the document commands, below the windows: one virtual per
 // step so tests can make any of them fail.
@@ -46,6 +47,12 @@ public:
     // bytes go into a new file readable by its owner only, flushed and read
     // back before from is removed. False: from is as it was, and to as before.
     virtual bool MoveFile(const QString& from, const QString& to);
+    // Keeps the file asRead names as its document's merge base in folder
+    // (made 0700 when missing), when the file still holds the very bytes
+    // asRead was taken of; true when kept.
+    virtual bool KeepBase(const QString& folder, const FileSnapshot& asRead);
+    // The merge base kept in folder for the document at documentPath.
+    virtual std::optional<QByteArray> ReadBase(const QString& folder, const QString& documentPath);
     // A file that does not exist is passed over.
     virtual void RemoveFile(const QString& path);
     // The file's bytes' digest and, once its times lie a little in the past,

@@ -20,6 +20,14 @@ QString DefaultBackupFolder()
            + QStringLiteral("/Orlenbrook/Keymarsh 2000/backups");
 }
 
+QString MergeBaseFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state) + QStringLiteral("/keymarsh/bases");
+}
+
 QString FileDialogFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

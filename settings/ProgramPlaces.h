@@ -15,6 +15,11 @@ QString ProgramFolder();
 // "/Orlenbrook/Keymarsh 2000/backups"; made when first used.
 QString DefaultBackupFolder();
 
+// Where the version of each document last read from outside the program is
+// kept for later merges: $XDG_STATE_HOME (~/.local/state when unset or not
+// absolute) + "/keymarsh/bases".
+QString MergeBaseFolder();
+
 // Where the Open and Save dialogs start: the user's documents folder when it
 // exists, otherwise the home folder.
 QString FileDialogFolder();

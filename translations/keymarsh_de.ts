@@ -471,6 +471,18 @@ Sein Passwort:</translation>
         <translation>%1 zusammengeführt: %2 hinzugefügt, %3 gleich, %4 im Konflikt; speichern Sie, um das Ergebnis zu behalten</translation>
     </message>
     <message>
+        <source>Merged %1: nothing new; this document holds it all</source>
+        <translation>%1 zusammengeführt: nichts Neues; dieses Dokument enthält schon alles</translation>
+    </message>
+    <message>
+        <source>The version before the merge cannot be kept as %1: %2. Nothing was merged.</source>
+        <translation>Die Fassung vor dem Zusammenführen kann nicht als %1 aufbewahrt werden: %2. Es wurde nichts zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>Merged %1: %2 added, %3 changed, %4 deleted, %5 renamed without asking, %6 asked; the version before is %7; save to keep the merge</source>
+        <translation>%1 zusammengeführt: ohne Rückfrage %2 hinzugefügt, %3 geändert, %4 gelöscht, %5 umbenannt, %6 gefragt; die Fassung davor ist %7; speichern Sie, um das Ergebnis zu behalten</translation>
+    </message>
+    <message>
         <source>The accounts of %1 are saved in %2 now. Move %1 into the Backup Folder %3, so that it stops syncing?</source>
         <translation>Die Konten von %1 sind jetzt in %2 gespeichert. %1 in den Sicherungsordner %3 verschieben, damit es nicht mehr synchronisiert wird?</translation>
     </message>
@@ -637,6 +649,30 @@ Sein Passwort:</translation>
     <message>
         <source>differs between the versions</source>
         <translation>unterscheidet sich zwischen den Fassungen</translation>
+    </message>
+    <message>
+        <source>Both versions changed the account &quot;%1&quot;, each its own way, in the fields in bold; the other changes are merged. Which one do you keep?</source>
+        <translation>Beide Fassungen haben das Konto „%1“ geändert, jede anders, in den fett gesetzten Feldern; die übrigen Änderungen sind übernommen. Welche behalten Sie?</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; was deleted in this document and changed in the other version. Do you delete it or keep the changed one?</source>
+        <translation>Das Konto „%1“ wurde in diesem Dokument gelöscht und in der anderen Fassung geändert. Löschen Sie es, oder behalten Sie das geänderte?</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; was changed in this document and deleted in the other version. Do you keep the changed one or delete it?</source>
+        <translation>Das Konto „%1“ wurde in diesem Dokument geändert und in der anderen Fassung gelöscht. Behalten Sie das geänderte, oder löschen Sie es?</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; was added in both versions, with other fields. Which one do you keep?</source>
+        <translation>Das Konto „%1“ wurde in beiden Fassungen hinzugefügt, mit anderen Feldern. Welche behalten Sie?</translation>
+    </message>
+    <message>
+        <source>&amp;Delete it</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Was</source>
+        <translation>Vorher</translation>
     </message>
 </context>
 <context>

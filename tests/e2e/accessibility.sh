@@ -139,7 +139,9 @@ xdotool key Escape
 closed "$doc" || fail "Escape leaves View All open"
 
 # A sync program's conflict copy appears beside the open document, one account
-# changed: after the question, the conflict dialog.
+# changed: after the question, the conflict dialog. With no version kept from
+# the opening the merge compares the two alone, so the changed account is asked.
+rm -rf "$XDG_STATE_HOME/keymarsh"
 copy=$work/three.sync-conflict-20261224-091502-ABCD2EF.kmd
 cp "$doc" "$copy"
 printf 'open sesame\nchanged\n' | "$kmtool" edit "$copy" "Account 001" --password >/dev/null || fail "no conflict copy"

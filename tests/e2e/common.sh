@@ -89,6 +89,7 @@ quit_by_file_menu() {
 }
 
 export XDG_CONFIG_HOME=$work/config
+export XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME/Orlenbrook" "$work/backups" "$work/docs" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

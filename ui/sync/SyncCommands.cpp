@@ -53,14 +53,19 @@ void SyncCommands::DocumentOpened(const QString& path)
     asked_.clear();
     merged_.clear();
     declined_ = {};
+    reloaded_ = {};
     watch_->Follow(path);
+    // A copy already there split off before this version: it is merged over
+    // the version kept earlier, and only then is this one kept.
     AskAboutCopies();
+    KeepBase(document_.KnownFile());
 }
 
 void SyncCommands::Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password)
 {
     // What was asked stays asked: the copies are the same.
     document_.Install(read, password, file);
+    reloaded_ = file;
     declined_ = {};
     window_.RefreshLookup();
 }
@@ -68,6 +73,7 @@ void SyncCommands::Reload(const AccountDocument& read, const FileSnapshot& file,
 void SyncCommands::DocumentClosed()
 {
     watch_->Stop();
+    reloaded_ = {};
     asked_.clear();
     merged_.clear();
     declined_ = {};
@@ -86,7 +92,18 @@ void SyncCommands::CheckFolder()
     }
     Busy busy(busy_);
     ReloadOutsideChange();
+    // A sync program that lost this machine's version puts the other one in
+    // place and this one beside as a copy: that copy is merged over the
+    // version both started from, kept before the reload.
     AskAboutCopies();
+    if (!reloaded_.path.isEmpty())
+        KeepBase(std::exchange(reloaded_, {}));
+}
+
+void SyncCommands::KeepBase(const FileSnapshot& asRead)
+{
+    // What later merges start from; the keeper's own saves never replace it.
+    files_.KeepBase(ProgramPlaces::MergeBaseFolder(), asRead);
 }
 
 void SyncCommands::ReloadOutsideChange()
@@ -198,22 +215,38 @@ bool SyncCommands::MergeVersion(const QString& path)
     if (!other)
         return false;
 
+    // The version last read from outside, when it opens with this
+    // document's password: otherwise the two versions alone are compared.
+    if (const std::optional<QByteArray> kept = files_.ReadBase(ProgramPlaces::MergeBaseFolder(), document_.FileName)) {
+        DocumentCodec::ReadResult base = DocumentCodec::DecodeDocument(*kept, document_.DocumentPassword);
+        if (base.ok() && base.notADocument.isEmpty())
+            return MergeThreeWay(name, base.document, *other);
+    }
+    return MergeTwoWay(name, *other);
+}
+
+bool SyncCommands::TooMany(const QString& name, int overflow, int resultCount)
+{
+    if (overflow > 0)
+        prompts_.message(MessageKind::Warning,
+                         QCoreApplication::translate("SyncCommands",
+                                                     "Merging %1 would make %2 accounts, and a document holds at most "
+                                                     "%3: %4 too many. Nothing was merged.")
+                             .arg(name)
+                             .arg(resultCount)
+                             .arg(AccountDocument::MaxEntries)
+                             .arg(resultCount - AccountDocument::MaxEntries),
+                         {PromptButton::OK});
+    return overflow > 0;
+}
+
+bool SyncCommands::MergeTwoWay(const QString& name, const AccountDocument& other)
+{
     using DocumentMerge::Keep;
-    const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(document_, *other);
+    const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(document_, other);
     const auto tooMany = [&](const QList<Keep>& choices) {
-        const int over = DocumentMerge::Overflow(document_, plan, choices);
-        if (over > 0)
-            prompts_.message(
-                MessageKind::Warning,
-                QCoreApplication::translate("SyncCommands",
-                                            "Merging %1 would make %2 accounts, and a document holds at most %3: %4 "
-                                            "too many. Nothing was merged.")
-                    .arg(name)
-                    .arg(DocumentMerge::ResultCount(document_, plan, choices))
-                    .arg(AccountDocument::MaxEntries)
-                    .arg(DocumentMerge::ResultCount(document_, plan, choices) - AccountDocument::MaxEntries),
-                {PromptButton::OK});
-        return over > 0;
+        return TooMany(name, DocumentMerge::Overflow(document_, plan, choices),
+                       DocumentMerge::ResultCount(document_, plan, choices));
     };
     if (tooMany(QList<Keep>(plan.conflicts.size(), Keep::This)))
         return false;
@@ -244,6 +277,84 @@ bool SyncCommands::MergeVersion(const QString& path)
                .arg(outcome.added - outcome.renamed)
                .arg(plan.equal)
                .arg(plan.conflicts.size()));
+    return true;
+}
+
+bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& base, const AccountDocument& other)
+{
+    using DocumentMerge::Keep;
+    const DocumentMerge::Plan3 plan = DocumentMerge::PlanMerge3(base, document_, other);
+    const auto tooMany = [&](const QList<Keep>& choices) {
+        return TooMany(name, DocumentMerge::Overflow(document_, plan, choices),
+                       DocumentMerge::ResultCount(plan, choices));
+    };
+    if (tooMany(QList<Keep>(plan.conflicts.size(), Keep::This)))
+        return false;
+
+    QList<Keep> choices;
+    for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
+        TConflictForm form(plan.conflicts[c], name, int(c) + 1, int(plan.conflicts.size()), window_.Widget());
+        if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
+            window_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
+            return false;
+        }
+        choices << *form.Choice();
+    }
+    if (tooMany(choices))
+        return false;
+
+    QList<AccountEntry> before;
+    for (int i = 0; i < document_.EntryCount(); ++i)
+        before << document_.GetEntry(i);
+    AccountDocument merged = document_;
+    if (!DocumentMerge::Apply(merged, plan, choices))
+        return false;
+    QList<AccountEntry> after;
+    for (int i = 0; i < merged.EntryCount(); ++i)
+        after << merged.GetEntry(i);
+    if (after == before) {
+        window_.ShowStatus(
+            QCoreApplication::translate("SyncCommands", "Merged %1: nothing new; this document holds it all")
+                .arg(name));
+        return true;
+    }
+
+    // The version before the merge stays reachable: whatever the merge
+    // deletes or replaces is in the Backup Folder, enciphered as the document.
+    const QString keptAt =
+        QDir(settings_.BackupFolder).filePath(QStringLiteral("before_merge_of_") + NameOf(document_.FileName));
+    const DocumentCodec::EncodeResult encoded = DocumentCodec::EncodeDocument(document_, document_.DocumentPassword);
+    DocumentCodec::Result kept = encoded;
+    if (encoded.ok()) {
+        files_.MakeBackupFolder(settings_.BackupFolder, ProgramPlaces::DefaultBackupFolder());
+        kept = files_.CopyFile(document_.FileName, encoded.bytes, keptAt);
+    }
+    if (!kept.ok()) {
+        prompts_.message(MessageKind::Error,
+                         QCoreApplication::translate("SyncCommands",
+                                                     "The version before the merge cannot be kept as %1: %2. Nothing "
+                                                     "was merged.")
+                             .arg(keptAt, kept.message),
+                         {PromptButton::OK});
+        return false;
+    }
+
+    int counts[4] = {0, 0, 0, 0};
+    for (const DocumentMerge::Change& change : plan.applied)
+        ++counts[change.kind];
+    DocumentMerge::Apply(document_, plan, choices);
+    document_.MarkModified();
+    window_.RefreshLookup();
+    window_.ShowStatus(QCoreApplication::translate("SyncCommands",
+                                                   "Merged %1: %2 added, %3 changed, %4 deleted, %5 renamed without "
+                                                   "asking, %6 asked; the version before is %7; save to keep the merge")
+                           .arg(name)
+                           .arg(counts[DocumentMerge::Change::Added])
+                           .arg(counts[DocumentMerge::Change::Changed])
+                           .arg(counts[DocumentMerge::Change::Deleted])
+                           .arg(counts[DocumentMerge::Change::Renamed])
+                           .arg(plan.conflicts.size())
+                           .arg(keptAt));
     return true;
 }
 

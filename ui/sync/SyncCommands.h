@@ -56,6 +56,12 @@ private:
     // watch goes on as it was.
     void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     void AskAboutCopies();
+    void KeepBase(const FileSnapshot& asRead);
+    // The merges with and without a version both sides started from.
+    bool MergeTwoWay(const QString& name, const AccountDocument& other);
+    bool MergeThreeWay(const QString& name, const AccountDocument& base, const AccountDocument& other);
+    // Says why when more accounts than a document holds would result.
+    bool TooMany(const QString& name, int overflow, int resultCount);
     void MoveIntoBackupFolder(const QString& copy);
 
     AccountDocument& document_;
@@ -67,5 +73,6 @@ private:
     QSet<QString> asked_;   // conflict copies asked about since the document was opened
     QStringList merged_;    // conflict copies merged, not saved yet
     FileSnapshot declined_; // an outside version the user would not give the password for
+    FileSnapshot reloaded_; // a version reloaded, kept as the base once its check's copies are asked about
     bool busy_ = false;     // a check or merge runs: another check waits for its end
 };

@@ -53,6 +53,18 @@ private:
     QString name_;
 };
 
+const QByteArray& FieldOf(const AccountEntry& e, AccountField field)
+{
+    switch (field) {
+    case AccountField::AccountName: return e.AccountName;
+    case AccountField::UserName: return e.UserName;
+    case AccountField::Password: return e.Password;
+    case AccountField::Url: return e.Url;
+    case AccountField::Description: break;
+    }
+    return e.Description;
+}
+
 } // namespace
 
 TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName,
@@ -62,7 +74,6 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     setObjectName(QStringLiteral("TConflictForm"));
     setWindowTitle(QCoreApplication::translate("TConflictForm", "Merge Conflict (%1 of %2)").arg(position).arg(count));
 
-    auto* top = new QVBoxLayout(this);
     // Names that differ in letter case only are two accounts to the editors
     // but one to the lookups: said so, as the user may not see it at once.
     const QString question =
@@ -74,27 +85,103 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                                           "The account \"%1\" is \"%2\" in the other version: the names differ "
                                           "only in letter case. Which one do you keep?")
                   .arg(ToScreenText(mine.AccountName), ToScreenText(other.AccountName));
+    const AccountField all[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                                AccountField::Url, AccountField::Description};
+    QList<AccountField> differs;
+    for (const AccountField field : all)
+        if (FieldOf(mine, field) != FieldOf(other, field))
+            differs << field;
+    Build(question, {{&mine, QCoreApplication::translate("TConflictForm", "This document")}, {&other, otherName}},
+          differs,
+          {QCoreApplication::translate("TConflictForm", "Keep &this"),
+           QCoreApplication::translate("TConflictForm", "Keep the &other"),
+           QCoreApplication::translate("TConflictForm", "Keep &both")});
+}
+
+TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const QString& otherName, int position,
+                             int count, QWidget* parent)
+    : QDialog(parent)
+{
+    using DocumentMerge::ConflictKind;
+    setObjectName(QStringLiteral("TConflictForm"));
+    setWindowTitle(QCoreApplication::translate("TConflictForm", "Merge Conflict (%1 of %2)").arg(position).arg(count));
+    const AccountEntry* mine = conflict.mine ? &*conflict.mine : nullptr;
+    const AccountEntry* theirs = conflict.theirs ? &*conflict.theirs : nullptr;
+    const QString keepThis = QCoreApplication::translate("TConflictForm", "Keep &this");
+    const QString keepOther = QCoreApplication::translate("TConflictForm", "Keep the &other");
+    const QString keepBoth = QCoreApplication::translate("TConflictForm", "Keep &both");
+    const QString remove = QCoreApplication::translate("TConflictForm", "&Delete it");
+    QString question;
+    QStringList choices;
+    QList<AccountField> differs = conflict.fields;
+    switch (conflict.kind) {
+    case ConflictKind::Fields:
+        question = QCoreApplication::translate("TConflictForm",
+                                               "Both versions changed the account \"%1\", each its own way, in the "
+                                               "fields in bold; the other changes are merged. Which one do you keep?")
+                       .arg(ToScreenText(conflict.base.AccountName));
+        choices = {keepThis, keepOther, keepBoth};
+        break;
+    case ConflictKind::DeletedHere:
+        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was deleted in this document "
+                                                                "and changed in the other version. Do you delete it "
+                                                                "or keep the changed one?")
+                       .arg(ToScreenText(conflict.base.AccountName));
+        choices = {remove, keepOther, QString()};
+        break;
+    case ConflictKind::DeletedThere:
+        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was changed in this document "
+                                                                "and deleted in the other version. Do you keep the "
+                                                                "changed one or delete it?")
+                       .arg(ToScreenText(conflict.base.AccountName));
+        choices = {keepThis, remove, QString()};
+        break;
+    case ConflictKind::AddedBoth:
+        question = QCoreApplication::translate(
+                       "TConflictForm", "The account \"%1\" was added in both versions, with other fields. Which "
+                                        "one do you keep?")
+                       .arg(ToScreenText(mine ? mine->AccountName : theirs->AccountName));
+        choices = {keepThis, keepOther, keepBoth};
+        break;
+    }
+    QList<Side> sides{{mine, QCoreApplication::translate("TConflictForm", "This document")}, {theirs, otherName}};
+    if (conflict.kind != ConflictKind::AddedBoth)
+        sides << Side{&conflict.base, QCoreApplication::translate("TConflictForm", "Was")};
+    if (differs.isEmpty()) {
+        const AccountField all[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
+                                    AccountField::Url, AccountField::Description};
+        const AccountEntry none;
+        for (const AccountField field : all)
+            if (FieldOf(mine ? *mine : none, field) != FieldOf(theirs ? *theirs : none, field))
+                differs << field;
+    }
+    Build(question, sides, differs, choices);
+}
+
+void TConflictForm::Build(const QString& question, const QList<Side>& sides, const QList<AccountField>& differs,
+                          const QStringList& choiceTexts)
+{
+    auto* top = new QVBoxLayout(this);
     auto* intro = new QLabel(question, this);
     intro->setObjectName(QStringLiteral("Intro"));
     intro->setWordWrap(true);
     top->addWidget(intro);
 
     auto* grid = new QGridLayout;
-    auto* thisHead = new QLabel(QCoreApplication::translate("TConflictForm", "This document"), this);
-    auto* otherHead = new FileNameLabel(otherName, this);
-    otherHead->setObjectName(QStringLiteral("OtherName"));
     QFont bold = font();
     bold.setBold(true);
-    thisHead->setFont(bold);
-    otherHead->setFont(bold);
-    grid->addWidget(thisHead, 0, 1);
-    grid->addWidget(otherHead, 0, 2);
+    const char* sideNames[] = {"This", "Other", "Base"};
+    for (qsizetype side = 0; side < sides.size(); ++side) {
+        // The other version's column is headed by its file name, which gives way.
+        QLabel* head = side == 1 ? new FileNameLabel(sides[side].head, this) : new QLabel(sides[side].head, this);
+        head->setObjectName(side == 1 ? QStringLiteral("OtherName")
+                                      : QLatin1String(sideNames[side]) + QLatin1String("Head"));
+        head->setFont(bold);
+        grid->addWidget(head, 0, int(side) + 1);
+    }
 
     const AccountField fields[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
                                    AccountField::Url, AccountField::Description};
-    const QByteArray AccountEntry::*members[] = {&AccountEntry::AccountName, &AccountEntry::UserName,
-                                                 &AccountEntry::Password, &AccountEntry::Url,
-                                                 &AccountEntry::Description};
     const char* names[] = {"Account", "UserName", "Password", "Url", "Description"};
     // The field names of the document's format, in the user's language.
     const char* captions[] = {QT_TRANSLATE_NOOP("TConflictForm", "Account"),
@@ -102,22 +189,23 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                               QT_TRANSLATE_NOOP("TConflictForm", "Password"), QT_TRANSLATE_NOOP("TConflictForm", "URL"),
                               QT_TRANSLATE_NOOP("TConflictForm", "Description")};
     for (int row = 0; row < 5; ++row) {
-        const bool differs = mine.*members[row] != other.*members[row];
+        const bool differing = differs.contains(fields[row]);
         const QString name = QCoreApplication::translate("TConflictForm", captions[row]);
         auto* caption = new QLabel(name, this);
-        // What the bold caption shows, said to a screen reader by both boxes.
+        // What the bold caption shows, said to a screen reader by the boxes.
         const QString difference =
-            differs ? QCoreApplication::translate("TConflictForm", "differs between the versions") : QString();
-        if (differs)
+            differing ? QCoreApplication::translate("TConflictForm", "differs between the versions") : QString();
+        if (differing)
             caption->setFont(bold);
         grid->addWidget(caption, row + 1, 0);
-        for (int side = 0; side < 2; ++side) {
-            auto* box = new QLineEdit(ToScreenText((side == 0 ? mine : other).*members[row]), this);
-            box->setObjectName(QLatin1String(side == 0 ? "This" : "Other") + QLatin1String(names[row]));
+        for (qsizetype side = 0; side < sides.size(); ++side) {
+            const AccountEntry* entry = sides[side].entry;
+            auto* box = new QLineEdit(entry ? ToScreenText(FieldOf(*entry, fields[row])) : QString(), this);
+            box->setObjectName(QLatin1String(sideNames[side]) + QLatin1String(names[row]));
             box->setReadOnly(true);
-            // Two boxes per caption: a screen reader says which side each is.
-            box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2")
-                                       .arg(name, side == 0 ? thisHead->text() : otherName));
+            box->setEnabled(entry != nullptr);
+            // Several boxes per caption: a screen reader says which side each is.
+            box->setAccessibleName(QCoreApplication::translate("TConflictForm", "%1, %2").arg(name, sides[side].head));
             box->setAccessibleDescription(difference);
             box->setCursorPosition(0);
             box->setMinimumWidth(FileNameLabel::kBoxWidth);
@@ -125,7 +213,7 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
                 box->setEchoMode(QLineEdit::Password);
                 passwords_ << box;
             }
-            grid->addWidget(box, row + 1, side + 1);
+            grid->addWidget(box, row + 1, int(side) + 1);
         }
     }
     top->addLayout(grid);
@@ -139,19 +227,16 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     top->addWidget(show_);
 
     auto* buttons = new QDialogButtonBox(this);
-    const struct {
-        const char* text;
-        const char* name;
-        DocumentMerge::Keep keep;
-    } choices[] = {{QT_TRANSLATE_NOOP("TConflictForm", "Keep &this"), "KeepThis", DocumentMerge::Keep::This},
-                   {QT_TRANSLATE_NOOP("TConflictForm", "Keep the &other"), "KeepOther", DocumentMerge::Keep::Other},
-                   {QT_TRANSLATE_NOOP("TConflictForm", "Keep &both"), "KeepBoth", DocumentMerge::Keep::Both}};
-    for (const auto& c : choices) {
-        QPushButton* b =
-            buttons->addButton(QCoreApplication::translate("TConflictForm", c.text), QDialogButtonBox::ActionRole);
-        b->setObjectName(QLatin1String(c.name));
+    const char* buttonNames[] = {"KeepThis", "KeepOther", "KeepBoth"};
+    const DocumentMerge::Keep keeps[] = {DocumentMerge::Keep::This, DocumentMerge::Keep::Other,
+                                         DocumentMerge::Keep::Both};
+    for (int c = 0; c < 3; ++c) {
+        if (choiceTexts.value(c).isEmpty())
+            continue;
+        QPushButton* b = buttons->addButton(choiceTexts[c], QDialogButtonBox::ActionRole);
+        b->setObjectName(QLatin1String(buttonNames[c]));
         b->setAutoDefault(false);
-        const DocumentMerge::Keep keep = c.keep;
+        const DocumentMerge::Keep keep = keeps[c];
         connect(b, &QPushButton::clicked, this, [this, keep] { Choose(keep); });
     }
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);

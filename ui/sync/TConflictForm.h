@@ -19,6 +19,12 @@ public:
     TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName, int position,
                   int count, QWidget* parent = nullptr);
 
+    // A conflict of a merge over the version both sides started from: that
+    // version's fields are shown beside the two ("Was"), and what only one
+    // side changed is merged into both already.
+    TConflictForm(const DocumentMerge::Conflict3& conflict, const QString& otherName, int position, int count,
+                  QWidget* parent = nullptr);
+
     // The user's choice; nullopt when the dialog was cancelled.
     std::optional<DocumentMerge::Keep> Choice() const { return choice_; }
 
@@ -26,6 +32,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Side {
+        const AccountEntry* entry; // none: this side deleted the account
+        QString head;
+    };
+    // differs: the fields the user is asked about; choices: the buttons'
+    // texts, for This, Other and Both (empty: no such button).
+    void Build(const QString& question, const QList<Side>& sides, const QList<AccountField>& differs,
+               const QStringList& choices);
     void Choose(DocumentMerge::Keep keep);
 
     QList<QLineEdit*> passwords_;

@@ -2,6 +2,7 @@
 #include "DocumentFixtures.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
+#include "MergeBase.h"
 #include "OwnNamespace.h"
 #include "ProgramPlaces.h"
 #include "ScriptedPrompts.h"
@@ -71,11 +72,16 @@ protected:
         rig.form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
         WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
     }
+    // Opens the document as the user does; the version kept at the opening
+    // is forgotten, so a merge compares the two versions alone.
     void OpenQuietly()
     {
         ASSERT_TRUE(rig.Open(file, "secret"));
         rig.prompts.take();
+        ForgetBase();
     }
+    void ForgetBase() { QFile::remove(KeptBase()); }
+    QString KeptBase() const { return MergeBase::PathFor(ProgramPlaces::MergeBaseFolder(), file); }
     QString Asked(const QString& copyName) const
     {
         return "mine.kmd was changed on another machine at the same time, and the sync program kept that version as "
@@ -134,6 +140,7 @@ TEST_F(Sync, NoLeavesTheCopyAndIsNotAskedAgainWhileTheDocumentIsOpen)
     ASSERT_TRUE(rig.Open(file, "secret"));
     EXPECT_EQ(rig.prompts.take().size(), 2u);
     EXPECT_FALSE(Document().Modified);
+    ForgetBase();
     rig.form->Sync().CheckFolder();
     EXPECT_TRUE(rig.prompts.take().empty());
 
@@ -462,6 +469,7 @@ TEST_F(Sync, ThroughALinkTheCopiesBesideTheRealFileAreAskedAbout)
     std::vector<Shown> shown = rig.prompts.take();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], ScriptedPrompts::Message(MessageKind::Confirm, asked.arg(first), kYesNo));
+    ForgetBase();
 
     // The real watch sees a copy that appears in the real file's folder.
     rig.form->Sync().Watch().SetQuietTime(50);
@@ -799,3 +807,246 @@ TEST_F(Sync, AReloadIsNoOpeningAndKeepsWhatWasAsked)
     ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_TRUE(rig.prompts.take().empty());
 }
+
+namespace {
+
+AccountEntry With(AccountEntry e, AccountField field, const char* value)
+{
+    switch (field) {
+    case AccountField::AccountName: e.AccountName = value; break;
+    case AccountField::UserName: e.UserName = value; break;
+    case AccountField::Password: e.Password = value; break;
+    case AccountField::Url: e.Url = value; break;
+    case AccountField::Description: e.Description = value; break;
+    }
+    return e;
+}
+
+// The document as opened, changed here and saved; the copy changed there from
+// the same version.
+class ThreeWay : public Sync {
+protected:
+    void OpenAndSave(const std::function<void(AccountDocument&)>& change)
+    {
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        rig.prompts.take();
+        asOpened = ReadBytes(file);
+        change(Document());
+        Document().MarkModified();
+        ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        ASSERT_TRUE(rig.prompts.take().empty());
+        ASSERT_NE(ReadBytes(file), asOpened);
+    }
+    QByteArray asOpened;
+    QString beforeMerge = rig.Path("backups/before_merge_of_mine.kmd");
+};
+
+TEST_F(ThreeWay, ChangesOfEachSideToOneAccountMergeWithoutAQuestionAndTheSummaryListsThem)
+{
+    // Here: mail's password changed, shop deleted. There: mail's URL changed,
+    // bank deleted, train added.
+    OpenAndSave([](AccountDocument& d) {
+        d.SetField(1, AccountField::Password, "mine");
+        d.DeleteEntry(2);
+    });
+    EXPECT_EQ(ReadBytes(KeptBase()), asOpened); // the keeper's own save is not what it started from
+    const QList<AccountEntry> beforeTheMerge = EntriesOf(Document());
+    WriteDocument(
+        copy,
+        DocumentOf({With(E("mail", "old"), AccountField::Url, "https://mail.example"), E("shop"), E("train", "t")}),
+        "secret");
+
+    rig.prompts.answers = {PromptButton::Yes}; // the copy's question only: no conflict
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo)});
+    EXPECT_EQ(
+        EntriesOf(Document()),
+        (QList<AccountEntry>{With(E("mail", "mine"), AccountField::Url, "https://mail.example"), E("train", "t")}));
+    EXPECT_TRUE(Document().Modified);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName
+                  + ": 1 added, 1 changed, 1 deleted, 0 renamed without asking, 0 asked; the version before is "
+                  + beforeMerge + "; save to keep the merge");
+    // What the merge removed is in the backup, enciphered as the document.
+    EXPECT_EQ(ReadEntries(beforeMerge, "secret"), beforeTheMerge);
+    EXPECT_EQ(ReadBytes(KeptBase()), asOpened);
+}
+
+TEST_F(ThreeWay, ARenameThereIsTakenAndAVersionMergedAgainChangesNothing)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(0, AccountField::UserName, "me"); });
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("post", "old"), E("shop")}), "secret");
+    ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_TRUE(rig.prompts.take().empty());
+    const QList<AccountEntry> merged{With(E("bank", "1"), AccountField::UserName, "me"), E("post", "old"), E("shop")};
+    EXPECT_EQ(EntriesOf(Document()), merged);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName
+                  + ": 0 added, 0 changed, 0 deleted, 1 renamed without asking, 0 asked; the version before is "
+                  + beforeMerge + "; save to keep the merge");
+
+    ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(EntriesOf(Document()), merged);
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": nothing new; this document holds it all");
+}
+
+TEST_F(ThreeWay, OneFieldChangedBothWaysIsAskedWithWhatItWas)
+{
+    OpenAndSave([](AccountDocument& d) {
+        d.SetField(1, AccountField::Password, "mine");
+        d.SetField(1, AccountField::Description, "here");
+    });
+    WriteDocument(
+        copy,
+        DocumentOf({E("bank", "1"), With(E("mail", "theirs"), AccountField::Url, "https://mail.example"), E("shop")}),
+        "secret");
+    struct Seen {
+        QString intro, mine, theirs, was, wasHead, bold;
+    } seen;
+    rig.prompts.OnceDialog("TConflictForm", [&](QDialog& d) {
+        seen.intro = d.findChild<QLabel*>("Intro")->text();
+        seen.mine = d.findChild<QLineEdit*>("ThisPassword")->text();
+        seen.theirs = d.findChild<QLineEdit*>("OtherPassword")->text();
+        seen.was = d.findChild<QLineEdit*>("BasePassword")->text();
+        seen.wasHead = d.findChild<QLabel*>("BaseHead")->text();
+        // Only the password is asked about: the other changes are in both.
+        EXPECT_EQ(d.findChild<QLineEdit*>("ThisUrl")->text(), "https://mail.example");
+        EXPECT_EQ(d.findChild<QLineEdit*>("OtherDescription")->text(), "here");
+        for (QLabel* label : d.findChildren<QLabel*>())
+            if (label->font().bold() && label->objectName().isEmpty())
+                seen.bold += label->text() + ";";
+        Press("KeepOther")(d);
+    });
+    ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+    EXPECT_EQ(seen.intro, "Both versions changed the account \"mail\", each its own way, in the fields in bold; the "
+                          "other changes are merged. Which one do you keep?");
+    EXPECT_EQ(seen.mine, "mine");
+    EXPECT_EQ(seen.theirs, "theirs");
+    EXPECT_EQ(seen.was, "old");
+    EXPECT_EQ(seen.wasHead, "Was");
+    EXPECT_EQ(seen.bold, "Password;");
+    AccountEntry mail = With(E("mail", "theirs"), AccountField::Url, "https://mail.example");
+    mail.Description = "here";
+    EXPECT_EQ(EntriesOf(Document()), (QList<AccountEntry>{E("bank", "1"), mail, E("shop")}));
+    // The URL taken with the answer is the conflict's, not one applied without asking.
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName
+                  + ": 0 added, 0 changed, 0 deleted, 0 renamed without asking, 1 asked; the version before is "
+                  + beforeMerge + "; save to keep the merge");
+}
+
+TEST_F(ThreeWay, AKeptVersionAnotherPasswordLocksIsNoBase)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    WriteDocument(KeptBase(), DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "other");
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop"), E("train")}), "secret");
+    rig.prompts.OnceDialog("TConflictForm", Press("KeepThis"));
+    ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+              "Merged " + copyName + ": 1 added, 2 the same, 1 in conflict; save to keep the merge");
+    EXPECT_FALSE(QFile::exists(beforeMerge));
+}
+
+TEST_F(ThreeWay, AReloadedVersionIsTheNextBaseOnceItsCheckIsDone)
+{
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    rig.prompts.take();
+    const QByteArray opened = ReadBytes(file);
+    EXPECT_EQ(ReadBytes(KeptBase()), opened);
+    WriteDocument(file, DocumentOf({E("bank", "2"), E("mail", "old"), E("shop")}), "secret");
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(EntriesOf(Document()), (QList<AccountEntry>{E("bank", "2"), E("mail", "old"), E("shop")}));
+    EXPECT_EQ(ReadBytes(KeptBase()), ReadBytes(file));
+    EXPECT_NE(ReadBytes(KeptBase()), opened);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
+{
+    using DocumentMerge::ConflictKind;
+    const struct {
+        ConflictKind kind;
+        bool mine, theirs;
+        const char* intro;
+        QStringList buttons;
+        bool was;
+    } cases[] = {
+        {ConflictKind::DeletedHere,
+         false,
+         true,
+         "The account \"mail\" was deleted in this document and changed in the other version. Do you delete it or "
+         "keep the changed one?",
+         {"&Delete it", "Keep the &other"},
+         true},
+        {ConflictKind::DeletedThere,
+         true,
+         false,
+         "The account \"mail\" was changed in this document and deleted in the other version. Do you keep the "
+         "changed one or delete it?",
+         {"Keep &this", "&Delete it"},
+         true},
+        {ConflictKind::AddedBoth,
+         true,
+         true,
+         "The account \"mail\" was added in both versions, with other fields. Which one do you keep?",
+         {"Keep &this", "Keep the &other", "Keep &both"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intro);
+        DocumentMerge::Conflict3 conflict;
+        conflict.kind = c.kind;
+        if (c.kind != ConflictKind::AddedBoth)
+            conflict.base = E("mail", "old");
+        if (c.mine)
+            conflict.mine = E("mail", "mine");
+        if (c.theirs)
+            conflict.theirs = E("mail", "theirs");
+        TConflictForm form(conflict, "copy.kmd", 1, 1);
+        EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
+        QStringList buttons;
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->objectName() != "CancelButton")
+                buttons << b->text();
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(form.findChild<QLineEdit*>("BasePassword") != nullptr, c.was);
+        // A deleted side has nothing to show.
+        EXPECT_EQ(form.findChild<QLineEdit*>("ThisPassword")->text(), c.mine ? "mine" : "");
+        EXPECT_EQ(form.findChild<QLineEdit*>("OtherPassword")->text(), c.theirs ? "theirs" : "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThreeWay, WithoutTheBackupBeforeTheMergeNothingIsMerged)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    // A folder the user named must be there: it is not made.
+    const QString missing = rig.Path("gone");
+    rig.form->Options().CurrentSettings().BackupFolder = missing;
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "old")}), "secret");
+    const QList<AccountEntry> before = EntriesOf(Document());
+    rig.prompts.answers = {PromptButton::OK};
+    EXPECT_FALSE(rig.form->Sync().MergeVersion(copy));
+    EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{ScriptedPrompts::Message(
+                                      MessageKind::Error,
+                                      "The version before the merge cannot be kept as " + missing
+                                          + "/before_merge_of_mine.kmd: Cannot create file " + missing
+                                          + "/before_merge_of_mine.kmd. Nothing was merged.",
+                                      {PromptButton::OK})});
+    EXPECT_EQ(EntriesOf(Document()), before);
+    EXPECT_FALSE(Document().Modified);
+}
+
+} // namespace
