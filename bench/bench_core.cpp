@@ -1,9 +1,9 @@
 // Codec, sorting, lookup and generator timings. Run: build/bench/bench_core
-#include "AccountDocument.h"
-#include "DocumentCodec.h"
-#include "DocumentFileOps.h"
-#include "DocumentSorting.h"
-#include "PasswordGenerator.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentFileOps.h"
+#include "core/DocumentSorting.h"
+#include "core/PasswordGenerator.h"
 
 #include <QCryptographicHash>
 #include <QFile>

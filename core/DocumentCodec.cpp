@@ -1,8 +1,8 @@
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
-#include "CodePage.h"
-#include "SafeFile.h"
-#include "SecureRandom.h"
+#include "core/CodePage.h"
+#include "core/SafeFile.h"
+#include "core/SecureRandom.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "DocumentFileOps.h"
+#include "core/DocumentFileOps.h"
 
-#include "SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,8 +5,8 @@
 //
 // Input: this version's size, then a name and a password byte per account;
 // the other version's likewise; then one byte per conflict for its answer.
-#include "AccountCollation.h"
-#include "DocumentMerge.h"
+#include "core/AccountCollation.h"
+#include "core/DocumentMerge.h"
 
 #include <algorithm>
 #include <cstddef>

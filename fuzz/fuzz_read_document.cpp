@@ -3,7 +3,7 @@
 // document that reads and writes again must read back the same.
 //
 // Input: the password up to the first LF (at most 64 bytes), then the file.
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "DocumentFileOps.h"
 #include "DocumentFixtures.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "core/DocumentFileOps.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 #include "KeymarshVersion.h"
 #include "MainFormView.h"
-#include "ProgramPlaces.h"
 #include "frame/CommandLine.h"
 #include "frame/TMainForm.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QAction>
 #include <QApplication>
