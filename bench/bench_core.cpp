@@ -1,11 +1,11 @@
 // Codec, sorting, lookup and generator timings. Run: build/bench/bench_core
-#include "AccountDocument.h"
-#include "ConflictCopies.h"
-#include "DocumentCodec.h"
-#include "DocumentFileOps.h"
-#include "DocumentSorting.h"
-#include "PasswordGenerator.h"
-#include "SealedFile.h"
+#include "core/AccountDocument.h"
+#include "core/ConflictCopies.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentFileOps.h"
+#include "core/DocumentSorting.h"
+#include "core/PasswordGenerator.h"
+#include "core/SealedFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

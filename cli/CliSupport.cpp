@@ -1,9 +1,9 @@
-#include "CliSupport.h"
+#include "cli/CliSupport.h"
 
-#include "Kmtool.h"
-#include "Options.h"
+#include "cli/Kmtool.h"
+#include "cli/Options.h"
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // What every kmtool command shares: output, messages, passwords, opening and
 // writing back a document.
 
-#include "PasswordInput.h"
+#include "cli/PasswordInput.h"
 
-#include "AccountDocument.h"
-#include "DocumentCodec.h"
-#include "DocumentFileOps.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentFileOps.h"
 
 #include <QByteArray>
 #include <QString>

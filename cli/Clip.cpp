@@ -4,12 +4,12 @@
 // for the time, puts back what was there (unless it was another secret) and
 // serves that until another program copies.
 
-#include "CliSupport.h"
-#include "Commands.h"
-#include "Kmtool.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/Kmtool.h"
 
-#include "SecureWipe.h"
-#include "Settings.h"
+#include "core/SecureWipe.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -7,9 +7,9 @@
 // on standard output is "ready" once the text is on the clipboard, or why it
 // is not. Until then the helper ends with kmtool.
 
-#include "ProcessGuard.h"
-#include "SafeFile.h"
-#include "SecureWipe.h"
+#include "core/ProcessGuard.h"
+#include "core/SafeFile.h"
+#include "core/SecureWipe.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>

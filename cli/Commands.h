@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Options.h"
+#include "cli/Options.h"
 
 // The commands that live in files of their own; each gets its parsed
 // arguments and gives the exit code.

@@ -1,9 +1,9 @@
 // completion bash|zsh|fish: the scripts are written from the table of
 // commands and options, so they never fall behind the parser.
 
-#include "CliSupport.h"
-#include "Commands.h"
-#include "Kmtool.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/Kmtool.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "KeePassXml.h"
+#include "cli/KeePassXml.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamWriter>

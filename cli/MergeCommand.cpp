@@ -1,11 +1,11 @@
 // merge: another version of a document, a sync program's conflict copy most
 // often, merged into it and written back under the change guard.
 
-#include "CliSupport.h"
-#include "Commands.h"
-#include "Kmtool.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/Kmtool.h"
 
-#include "DocumentMerge.h"
+#include "core/DocumentMerge.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

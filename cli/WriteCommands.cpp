@@ -1,13 +1,13 @@
 // add, edit and rm: read the document, change it, write it back under the
 // change guard.
 
-#include "CliSupport.h"
-#include "Commands.h"
-#include "Kmtool.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/Kmtool.h"
 
-#include "FieldRules.h"
-#include "PasswordGenerator.h"
-#include "Settings.h"
+#include "core/FieldRules.h"
+#include "core/PasswordGenerator.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <iostream>

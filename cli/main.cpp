@@ -1,6 +1,6 @@
-#include "Kmtool.h"
-#include "ProcessGuard.h"
-#include "Translators.h"
+#include "cli/Kmtool.h"
+#include "core/ProcessGuard.h"
+#include "i18n/Translators.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "AccountCollation.h"
+#include "core/AccountCollation.h"
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "AccountDocument.h"
+#include "core/AccountDocument.h"
 
-#include "AccountCollation.h"
-#include "SecureWipe.h"
+#include "core/AccountCollation.h"
+#include "core/SecureWipe.h"
 
 QString FieldCaption(AccountField field)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileSnapshot.h"
-#include "NameBlock.h"
+#include "core/FileSnapshot.h"
+#include "core/NameBlock.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ConflictCopies.h"
+#include "core/ConflictCopies.h"
 
 #include <QDir>
 #include <QFile>

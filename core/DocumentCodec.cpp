@@ -1,9 +1,9 @@
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
-#include "CodePage.h"
-#include "SafeFile.h"
-#include "SecureRandom.h"
-#include "SecureWipe.h"
+#include "core/CodePage.h"
+#include "core/SafeFile.h"
+#include "core/SecureRandom.h"
+#include "core/SecureWipe.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "SealedFile.h"
+#include "core/AccountDocument.h"
+#include "core/SealedFile.h"
 
 #include <QByteArray>
 #include <QList>

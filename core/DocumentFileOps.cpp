@@ -1,7 +1,7 @@
-#include "DocumentFileOps.h"
+#include "core/DocumentFileOps.h"
 
-#include "MergeBase.h"
-#include "SafeFile.h"
+#include "core/MergeBase.h"
+#include "core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DocumentCodec.h"
-#include "FileSnapshot.h"
+#include "core/DocumentCodec.h"
+#include "core/FileSnapshot.h"
 
 #include <QString>
 

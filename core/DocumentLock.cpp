@@ -1,4 +1,4 @@
-#include "DocumentLock.h"
+#include "core/DocumentLock.h"
 
 #include <QDeadlineTimer>
 

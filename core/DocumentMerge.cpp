@@ -1,6 +1,6 @@
-#include "DocumentMerge.h"
+#include "core/DocumentMerge.h"
 
-#include "AccountCollation.h"
+#include "core/AccountCollation.h"
 
 #include <QHash>
 #include <QMap>

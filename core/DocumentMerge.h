@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountDocument.h"
+#include "core/AccountDocument.h"
 
 #include <QByteArray>
 #include <QList>

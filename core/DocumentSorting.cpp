@@ -1,8 +1,8 @@
-#include "DocumentSorting.h"
+#include "core/DocumentSorting.h"
 
-#include "AccountCollation.h"
-#include "AccountDocument.h"
-#include "CodePage.h"
+#include "core/AccountCollation.h"
+#include "core/AccountDocument.h"
+#include "core/CodePage.h"
 
 #include <QCollatorSortKey>
 

@@ -1,6 +1,6 @@
-#include "FieldRules.h"
+#include "core/FieldRules.h"
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "FileSnapshot.h"
+#include "core/FileSnapshot.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "MergeBase.h"
+#include "core/MergeBase.h"
 
-#include "SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

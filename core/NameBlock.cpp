@@ -1,6 +1,6 @@
-#include "NameBlock.h"
+#include "core/NameBlock.h"
 
-#include "SecureWipe.h"
+#include "core/SecureWipe.h"
 
 NameBlock::~NameBlock() { Drop(); }
 

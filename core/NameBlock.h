@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountCollation.h"
+#include "core/AccountCollation.h"
 
 #include <QByteArray>
 #include <QList>

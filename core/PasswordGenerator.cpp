@@ -1,6 +1,6 @@
-#include "PasswordGenerator.h"
+#include "core/PasswordGenerator.h"
 
-#include "SecureRandom.h"
+#include "core/SecureRandom.h"
 
 CapsMode CapsModeFromIndex(int index)
 {

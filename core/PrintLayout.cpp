@@ -1,4 +1,4 @@
-#include "PrintLayout.h"
+#include "core/PrintLayout.h"
 
 #include <algorithm>
 

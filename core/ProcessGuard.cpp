@@ -1,4 +1,4 @@
-#include "ProcessGuard.h"
+#include "core/ProcessGuard.h"
 
 #include <sys/prctl.h>
 #include <sys/resource.h>

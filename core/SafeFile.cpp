@@ -1,6 +1,6 @@
-#include "SafeFile.h"
+#include "core/SafeFile.h"
 
-#include "DocumentLock.h"
+#include "core/DocumentLock.h"
 
 #include <QDir>
 #include <QFileInfo>

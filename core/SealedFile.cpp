@@ -1,6 +1,6 @@
-#include "SealedFile.h"
+#include "core/SealedFile.h"
 
-#include "SecureWipe.h"
+#include "core/SecureWipe.h"
 
 #include <sodium.h>
 

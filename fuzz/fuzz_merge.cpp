@@ -6,8 +6,8 @@
 // Input: this version's size, then a name and a password byte per account;
 // the other version's likewise; then one byte per conflict for its answer;
 // then a base for the three-way merge of the same two, likewise.
-#include "AccountCollation.h"
-#include "DocumentMerge.h"
+#include "core/AccountCollation.h"
+#include "core/DocumentMerge.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,8 +7,8 @@
 // over, as each step doubles the time and memory of one run (22 is 4 GiB).
 //
 // Input: the password up to the first LF (at most 64 bytes), then the file.
-#include "DocumentCodec.h"
-#include "SealedFile.h"
+#include "core/DocumentCodec.h"
+#include "core/SealedFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "HelpWindow.h"
 
 #include "KeymarshVersion.h"
-#include "Translators.h"
+#include "i18n/Translators.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "Translators.h"
+#include "i18n/Translators.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ProgramPlaces.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QCoreApplication>
 #include <QDir>

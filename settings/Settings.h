@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramPlaces.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QString>
 #include <QStringList>

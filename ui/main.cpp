@@ -1,15 +1,15 @@
-#include "ProcessGuard.h"
-#include "Settings.h"
-#include "Translators.h"
 #include "common/HiddenText.h"
 #include "common/ProgramIcon.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/ProcessGuard.h"
 #include "frame/CommandLine.h"
 #include "frame/SingleInstance.h"
 #include "frame/TMainForm.h"
+#include "i18n/Translators.h"
 #include "launchers/DesktopBrowserLauncher.h"
 #include "launchers/ProcessHelpLauncher.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "FileOps.h"
 #include "TForm1.h"
-#include "Translators.h"
 #include "UpgradePrompts.h"
 #include "UpgradeTexts.h"
+#include "i18n/Translators.h"
 
 #include "KeymarshVersion.h"
 

@@ -9,7 +9,7 @@
 // VIEW to its last paint (the median time, and the paints it made after it
 // mapped), Escape. A paint is a burst of the X server's damage reports on the
 // window; the window rests once nothing was drawn into it for a while.
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>

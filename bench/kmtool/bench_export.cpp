@@ -1,7 +1,7 @@
 // The export writers on a 100-account document, without the process around them.
 // Run: build/bench/kmtool/bench_export (bench/kmtool/run_export.sh times the whole command).
-#include "Csv.h"
-#include "KeePassXml.h"
+#include "cli/Csv.h"
+#include "cli/KeePassXml.h"
 
 #include <QDateTime>
 

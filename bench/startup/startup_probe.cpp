@@ -7,7 +7,7 @@
 // A window maps before it has laid out and drawn its contents, so the map
 // alone makes a window that measures its text at its first paint look faster
 // than it is. The paints are the X server's damage reports on the window.
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>

@@ -3,18 +3,18 @@
 // bytes, the Password Check's open to the painted window, one keystroke of
 // incremental search (with the lookup it fires), the View All window opened
 // and painted, and one header sort of its grid.
-#include "DocumentCodec.h"
 #include "MainFormView.h"
-#include "Settings.h"
 #include "common/BrowserLauncher.h"
 #include "common/HelpLauncher.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/Prompts.h"
+#include "core/DocumentCodec.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "lookup/AccountLookup.h"
 #include "lookup/SortGrid.h"
 #include "lookup/TDynForm.h"
+#include "settings/Settings.h"
 
 #include <benchmark/benchmark.h>
 

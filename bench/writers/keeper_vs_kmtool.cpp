@@ -3,9 +3,9 @@
 // and that change is not in the file afterwards. The keeper answers Cancel to
 // the question about a changed file, so a refused save keeps its edit unsaved.
 //   QT_QPA_PLATFORM=offscreen keeper_vs_kmtool KMTOOL [RUNS]
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "Fixtures.h"
+#include "core/DocumentCodec.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "options/OptionsCommands.h"

@@ -1,9 +1,9 @@
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "WaitUntil.h"
+#include "core/DocumentCodec.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 // add, edit, rm, search, show --field, the option forms and the per-command
 // help, through the real binary; every document is read back by the codec.
 
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "core/DocumentCodec.h"
 
 #include <QDir>
 #include <QFile>

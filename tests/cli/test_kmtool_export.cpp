@@ -1,13 +1,13 @@
 // kmtool export for KeePass-family keepers, checked against the real KeePassXC,
 // and the reminder that an export holds every password in the clear.
 
-#include "CodePage.h"
-#include "Csv.h"
 #include "DocumentFixtures.h"
-#include "KeePassXml.h"
 #include "KmtoolProcess.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
+#include "cli/Csv.h"
+#include "cli/KeePassXml.h"
+#include "core/CodePage.h"
 
 #include <QDateTime>
 #include <QHash>

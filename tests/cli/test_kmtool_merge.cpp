@@ -1,6 +1,6 @@
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "core/DocumentCodec.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

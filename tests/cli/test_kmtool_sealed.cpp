@@ -2,10 +2,10 @@
 // age reads its passphrase from the controlling terminal, so it runs on a
 // pseudo-terminal of its own and each answer is typed at its prompt.
 
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
-#include "SealedFile.h"
+#include "core/DocumentCodec.h"
+#include "core/SealedFile.h"
 
 #include <QDir>
 #include <QFile>

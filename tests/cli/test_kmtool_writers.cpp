@@ -2,10 +2,10 @@
 // for the first's lock and then refuses, so neither change is lost unseen.
 // One is held with strace between its check and its rename.
 
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
 #include "WaitUntil.h"
+#include "core/DocumentCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "AccountDocument.h"
-#include "SecureWipe.h"
+#include "core/AccountDocument.h"
+#include "core/SecureWipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AccountCollation.h"
-#include "CodePage.h"
+#include "core/AccountCollation.h"
+#include "core/CodePage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

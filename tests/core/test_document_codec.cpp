@@ -1,5 +1,5 @@
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
+#include "core/DocumentCodec.h"
 
 #include <QDir>
 #include <QFile>

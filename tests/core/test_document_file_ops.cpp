@@ -1,8 +1,8 @@
-#include "DocumentFileOps.h"
 #include "DocumentFixtures.h"
 #include "OwnNamespace.h"
 #include "SmallTmpfs.h"
 #include "WaitUntil.h"
+#include "core/DocumentFileOps.h"
 
 #include <QDir>
 #include <QFile>

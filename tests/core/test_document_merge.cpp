@@ -1,6 +1,6 @@
 #include "CorePrinters.h"
 #include "DocumentFixtures.h"
-#include "DocumentMerge.h"
+#include "core/DocumentMerge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DocumentSorting.h"
+#include "core/DocumentSorting.h"
 
-#include "AccountCollation.h"
-#include "AccountDocument.h"
+#include "core/AccountCollation.h"
+#include "core/AccountDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "CorePrinters.h"
-#include "FieldRules.h"
+#include "core/FieldRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DocumentFileOps.h"
-#include "MergeBase.h"
+#include "core/DocumentFileOps.h"
+#include "core/MergeBase.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "PasswordGenerator.h"
+#include "core/PasswordGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "DocumentCodec.h"
 #include "DocumentFixtures.h"
-#include "DocumentLock.h"
 #include "OwnNamespace.h"
-#include "SafeFile.h"
 #include "SmallTmpfs.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentLock.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "DocumentCodec.h"
-#include "SealedFile.h"
+#include "core/DocumentCodec.h"
+#include "core/SealedFile.h"
 
 #include <QDir>
 #include <QFile>

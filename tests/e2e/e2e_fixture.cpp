@@ -1,7 +1,7 @@
 // Writes and checks the documents the end-to-end test hands to the program.
 //   e2e_fixture write PATH PASSWORD COUNT
 //   e2e_fixture check PATH PASSWORD COUNT
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 
 #include <QCoreApplication>
 

@@ -1,20 +1,20 @@
 // The windows in German: translated texts, Qt's own buttons, and mnemonics
 // that do not repeat within a menu or a dialog.
-#include "AccountDocument.h"
 #include "Fixtures.h"
 #include "ScriptedPrompts.h"
-#include "Settings.h"
-#include "Translators.h"
 #include "WindowRecorder.h"
 #include "about/TAboutBox.h"
+#include "core/AccountDocument.h"
 #include "documents/TChangeForm.h"
 #include "documents/TCheckForm.h"
 #include "documents/TSetForm.h"
 #include "editing/TEditForm.h"
 #include "editing/TNewForm.h"
 #include "frame/TMainForm.h"
+#include "i18n/Translators.h"
 #include "options/TSetting.h"
 #include "printing/TPageSetup.h"
+#include "settings/Settings.h"
 #include "sync/TConflictForm.h"
 #include "tray/TTrayForm.h"
 

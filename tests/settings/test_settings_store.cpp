@@ -1,6 +1,6 @@
 #include "Fixtures.h"
-#include "ProgramPlaces.h"
-#include "Settings.h"
+#include "settings/ProgramPlaces.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // How GoogleTest prints the core's enums in a failed comparison: by name,
 // not as the bytes of their value.
 
-#include "AccountDocument.h"
-#include "DocumentCodec.h"
-#include "DocumentMerge.h"
-#include "FieldRules.h"
-#include "SafeFile.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentMerge.h"
+#include "core/FieldRules.h"
+#include "core/SafeFile.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -3,9 +3,9 @@
 // Fixtures of the core's kind only (Qt Core, the codec): the core and kmtool
 // tests use them as well as the windows'.
 
-#include "AccountDocument.h"
 #include "CorePrinters.h"
-#include "DocumentCodec.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentCodec.h"
 
 #include <QByteArray>
 #include <QFile>

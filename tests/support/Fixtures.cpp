@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 

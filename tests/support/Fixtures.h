@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AccountDocument.h"
 #include "DocumentFixtures.h"
 #include "RecordingLaunchers.h"
 #include "ScriptedPrompts.h"
-#include "Settings.h"
+#include "core/AccountDocument.h"
+#include "settings/Settings.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "common/FieldValidator.h"
 
-#include "FieldRules.h"
+#include "core/FieldRules.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "common/IncrementalSearchBox.h"
 
-#include "AccountCollation.h"
-#include "CodePage.h"
-#include "NameBlock.h"
 #include "common/FieldValidator.h"
+#include "core/AccountCollation.h"
+#include "core/CodePage.h"
+#include "core/NameBlock.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

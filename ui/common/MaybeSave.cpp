@@ -1,7 +1,7 @@
 #include "common/MaybeSave.h"
 
-#include "AccountDocument.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
 
 bool MaybeSave(const AccountDocument& document, Prompts& prompts, const QString& question,
                const std::function<SaveOutcome()>& save, const std::function<void()>& beforeAsking)

@@ -1,6 +1,6 @@
 #include "common/PasswordValidator.h"
 
-#include "FieldRules.h"
+#include "core/FieldRules.h"
 
 #include <QLineEdit>
 

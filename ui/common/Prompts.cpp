@@ -1,7 +1,7 @@
 #include "common/Prompts.h"
 
-#include "CodePage.h"
 #include "common/FieldValidator.h"
+#include "core/CodePage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

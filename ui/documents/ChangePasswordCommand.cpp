@@ -1,7 +1,7 @@
 #include "documents/ChangePasswordCommand.h"
 
-#include "DocumentCodec.h"
-#include "DocumentFileOps.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentFileOps.h"
 #include "documents/DocumentCommands.h"
 #include "documents/TChangeForm.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentCodec.h"
-#include "DocumentFileOps.h"
-#include "Settings.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentFileOps.h"
+#include "settings/Settings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "documents/DocumentCommands.h"
 
-#include "DocumentFileOps.h"
-#include "ProgramPlaces.h"
+#include "core/DocumentFileOps.h"
 #include "documents/TCheckForm.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

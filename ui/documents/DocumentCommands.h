@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentFileOps.h"
-#include "Settings.h"
 #include "common/DocumentEvents.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentFileOps.h"
 #include "documents/SealKeyAhead.h"
 #include "documents/TSetForm.h"
+#include "settings/Settings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "documents/PasswordStrength.h"
 
-#include "CodePage.h"
-#include "SecureWipe.h"
+#include "core/CodePage.h"
+#include "core/SecureWipe.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "documents/SealCommand.h"
 
-#include "DocumentCodec.h"
+#include "core/DocumentCodec.h"
 #include "documents/ChangePasswordCommand.h"
 #include "documents/DocumentCommands.h"
 #include "documents/PasswordStrength.h"

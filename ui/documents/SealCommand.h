@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentFileOps.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentFileOps.h"
 
 #include <QString>
 

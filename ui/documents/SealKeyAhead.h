@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SealedFile.h"
+#include "core/SealedFile.h"
 
 #include <QByteArray>
 

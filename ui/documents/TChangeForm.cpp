@@ -1,9 +1,9 @@
 #include "documents/TChangeForm.h"
 
-#include "CodePage.h"
 #include "common/DialogParts.h"
 #include "common/PasswordValidator.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
 
 #include <QGroupBox>
 #include <QLabel>

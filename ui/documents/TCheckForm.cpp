@@ -1,11 +1,11 @@
 #include "documents/TCheckForm.h"
 
-#include "CodePage.h"
-#include "DocumentCodec.h"
 #include "common/DialogParts.h"
 #include "common/PasswordValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
+#include "core/DocumentCodec.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentFileOps.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentFileOps.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "documents/TSetForm.h"
 
-#include "CodePage.h"
 #include "common/DialogParts.h"
 #include "common/PasswordValidator.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "editing/EditCommands.h"
 
-#include "SecureWipe.h"
 #include "common/MaybeSave.h"
 #include "common/Prompts.h"
+#include "core/SecureWipe.h"
 #include "editing/TEditForm.h"
 #include "editing/TNewForm.h"
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "editing/GeneratorSpinBox.h"
 
-#include "PasswordGenerator.h"
+#include "core/PasswordGenerator.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

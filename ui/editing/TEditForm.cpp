@@ -2,14 +2,14 @@
 
 #include "common/Announcer.h"
 
-#include "CodePage.h"
-#include "FieldRules.h"
-#include "PasswordGenerator.h"
 #include "common/DialogParts.h"
 #include "common/FieldValidator.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
+#include "core/FieldRules.h"
+#include "core/PasswordGenerator.h"
 #include "editing/GeneratorSpinBox.h"
 
 #include <QCoreApplication>

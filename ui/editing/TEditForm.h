@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "Settings.h"
 #include "common/KeeperWindow.h"
+#include "core/AccountDocument.h"
+#include "settings/Settings.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "editing/TNewForm.h"
 
-#include "CodePage.h"
-#include "FieldRules.h"
-#include "PasswordGenerator.h"
 #include "common/DialogParts.h"
 #include "common/FieldValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
+#include "core/FieldRules.h"
+#include "core/PasswordGenerator.h"
 #include "editing/GeneratorSpinBox.h"
 
 #include <QCoreApplication>

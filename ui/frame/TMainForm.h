@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentFileOps.h"
-#include "Settings.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentFileOps.h"
 #include "frame/CommandLine.h"
 #include "frame/ToolIcons.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QStringList>

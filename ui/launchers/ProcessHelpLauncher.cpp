@@ -1,6 +1,6 @@
 #include "launchers/ProcessHelpLauncher.h"
 
-#include "ProgramPlaces.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QFileInfo>
 #include <QProcess>

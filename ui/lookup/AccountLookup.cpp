@@ -1,15 +1,15 @@
 #include "lookup/AccountLookup.h"
 
-#include "AccountDocument.h"
-#include "CodePage.h"
-#include "DocumentSorting.h"
-#include "SecureWipe.h"
-#include "Settings.h"
 #include "common/BrowserLauncher.h"
 #include "common/IncrementalSearchBox.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/CodePage.h"
+#include "core/DocumentSorting.h"
+#include "core/SecureWipe.h"
 #include "lookup/TDynForm.h"
+#include "settings/Settings.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "lookup/SortGrid.h"
 
-#include "SecureWipe.h"
+#include "core/SecureWipe.h"
 #include "lookup/TDynForm.h"
 
 #include <QAbstractTableModel>

@@ -1,11 +1,11 @@
 #include "lookup/TDynForm.h"
 
-#include "AccountDocument.h"
-#include "CodePage.h"
-#include "SecureWipe.h"
 #include "common/BrowserLauncher.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/AccountDocument.h"
+#include "core/CodePage.h"
+#include "core/SecureWipe.h"
 #include "lookup/SortGrid.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "printing/PrintCommands.h"
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 #include "printing/PrintPainter.h"
 #include "printing/TPageSetup.h"
 

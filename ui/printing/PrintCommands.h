@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "PrintLayout.h"
-#include "Settings.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/PrintLayout.h"
 #include "printing/PrintSystem.h"
+#include "settings/Settings.h"
 
 #include <memory>
 

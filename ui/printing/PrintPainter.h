@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintLayout.h"
-#include "Settings.h"
+#include "core/PrintLayout.h"
+#include "settings/Settings.h"
 
 #include <QFont>
 #include <QList>

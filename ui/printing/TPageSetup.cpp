@@ -1,8 +1,8 @@
 #include "printing/TPageSetup.h"
 
-#include "AccountCollation.h"
 #include "common/DialogParts.h"
 #include "common/WindowLook.h"
+#include "core/AccountCollation.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

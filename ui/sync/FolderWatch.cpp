@@ -1,6 +1,6 @@
 #include "sync/FolderWatch.h"
 
-#include "ConflictCopies.h"
+#include "core/ConflictCopies.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

@@ -1,11 +1,11 @@
 #include "sync/SyncCommands.h"
 
-#include "CodePage.h"
-#include "ConflictCopies.h"
-#include "DocumentCodec.h"
-#include "DocumentMerge.h"
-#include "ProgramPlaces.h"
 #include "common/Announcer.h"
+#include "core/CodePage.h"
+#include "core/ConflictCopies.h"
+#include "core/DocumentCodec.h"
+#include "core/DocumentMerge.h"
+#include "settings/ProgramPlaces.h"
 #include "sync/FolderWatch.h"
 #include "sync/TConflictForm.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentFileOps.h"
-#include "Settings.h"
 #include "common/DocumentEvents.h"
 #include "common/KeeperWindow.h"
 #include "common/Prompts.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentFileOps.h"
+#include "settings/Settings.h"
 
 #include <QObject>
 #include <QSet>

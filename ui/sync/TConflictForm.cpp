@@ -1,6 +1,6 @@
 #include "sync/TConflictForm.h"
 
-#include "CodePage.h"
+#include "core/CodePage.h"
 
 #include <algorithm>
 

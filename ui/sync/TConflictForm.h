@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountDocument.h"
-#include "DocumentMerge.h"
+#include "core/AccountDocument.h"
+#include "core/DocumentMerge.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "tray/SafeTray.h"
 
-#include "SecureWipe.h"
 #include "common/ProgramIcon.h"
 #include "common/Prompts.h"
+#include "core/SecureWipe.h"
 #include "tray/NotificationAreaWatch.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "tray/TTrayForm.h"
 
-#include "CodePage.h"
-#include "SecureWipe.h"
 #include "common/DialogParts.h"
 #include "common/PasswordValidator.h"
 #include "common/Prompts.h"
 #include "common/WindowLook.h"
+#include "core/CodePage.h"
+#include "core/SecureWipe.h"
 
 #include <QLabel>
 #include <QLineEdit>

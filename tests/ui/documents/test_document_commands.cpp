@@ -1,9 +1,9 @@
-#include "DocumentFileOps.h"
 #include "Fixtures.h"
-#include "ProgramPlaces.h"
 #include "WindowRecorder.h"
 #include "common/MaybeSave.h"
+#include "core/DocumentFileOps.h"
 #include "documents/DocumentCommands.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QFileInfo>
 

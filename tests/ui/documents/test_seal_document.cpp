@@ -1,7 +1,7 @@
-#include "DocumentCodec.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "WaitUntil.h"
+#include "core/DocumentCodec.h"
 #include "documents/ChangePasswordCommand.h"
 #include "documents/PasswordStrength.h"
 #include "documents/SealCommand.h"

@@ -4,10 +4,10 @@
 // wizard over a document of the test's own, with the prompts and the main
 // window recorded.
 
-#include "AccountDocument.h"
 #include "ScriptedPrompts.h"
-#include "Settings.h"
 #include "WindowRecorder.h"
+#include "core/AccountDocument.h"
+#include "settings/Settings.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 // Fields longer than the 32,767 characters a line edit holds by default: a
 // document may hold them (kmtool imports any length), and every box that shows
 // or edits one must keep it whole.
-#include "CodePage.h"
-#include "DocumentCodec.h"
 #include "Fixtures.h"
 #include "MainFormView.h"
 #include "WindowRecorder.h"
 #include "common/IncrementalSearchBox.h"
+#include "core/CodePage.h"
+#include "core/DocumentCodec.h"
 #include "editing/TEditForm.h"
 #include "editing/TNewForm.h"
 #include "frame/TMainForm.h"

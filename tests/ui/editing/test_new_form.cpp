@@ -369,8 +369,8 @@ TEST_F(NewCommandTest, AnEmptyModifiedDocumentAsksNothing)
 
 // ---- through the main window ----
 
-#include "DocumentCodec.h"
 #include "Fixtures.h"
+#include "core/DocumentCodec.h"
 #include "frame/TMainForm.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "Fixtures.h"
 #include "KeymarshVersion.h"
 #include "MainFormView.h"
-#include "ProgramPlaces.h"
 #include "frame/CommandLine.h"
 #include "frame/StatusLine.h"
 #include "frame/TMainForm.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
-#include "ProgramPlaces.h"
 #include "launchers/DesktopBrowserLauncher.h"
 #include "launchers/ProcessHelpLauncher.h"
+#include "settings/ProgramPlaces.h"
 
 #include <QApplication>
 #include <QCoreApplication>

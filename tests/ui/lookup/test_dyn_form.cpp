@@ -1,8 +1,8 @@
 #include "lookup/TDynForm.h"
 
-#include "AccountDocument.h"
 #include "RecordingLaunchers.h"
 #include "ScriptedPrompts.h"
+#include "core/AccountDocument.h"
 #include "lookup/SortGrid.h"
 
 #include <gtest/gtest.h>
