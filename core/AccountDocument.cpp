@@ -15,6 +15,23 @@ QString FieldCaption(AccountField field)
     return {};
 }
 
+QByteArray& FieldOf(AccountEntry& entry, AccountField field)
+{
+    switch (field) {
+    case AccountField::AccountName: return entry.AccountName;
+    case AccountField::UserName: return entry.UserName;
+    case AccountField::Password: return entry.Password;
+    case AccountField::Url: return entry.Url;
+    case AccountField::Description: break;
+    }
+    return entry.Description;
+}
+
+const QByteArray& FieldOf(const AccountEntry& entry, AccountField field)
+{
+    return FieldOf(const_cast<AccountEntry&>(entry), field);
+}
+
 AccountDocument& AccountDocument::operator=(const AccountDocument& other)
 {
     if (this != &other) {

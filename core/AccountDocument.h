@@ -23,6 +23,10 @@ enum class AccountField { AccountName, UserName, Password, Url, Description };
 // The field's name as the user sees it ("User Name", "URL", ...).
 QString FieldCaption(AccountField field);
 
+// The entry's text of field.
+QByteArray& FieldOf(AccountEntry& entry, AccountField field);
+const QByteArray& FieldOf(const AccountEntry& entry, AccountField field);
+
 // The one open document. The five lists are kept parallel: every change that
 // adds, removes or reorders entries touches all five at the same index.
 class AccountDocument {

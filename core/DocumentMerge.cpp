@@ -163,20 +163,6 @@ namespace {
 constexpr AccountField kFields[] = {AccountField::AccountName, AccountField::UserName, AccountField::Password,
                                     AccountField::Url, AccountField::Description};
 
-QByteArray& FieldOf(AccountEntry& e, AccountField f)
-{
-    switch (f) {
-    case AccountField::AccountName: return e.AccountName;
-    case AccountField::UserName: return e.UserName;
-    case AccountField::Password: return e.Password;
-    case AccountField::Url: return e.Url;
-    case AccountField::Description: break;
-    }
-    return e.Description;
-}
-
-const QByteArray& FieldOf(const AccountEntry& e, AccountField f) { return FieldOf(const_cast<AccountEntry&>(e), f); }
-
 bool SameButName(const AccountEntry& a, const AccountEntry& b)
 {
     return a.UserName == b.UserName && a.Password == b.Password && a.Url == b.Url && a.Description == b.Description;

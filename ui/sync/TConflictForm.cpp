@@ -53,18 +53,6 @@ private:
     QString name_;
 };
 
-const QByteArray& FieldOf(const AccountEntry& e, AccountField field)
-{
-    switch (field) {
-    case AccountField::AccountName: return e.AccountName;
-    case AccountField::UserName: return e.UserName;
-    case AccountField::Password: return e.Password;
-    case AccountField::Url: return e.Url;
-    case AccountField::Description: break;
-    }
-    return e.Description;
-}
-
 } // namespace
 
 TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName,
