@@ -4,6 +4,7 @@
 
 #include "DocumentFixtures.h"
 #include "KmtoolProcess.h"
+#include "OwnNamespace.h"
 #include "core/DocumentCodec.h"
 #include "core/SealedFile.h"
 
@@ -240,6 +241,9 @@ void ExpectOnlySealedWrites(const QString& trace, const char* what)
 
 TEST_F(KmtoolSealed, EveryWritingCommandKeepsTheDocumentSealedAndWritesNoPlainBytes)
 {
+    // kmtool is undumpable: only a tracer that may read its memory sees what
+    // it writes, and the test is root over it in a namespace of its own.
+    KEYMARSH_IN_OWN_NAMESPACE();
     ASSERT_EQ(Kmtool({"seal", Path("doc.kmd")}, "secret\n").code, 0);
     ASSERT_TRUE(QFile::remove(Path("doc.kmd")));
     // The other version merged in: a sealed copy with one more account.
