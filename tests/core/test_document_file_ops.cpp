@@ -335,21 +335,6 @@ TEST(FileSnapshot, OfTheBytesEqualsAFreshRead)
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
-}
-
-// Every name in folder, dangling links and hidden ones too, but a full disk's filler.
-QStringList NamesIn(const QString& folder)
-{
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QStringLiteral("filler"));
-    return names;
-}
-
 // What stands in the move's way; a copy whose own folder is read-only cannot be removed.
 enum class Plant { Nothing, File, LinkToNothing, NoFolder, FullDisk, ReadOnlySource };
 

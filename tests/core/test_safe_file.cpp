@@ -21,12 +21,6 @@ using namespace DocumentCodec;
 
 namespace {
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
-}
-
 // Small documents used to vanish on a full disk: their bytes fitted the write
 // buffer and the failed flush went unseen, so an empty file replaced them.
 class FullDisk : public ::testing::TestWithParam<int> {};

@@ -7,12 +7,15 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class SmallTmpfs {
@@ -70,3 +73,19 @@ private:
     QTemporaryDir point_;
     bool mounted_ = false;
 };
+
+// The file type and mode bits of path itself (a link is not followed); 0 when nothing is there.
+inline mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Every name in folder, dangling links and hidden ones too, but a full disk's filler.
+inline QStringList NamesIn(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(QStringLiteral("filler"));
+    return names;
+}

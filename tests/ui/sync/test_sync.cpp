@@ -508,21 +508,6 @@ TEST_F(Sync, TheWatchSeesTheFileReplacedByARename)
     EXPECT_TRUE(rig.prompts.take().empty());
 }
 
-mode_t ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
-}
-
-// Every name in folder, dangling links and hidden ones too, but a full disk's filler.
-QStringList NamesIn(const QString& folder)
-{
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    names.removeAll(QStringLiteral("filler"));
-    return names;
-}
-
 enum class Folder { Here, OtherDisk, Default };
 enum class InTheWay { Nothing, File, LinkToNothing, NoFolder, FullDisk };
 
