@@ -12,7 +12,7 @@ unset LANGUAGE
 
 if [[ -z "${KM_E2E_INNER:-}" ]]; then
   export KM_E2E_INNER=1
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec timeout 100 "$(dirname "${BASH_SOURCE[0]}")/../support/own_xvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 
 work=$(mktemp -d)

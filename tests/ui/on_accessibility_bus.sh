@@ -5,19 +5,8 @@
 #   on_accessibility_bus.sh PROGRAM [ARGS...]
 set -euo pipefail
 if [[ -z "${KM_E2E_INNER:-}" ]]; then
-  # The server picks a free display number itself and says which: a number
-  # chosen beforehand (xvfb-run -a) can be taken meanwhile by another test's
-  # server, and the program then finds no display.
-  numbers=$(mktemp)
-  Xvfb -displayfd 5 -nolisten tcp -screen 0 1280x1024x24 5>"$numbers" >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true; rm -f "$numbers"' EXIT
-  source "$(dirname "$0")/../e2e/waits.sh"
-  wait_until 10 "Xvfb to name its display" test -s "$numbers" || { echo "Xvfb named no display" >&2; exit 1; }
-  export DISPLAY=:$(head -n1 "$numbers") KM_E2E_INNER=1
-  status=0
-  "$0" "$@" || status=$?
-  exit $status
+  export KM_E2E_INNER=1
+  exec "$(dirname "$0")/../support/own_xvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 source "$(dirname "$0")/../e2e/common.sh"
 bus_pid=

@@ -14,7 +14,7 @@ if [[ "${1:-}" != --inside ]]; then
   program=$(realpath "$1")
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  timeout -k 5 280 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$program" "$work"
+  timeout -k 5 280 "$(dirname "$0")/../support/own_xvfb.sh" 1024x768x24 "$0" --inside "$program" "$work"
   exit $?
 fi
 
