@@ -61,11 +61,10 @@ int PrintKeys(const QByteArray& file, const QByteArray& password)
     const int workFactor = stanza[3].toInt();
     const QByteArray fullSalt = "age-encryption.org/v1/scrypt" + salt;
     QByteArray wrap(32, '\0');
-    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const unsigned char*>(password.constData()),
-                                              size_t(password.size()),
-                                              reinterpret_cast<const unsigned char*>(fullSalt.constData()),
-                                              size_t(fullSalt.size()), std::uint64_t(1) << workFactor, 8, 1,
-                                              reinterpret_cast<unsigned char*>(wrap.data()), 32)
+    if (crypto_pwhash_scryptsalsa208sha256_ll(
+            reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()),
+            reinterpret_cast<const unsigned char*>(fullSalt.constData()), size_t(fullSalt.size()),
+            std::uint64_t(1) << workFactor, 8, 1, reinterpret_cast<unsigned char*>(wrap.data()), 32)
         != 0) {
         std::fprintf(stderr, "scrypt failed\n");
         return 1;
@@ -73,10 +72,9 @@ int PrintKeys(const QByteArray& file, const QByteArray& password)
     QByteArray fileKey(16, '\0');
     const unsigned char zeroNonce[12] = {};
     if (wrapped.size() != 32
-        || crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(fileKey.data()), nullptr,
-                                                     nullptr,
-                                                     reinterpret_cast<const unsigned char*>(wrapped.constData()),
-                                                     32, nullptr, 0, zeroNonce,
+        || crypto_aead_chacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(fileKey.data()), nullptr, nullptr,
+                                                     reinterpret_cast<const unsigned char*>(wrapped.constData()), 32,
+                                                     nullptr, 0, zeroNonce,
                                                      reinterpret_cast<const unsigned char*>(wrap.constData()))
                != 0) {
         std::fprintf(stderr, "the password does not open the file key\n");
