@@ -12,14 +12,12 @@ memscan.py reads).
       prints "NAME N", the number of copies of each byte string, and with
       --where the mapping of each copy found after it."""
 import hashlib
-import importlib.util
 import os
 import re
 import sys
 
-spec = importlib.util.spec_from_file_location("memscan", os.path.join(os.path.dirname(__file__), "memscan.py"))
-memscan = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(memscan)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import memscan  # noqa: E402  (beside this script)
 
 KEY_START = re.compile(rb"\x01[\x00-\xff]{3}\x12\x00\x00\x00", re.DOTALL)
 KEY_SIZE = 88
