@@ -126,16 +126,6 @@ void PasswordTag(const QByteArray& password, const std::uint8_t salt[kSaltBytes]
                        salt, kSaltBytes);
 }
 
-// Zeroes the stack below the caller's frame, where the hash functions just
-// called left copies of what they made: libsodium wipes its states, not the
-// spills of its registers. A derivation ahead runs on a thread of its own,
-// whose stack the C library keeps for the next thread when it ends.
-[[gnu::noinline]] void WipeStackBelow()
-{
-    std::uint8_t area[32 * 1024];
-    sodium_memzero(area, sizeof area);
-}
-
 struct Stanza {
     QList<QByteArray> args;
     std::vector<std::uint8_t> body;
@@ -311,7 +301,10 @@ SealKey SealKey::Derive(const QByteArray& password, int workFactor)
         return key;
     }
     PasswordTag(password, key.salt_.data(), key.passwordTag_.data());
-    WipeStackBelow();
+    // libsodium wipes its hash states, not the spills of its registers; a
+    // derivation ahead runs on a thread whose stack the C library keeps for
+    // the next thread when it ends.
+    sodium_stackzero(32 * 1024);
     key.workFactor_ = workFactor;
     key.valid_ = true;
     return key;
