@@ -705,7 +705,7 @@ TEST(SyncWatch, OnlyTheDocumentsOwnChangeReadsItAgain)
 TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
 {
     TConflictForm form(E("mail", "old"), {"mail", "someone", "new", "https://example.org", "notes"},
-                       "mine.sync-conflict-20261224-091502-ABCD2EF.kmd", 2, 3);
+                       VersionNames::Files("mine.sync-conflict-20261224-091502-ABCD2EF.kmd"), 2, 3);
     EXPECT_EQ(form.windowTitle(), "Merge Conflict (2 of 3)");
     EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(),
               "The account \"mail\" is in both versions, with other fields. Which one do you keep?");
@@ -732,7 +732,7 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
 TEST(ConflictForm, ALongFileNameGivesWayAndTheDialogStaysOnItsScreen)
 {
     const QString name = QString(200, 'n') + ".sync-conflict-20261224-091502-ABCD2EF.kmd";
-    TConflictForm form(E("mail", "old"), E("mail", "new"), name, 1, 1);
+    TConflictForm form(E("mail", "old"), E("mail", "new"), VersionNames::Files(name), 1, 1);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QRect room = form.screen()->availableGeometry();
@@ -755,7 +755,7 @@ TEST(ConflictForm, TheFieldsThatDifferSayItToAScreenReader)
 {
     const AccountEntry mine{"mail", "mary", "old", "https://example.org", ""};
     const AccountEntry other{"mail", "mary", "new", "https://example.org", "notes"};
-    TConflictForm form(mine, other, "mine.sync-conflict.kmd", 1, 1);
+    TConflictForm form(mine, other, VersionNames::Files("mine.sync-conflict.kmd"), 1, 1);
     const std::pair<const char*, bool> rows[] = {
         {"Account", false}, {"UserName", false}, {"Password", true}, {"Url", false}, {"Description", true}};
     for (const auto& [row, differs] : rows)
@@ -996,7 +996,7 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
             conflict.mine = E("mail", "mine");
         if (c.theirs)
             conflict.theirs = E("mail", "theirs");
-        TConflictForm form(conflict, "copy.kmd", 1, 1);
+        TConflictForm form(conflict, VersionNames::Files("copy.kmd"), 1, 1);
         EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
         QStringList buttons;
         for (QPushButton* b : form.findChildren<QPushButton*>())
