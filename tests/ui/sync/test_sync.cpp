@@ -1035,3 +1035,157 @@ TEST_F(ThreeWay, WithoutTheBackupBeforeTheMergeNothingIsMerged)
 }
 
 } // namespace
+
+namespace {
+
+// What a conflict form showed of the two versions.
+struct FormSeen {
+    QString thisHead, otherHead, keepThis, keepOther, thisPassword, otherPassword;
+    bool operator==(const FormSeen&) const = default;
+};
+
+ScriptedPrompts::DialogScript Look(FormSeen& seen, const char* press)
+{
+    return [&seen, press](QDialog& d) {
+        seen = {d.findChild<QLabel*>("ThisHead")->text(),
+                d.findChild<QLabel*>("OtherName")->text(),
+                FindButton(d, "KeepThis")->text(),
+                FindButton(d, "KeepOther")->text(),
+                d.findChild<QLineEdit*>("ThisPassword")->text(),
+                d.findChild<QLineEdit*>("OtherPassword")->text()};
+        Press(press)(d);
+    };
+}
+
+// On the machine whose edit lost, the sync program puts the other machine's
+// version in place and this machine's last save beside it: each is named by
+// what it is, while the keeper runs and after a restart alike, and the
+// button that keeps the user's own change says so.
+TEST_F(ThreeWay, TheCopyHoldingThisMachinesLastSaveIsNamedSo)
+{
+    const QString question =
+        "mine.kmd was changed on another machine at the same time: the sync program put the version from the other "
+        "machine in its place and kept your last save on this machine as "
+        + copyName + ". Merge your last save on this machine into the version from the other machine?";
+    const FormSeen named{"The version from the other machine",
+                         "Your last save on this machine",
+                         "Keep the other &machine's",
+                         "Keep your &last save",
+                         "theirs",
+                         "mine"};
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "at the next start" : "while open");
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        QFile::remove(copy);
+        OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+        const QByteArray ownSave = ReadBytes(file);
+        // Kept as a digest of the enciphered bytes, readable by the user only.
+        const QString mark = MergeBase::OwnSavePathFor(ProgramPlaces::MergeBaseFolder(), file);
+        EXPECT_EQ(ReadBytes(mark), MergeBase::OwnSaveDigest(ownSave) + "\n");
+        EXPECT_EQ(ModeOf(mark) & 07777, mode_t(0600));
+
+        // The sync program: this machine's save moved aside, the other's in place.
+        ASSERT_TRUE(QFile::rename(file, copy));
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop"), E("train")}), "secret");
+        FormSeen seen;
+        std::optional<MainFormRig> later;
+        if (restarted) {
+            later.emplace();
+            later->form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+            later->form->Options().CurrentSettings().BackupFolder = rig.Path("backups");
+            later->prompts.answers = {PromptButton::Yes};
+            later->prompts.OnceDialog("TConflictForm", Look(seen, "KeepOther"));
+            ASSERT_TRUE(later->Open(file, "secret"));
+        } else {
+            rig.prompts.answers = {PromptButton::Yes};
+            rig.prompts.OnceDialog("TConflictForm", Look(seen, "KeepOther"));
+            rig.form->Sync().CheckFolder();
+        }
+        MainFormRig& shown = restarted ? *later : rig;
+        std::vector<Shown> asked = shown.prompts.take();
+        if (restarted)
+            asked.erase(asked.begin()); // the Password Check
+        EXPECT_EQ(asked, (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, question, kYesNo),
+                                             Exec("Merge Conflict (1 of 1)", "TConflictForm")}));
+        EXPECT_EQ(seen, named);
+        AccountDocument& document = shown.form->Documents().Document();
+        EXPECT_EQ(EntriesOf(document), (QList<AccountEntry>{E("bank", "1"), E("mail", "mine"), E("shop"), E("train")}));
+        EXPECT_EQ(Ui(*shown.form).StatusBar1->currentMessage(),
+                  "Merged your last save on this machine (" + copyName
+                      + "): 0 added, 0 changed, 0 deleted, 0 renamed without asking, 1 asked; the version before is "
+                      + beforeMerge + "; save to keep the merge");
+    }
+}
+
+// Where the sync program kept this machine's version in place, the copy is
+// the other machine's and everything is named as before.
+TEST_F(ThreeWay, TheCopyFromTheOtherMachineKeepsItsFileName)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+    FormSeen seen;
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.OnceDialog("TConflictForm", Look(seen, "KeepThis"));
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo),
+                                  Exec("Merge Conflict (1 of 1)", "TConflictForm")}));
+    EXPECT_EQ(seen, (FormSeen{"This document", copyName, "Keep &this", "Keep the &other", "mine", "theirs"}));
+    EXPECT_EQ(Document().GetEntry(1).Password, QByteArray("mine"));
+}
+
+// Both machines ask at once; the other one merged the copy and moved it
+// away before Yes here: nothing is merged and no error is shown.
+TEST_F(ThreeWay, ACopyGoneBeforeYesIsNoError)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+    const QList<AccountEntry> before = EntriesOf(Document());
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.onMessage = [&](const Shown&) { QFile::remove(copy); };
+    rig.form->Sync().CheckFolder();
+    rig.prompts.onMessage = {};
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo)});
+    EXPECT_EQ(EntriesOf(Document()), before);
+    EXPECT_FALSE(Document().Modified);
+    const QString said = copyName + " is gone, merged or moved away elsewhere; nothing was merged";
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), said);
+    EXPECT_EQ(LastAnnouncement(rig.form.get()), said);
+
+    // Nor is the save's offer to move it made.
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+// The same copy merged twice, with and without the version both started
+// from: the second merge asks nothing and adds no "mail (3)".
+TEST_F(ThreeWay, ACopyMergedTwiceChangesNothingTheSecondTime)
+{
+    for (const bool threeWay : {true, false}) {
+        SCOPED_TRACE(threeWay ? "three-way" : "two-way");
+        QFile::remove(copy);
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+        if (!threeWay)
+            ForgetBase();
+        WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+        rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
+        ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+        EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+        const QList<AccountEntry> once{E("bank", "1"), E("mail", "mine"), E("shop"), E("mail (2)", "theirs")};
+        ASSERT_EQ(EntriesOf(Document()), once);
+        ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        rig.prompts.take();
+
+        ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+        EXPECT_TRUE(rig.prompts.take().empty());
+        EXPECT_EQ(EntriesOf(Document()), once);
+        EXPECT_FALSE(Document().Modified);
+        EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+                  threeWay ? "Merged " + copyName + ": nothing new; this document holds it all"
+                           : "Merged " + copyName + ": 0 added, 3 the same, 0 in conflict; save to keep the merge");
+    }
+}
+
+} // namespace
