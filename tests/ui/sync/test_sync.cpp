@@ -1010,6 +1010,81 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
     }
 }
 
+// Named by what they are, the versions say so in the question, the column
+// heads, the screen reader's box names and the buttons of every kind of
+// conflict.
+TEST(ConflictForm, VersionsNamedByWhatTheyAreAreNamedSoThroughout)
+{
+    using DocumentMerge::ConflictKind;
+    const VersionNames lost{VersionNames::OtherMachine, VersionNames::YourLastSave, "copy.kmd"};
+    const VersionNames unsaved{VersionNames::ThisDocument, VersionNames::YourLastSave, "copy.kmd"};
+    const struct {
+        ConflictKind kind;
+        VersionNames names;
+        const char* intro;
+        QStringList buttons;
+    } cases[] = {
+        {ConflictKind::DeletedHere,
+         lost,
+         "The account \"mail\" was deleted in the version from the other machine and changed in your last save on "
+         "this machine. Do you delete it or keep the changed one?",
+         {"&Delete it", "Keep your &last save"}},
+        {ConflictKind::DeletedThere,
+         lost,
+         "The account \"mail\" was changed in the version from the other machine and deleted in your last save on "
+         "this machine. Do you keep the changed one or delete it?",
+         {"Keep the other &machine's", "&Delete it"}},
+        {ConflictKind::Fields,
+         lost,
+         "Both versions changed the account \"mail\", each its own way, in the fields in bold; the other changes "
+         "are merged. Which one do you keep?",
+         {"Keep the other &machine's", "Keep your &last save", "Keep &both"}},
+        {ConflictKind::DeletedHere,
+         unsaved,
+         "The account \"mail\" was deleted in this document and changed in your last save on this machine. Do you "
+         "delete it or keep the changed one?",
+         {"&Delete it", "Keep your &last save"}},
+        {ConflictKind::AddedBoth,
+         unsaved,
+         "The account \"mail\" was added in both versions, with other fields. Which one do you keep?",
+         {"Keep &this", "Keep your &last save", "Keep &both"}},
+    };
+    const auto head = [](VersionNames::Name name) {
+        return name == VersionNames::OtherMachine   ? QString("The version from the other machine")
+               : name == VersionNames::YourLastSave ? QString("Your last save on this machine")
+                                                    : QString("This document");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intro);
+        DocumentMerge::Conflict3 conflict;
+        conflict.kind = c.kind;
+        if (c.kind != ConflictKind::AddedBoth)
+            conflict.base = E("mail", "old");
+        if (c.kind != ConflictKind::DeletedHere)
+            conflict.mine = E("mail", "mine");
+        if (c.kind != ConflictKind::DeletedThere)
+            conflict.theirs = E("mail", "theirs");
+        if (c.kind == ConflictKind::Fields)
+            conflict.fields = {AccountField::Password};
+        TConflictForm form(conflict, c.names, 1, 1);
+        EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
+        QStringList buttons;
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->objectName() != "CancelButton")
+                buttons << b->text();
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(form.findChild<QLabel*>("ThisHead")->text(), head(c.names.mine));
+        EXPECT_EQ(form.findChild<QLabel*>("OtherName")->text(), head(c.names.theirs));
+        EXPECT_EQ(form.findChild<QLineEdit*>("OtherPassword")->accessibleName(), "Password, " + head(c.names.theirs));
+    }
+    // The two-way form names them the same way.
+    TConflictForm twoWay(E("mail", "mine"), E("mail", "theirs"), lost, 1, 1);
+    EXPECT_EQ(twoWay.findChild<QLabel*>("ThisHead")->text(), "The version from the other machine");
+    EXPECT_EQ(twoWay.findChild<QLabel*>("OtherName")->text(), "Your last save on this machine");
+    EXPECT_EQ(FindButton(twoWay, "KeepThis")->text(), "Keep the other &machine's");
+    EXPECT_EQ(FindButton(twoWay, "KeepOther")->text(), "Keep your &last save");
+}
+
 } // namespace
 
 namespace {
