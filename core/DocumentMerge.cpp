@@ -79,7 +79,7 @@ KeptBeside KeptBesideIn(const AccountDocument& mine, const AccountDocument& othe
 {
     KeptBeside kept;
     for (int i = 0; i < mine.EntryCount(); ++i)
-        if (other.FindAccount(mine.Accounts().at(i)) < 0)
+        if (!CopiedName(mine.Accounts().at(i)).isEmpty() && other.FindAccount(mine.Accounts().at(i)) < 0)
             kept.Add(mine.GetEntry(i));
     return kept;
 }
