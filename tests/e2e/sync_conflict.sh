@@ -121,6 +121,7 @@ printf 'open sesame\nfrom-a\n' | "$kmtool" edit "$doc_a" "Account 001" --passwor
 printf 'open sesame\npass-a\n' | "$kmtool" add "$doc_a" "Only A" >/dev/null || fail "add on A"
 # A's change the older one, so that it is A's that becomes the conflict copy.
 touch -d "@$(($(date +%s) - 10))" "$doc_a"
+saved_a=$(sha256sum < "$doc_a")
 printf 'open sesame\nfrom-b\n' | "$kmtool" edit "$doc_b" "Account 001" --password >/dev/null || fail "edit on B"
 printf 'open sesame\npass-b\n' | "$kmtool" add "$doc_b" "Only B" >/dev/null || fail "add on B"
 pause false
@@ -136,6 +137,9 @@ copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
 wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the resume"
 # B's later edit won; A's edit is in the copy.
 printf 'open sesame\n' | "$kmtool" show "$doc_a" "Only B" >/dev/null || fail "B's version did not win on A"
+# Byte for byte A's last save, moved aside: what tells the keeper the copy is
+# this machine's own.
+[[ $(sha256sum < "$work/a/docs/$copy") == "$saved_a" ]] || fail "A's copy is not A's save byte for byte"
 
 # B's keeper, with nothing unsaved, reloads and asks about the copy too: No.
 ask_b=$(window_of "$pidb" Confirm) ||
