@@ -87,6 +87,25 @@ std::optional<QByteArray> DocumentFileOps::ReadBase(const QString& folder, const
     return MergeBase::Read(folder, documentPath);
 }
 
+bool DocumentFileOps::KeepOwnSave(const QString& folder, const FileSnapshot& written)
+{
+    if (written.path.isEmpty() || !written.exists)
+        return false;
+    const SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(written.path);
+    if (!read.ok() || GuardDigest(read.bytes) != written.digest || !MakeFolder(folder))
+        return false;
+    return MergeBase::WriteOwnSave(folder, written.path, read.bytes);
+}
+
+bool DocumentFileOps::HoldsOwnSave(const QString& folder, const QString& documentPath, const QString& path,
+                                   const FileSnapshot* asRead)
+{
+    const SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(path);
+    if (!read.ok() || (asRead && GuardDigest(read.bytes) != asRead->digest))
+        return false;
+    return MergeBase::IsOwnSave(folder, documentPath, read.bytes);
+}
+
 bool DocumentFileOps::MakeFolder(const QString& folder)
 {
     if (folder.isEmpty())

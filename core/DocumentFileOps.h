@@ -53,6 +53,15 @@ public:
     virtual bool KeepBase(const QString& folder, const FileSnapshot& asRead);
     // The merge base kept in folder for the document at documentPath.
     virtual std::optional<QByteArray> ReadBase(const QString& folder, const QString& documentPath);
+    // Keeps in folder the mark of the program's own last save of the document,
+    // the file written names, when the file still holds the very bytes
+    // written; true when kept.
+    virtual bool KeepOwnSave(const QString& folder, const FileSnapshot& written);
+    // Whether the file at path holds the program's own last save of the
+    // document at documentPath, as kept in folder; with asRead, only while it
+    // still holds the bytes asRead was taken of.
+    virtual bool HoldsOwnSave(const QString& folder, const QString& documentPath, const QString& path,
+                              const FileSnapshot* asRead = nullptr);
     // A file that does not exist is passed over.
     virtual void RemoveFile(const QString& path);
     // The file's bytes' digest and, once its times lie a little in the past,

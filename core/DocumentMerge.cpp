@@ -32,6 +32,58 @@ QList<bool> MineKept(int count, const Plan& plan, const QList<Keep>& choices)
     return kept;
 }
 
+// The fields but the name, each after its length, as one key.
+QByteArray FieldsKey(const AccountEntry& e)
+{
+    QByteArray key;
+    for (const QByteArray* f : {&e.UserName, &e.Password, &e.Url, &e.Description})
+        key += QByteArray::number(f->size()) + ':' + *f;
+    return key;
+}
+
+// The name a kept-beside copy "NAME (n)" was made from; empty for any other.
+QByteArray CopiedName(const QByteArray& name)
+{
+    if (!name.endsWith(')'))
+        return {};
+    const qsizetype open = name.lastIndexOf(" (");
+    if (open <= 0)
+        return {};
+    const QByteArray number = name.mid(open + 2, name.size() - open - 3);
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    if (!ok || n < 2 || number != QByteArray::number(n))
+        return {};
+    return name.left(open);
+}
+
+// What an earlier merge kept beside an account of the same name: a version
+// held as "NAME (n)" is merged already, and merging it again changes nothing.
+class KeptBeside {
+public:
+    void Add(const AccountEntry& e)
+    {
+        const QByteArray from = CopiedName(e.AccountName);
+        if (!from.isEmpty())
+            keys_.insert(from + '\0' + FieldsKey(e));
+    }
+    bool Holds(const AccountEntry& e) const { return keys_.contains(e.AccountName + '\0' + FieldsKey(e)); }
+
+private:
+    QSet<QByteArray> keys_;
+};
+
+// Of this document's accounts, those no answer can replace: the other
+// version names none of them, in any letter case.
+KeptBeside KeptBesideIn(const AccountDocument& mine, const AccountDocument& other)
+{
+    KeptBeside kept;
+    for (int i = 0; i < mine.EntryCount(); ++i)
+        if (!CopiedName(mine.Accounts().at(i)).isEmpty() && other.FindAccount(mine.Accounts().at(i)) < 0)
+            kept.Add(mine.GetEntry(i));
+    return kept;
+}
+
 QList<QByteArray> NamesOf(const QList<AccountEntry>& entries, qsizetype except = -1)
 {
     QList<QByteArray> names;
@@ -63,6 +115,7 @@ Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
     for (int m = mine.EntryCount() - 1; m >= 0; --m)
         mineAt.insert(mine.Accounts().at(m), m);
     const QSet<QByteArray> otherNames(other.Accounts().cbegin(), other.Accounts().cend());
+    const KeptBeside keptBeside = KeptBesideIn(mine, other);
     for (int i = 0; i < other.EntryCount(); ++i) {
         const AccountEntry theirs = other.GetEntry(i);
         // The exact name wins; another letter case only where neither version
@@ -84,15 +137,16 @@ Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
             if (mine.GetEntry(at) == theirs) {
                 ++plan.equal;
                 plan.same.append(at);
-            } else if (std::any_of(plan.conflicts.cbegin(), plan.conflicts.cend(),
-                                   [&](const Conflict& c) { return c.other == theirs; })) {
+            } else if (keptBeside.Holds(theirs)
+                       || std::any_of(plan.conflicts.cbegin(), plan.conflicts.cend(),
+                                      [&](const Conflict& c) { return c.other == theirs; })) {
                 ++plan.equal;
             } else {
                 plan.conflicts.append({at, theirs});
             }
             continue;
         }
-        if (plan.added.contains(theirs)) {
+        if (keptBeside.Holds(theirs) || plan.added.contains(theirs)) {
             ++plan.equal;
             continue;
         }
@@ -185,15 +239,6 @@ QByteArray FreeName(const QByteArray& name, const QSet<QByteArray>& taken)
     }
 }
 
-// The fields but the name, each after its length, as one key.
-QByteArray FieldsKey(const AccountEntry& e)
-{
-    QByteArray key;
-    for (const QByteArray* f : {&e.UserName, &e.Password, &e.Url, &e.Description})
-        key += QByteArray::number(f->size()) + ':' + *f;
-    return key;
-}
-
 QHash<QByteArray, QList<int>> ByName(const AccountDocument& d)
 {
     QHash<QByteArray, QList<int>> at;
@@ -261,12 +306,28 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
     findRenames(theirs, theirsOf, theirsUsed);
 
     QList<std::optional<Planned>> atMine(mine.EntryCount());
+    // A conflict settled without asking when this version holds the other
+    // one's side already, kept beside by an earlier merge.
+    QHash<int, Planned> ifHeldBeside;
     QMap<int, Planned> onlyTheirs; // by the other version's index
     QList<Change> deleted;
     const auto conflict = [&](Conflict3 c) {
         plan.conflicts.append(std::move(c));
         Planned p;
         p.slot.conflict = int(plan.conflicts.size() - 1);
+        return p;
+    };
+
+    // This version's account here, settled as merged.
+    const auto settle = [](const AccountEntry& here, const AccountEntry& merged) {
+        Planned p;
+        p.slot.entry = merged;
+        if (merged.AccountName != here.AccountName) {
+            p.arriving = true;
+            p.changes.append({Change::Renamed, merged.AccountName, here.AccountName});
+        }
+        if (!SameButName(merged, here))
+            p.changes.append({Change::Changed, merged.AccountName, {}});
         return p;
     };
 
@@ -308,17 +369,10 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
                 FieldOf(theirsForm, f) = FieldOf(there, f);
             }
             atMine[m] = conflict({ConflictKind::Fields, was, mineForm, theirsForm, both});
+            ifHeldBeside.insert(atMine[m]->slot.conflict, settle(here, mineForm));
             continue;
         }
-        Planned p;
-        p.slot.entry = merged;
-        if (merged.AccountName != here.AccountName) {
-            p.arriving = true;
-            p.changes.append({Change::Renamed, merged.AccountName, here.AccountName});
-        }
-        if (!SameButName(merged, here))
-            p.changes.append({Change::Changed, merged.AccountName, {}});
-        atMine[m] = p;
+        atMine[m] = settle(here, merged);
     }
 
     // Added on both sides: the same name (or the same but for letter case).
@@ -362,8 +416,12 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
             mineAdded.remove(m);
             mineAddedAccented.remove(m);
             const AccountEntry here = mine.GetEntry(m);
-            atMine[m] = here == there ? Planned{{here, -1}, false, {}}
-                                      : conflict({ConflictKind::AddedBoth, {}, here, there, {}});
+            if (here == there) {
+                atMine[m] = Planned{{here, -1}, false, {}};
+            } else {
+                atMine[m] = conflict({ConflictKind::AddedBoth, {}, here, there, {}});
+                ifHeldBeside.insert(atMine[m]->slot.conflict, Planned{{here, -1}, false, {}});
+            }
             continue;
         }
         onlyTheirs.insert(t, Planned{{there, -1}, true, {{Change::Added, there.AccountName, {}}}});
@@ -377,6 +435,43 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
             planned.append(std::move(*p));
     for (Planned& p : onlyTheirs)
         planned.append(std::move(p));
+
+    // What an earlier merge kept beside as "NAME (n)": an account this
+    // version added, that the merge leaves as it is; or the conflict's own
+    // side here, when the other side's is that account under its name.
+    KeptBeside beside;
+    {
+        QSet<QByteArray> inBase;
+        for (int b = 0; b < baseCount; ++b)
+            inBase.insert(base.Accounts().at(b) + '\0' + FieldsKey(base.GetEntry(b)));
+        for (const Planned& p : planned)
+            if (p.slot.conflict < 0 && !p.arriving && p.changes.isEmpty()
+                && !inBase.contains(p.slot.entry.AccountName + '\0' + FieldsKey(p.slot.entry)))
+                beside.Add(p.slot.entry);
+    }
+    {
+        QList<Conflict3> asked;
+        QList<int> renumbered(plan.conflicts.size(), -1);
+        for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
+            const Conflict3& asking = plan.conflicts[c];
+            if (ifHeldBeside.contains(int(c))
+                && (beside.Holds(*asking.theirs)
+                    || (CopiedName(asking.mine->AccountName) == asking.theirs->AccountName
+                        && SameButName(*asking.mine, *asking.theirs))))
+                continue;
+            renumbered[c] = int(asked.size());
+            asked.append(plan.conflicts[c]);
+        }
+        for (Planned& p : planned) {
+            if (p.slot.conflict < 0)
+                continue;
+            if (renumbered[p.slot.conflict] < 0)
+                p = ifHeldBeside.value(p.slot.conflict);
+            else
+                p.slot.conflict = renumbered[p.slot.conflict];
+        }
+        plan.conflicts = std::move(asked);
+    }
 
     // A name the other version brings that this one holds for another
     // account: the same account counts once.
@@ -399,7 +494,7 @@ Plan3 PlanMerge3(const AccountDocument& base, const AccountDocument& mine, const
             continue;
         AccountEntry& entry = planned[i].slot.entry;
         const qsizetype at = held.value(entry.AccountName, -1);
-        if (at >= 0 && planned[at].slot.conflict < 0 && planned[at].slot.entry == entry) {
+        if ((at >= 0 && planned[at].slot.conflict < 0 && planned[at].slot.entry == entry) || beside.Holds(entry)) {
             dropped[i] = true;
             // The same account under its new name: the old name goes.
             for (const Change& c : planned[i].changes)

@@ -12,7 +12,9 @@
 // exact name, as duplicates are everywhere else. A name the same but for
 // letter case ("bank" there, "Bank" here, neither version holding the other's
 // exactly) is matched too: the lookups would mix the two up, so the user
-// decides about the pair.
+// decides about the pair. A version an earlier merge kept beside an account
+// as "NAME (n)", its fields the same, is merged already: merging it again
+// changes nothing.
 namespace DocumentMerge {
 
 // The same name, or the same but for letter case, with other fields in each

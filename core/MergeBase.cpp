@@ -34,4 +34,31 @@ std::optional<QByteArray> Read(const QString& folder, const QString& documentPat
     return std::move(read.bytes);
 }
 
+QString OwnSavePathFor(const QString& folder, const QString& documentPath)
+{
+    QString path = PathFor(folder, documentPath);
+    path.chop(4);
+    return path + QStringLiteral(".saved");
+}
+
+QByteArray OwnSaveDigest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+bool WriteOwnSave(const QString& folder, const QString& documentPath, const QByteArray& bytes)
+{
+    return SafeFile::ReplaceFile(OwnSavePathFor(folder, documentPath), OwnSaveDigest(bytes) + '\n',
+                                 SafeFile::Replace::OwnerOnlyCopy);
+}
+
+bool IsOwnSave(const QString& folder, const QString& documentPath, const QByteArray& bytes)
+{
+    const QString path = OwnSavePathFor(folder, documentPath);
+    if (!QFileInfo::exists(path))
+        return false;
+    const SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(path);
+    return read.ok() && read.bytes.trimmed() == OwnSaveDigest(bytes);
+}
+
 } // namespace MergeBase

@@ -22,4 +22,16 @@ bool Write(const QString& folder, const QString& documentPath, const QByteArray&
 // The kept version's bytes; none when nothing is kept or it cannot be read.
 std::optional<QByteArray> Read(const QString& folder, const QString& documentPath);
 
+// What tells this machine's own versions from the others' after a restart:
+// the SHA-256 of the bytes of the program's own last save of the document
+// (enciphered as they are, so the digest gives nothing of the document
+// away), beside the kept version, named as it is with ".saved" for ".kmd".
+QString OwnSavePathFor(const QString& folder, const QString& documentPath);
+QByteArray OwnSaveDigest(const QByteArray& bytes);
+// Replaces the digest kept with bytes': readable by its owner only.
+bool WriteOwnSave(const QString& folder, const QString& documentPath, const QByteArray& bytes);
+// Whether bytes are the program's own last save of the document; false when
+// none is kept.
+bool IsOwnSave(const QString& folder, const QString& documentPath, const QByteArray& bytes);
+
 } // namespace MergeBase

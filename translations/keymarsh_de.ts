@@ -490,6 +490,22 @@ Sein Passwort:</translation>
         <source>Cannot move %1 into %2</source>
         <translation>%1 lässt sich nicht nach %2 verschieben</translation>
     </message>
+    <message>
+        <source>your last save on this machine (%1)</source>
+        <translation>Ihre zuletzt auf diesem Rechner gespeicherte Fassung (%1)</translation>
+    </message>
+    <message>
+        <source>%1 was changed on another machine at the same time: the sync program put the version from the other machine in its place and kept your last save on this machine as %2. Merge your last save on this machine into the version from the other machine?</source>
+        <translation>%1 wurde gleichzeitig auf einem anderen Rechner geändert: Das Synchronisierprogramm hat die Fassung vom anderen Rechner an ihre Stelle gesetzt und Ihre zuletzt auf diesem Rechner gespeicherte Fassung als %2 aufbewahrt. Ihre zuletzt auf diesem Rechner gespeicherte Fassung in die Fassung vom anderen Rechner übernehmen?</translation>
+    </message>
+    <message>
+        <source>%1 was changed on another machine at the same time, and the sync program kept your last save on this machine as %2. Merge its accounts into this document?</source>
+        <translation>%1 wurde gleichzeitig auf einem anderen Rechner geändert, und das Synchronisierprogramm hat Ihre zuletzt auf diesem Rechner gespeicherte Fassung als %2 aufbewahrt. Ihre Konten in dieses Dokument übernehmen?</translation>
+    </message>
+    <message>
+        <source>%1 is gone, merged or moved away elsewhere; nothing was merged</source>
+        <translation>%1 ist nicht mehr da, anderswo zusammengeführt oder fortbewegt; es wurde nichts zusammengeführt</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -655,14 +671,6 @@ Sein Passwort:</translation>
         <translation>Beide Fassungen haben das Konto „%1“ geändert, jede anders, in den fett gesetzten Feldern; die übrigen Änderungen sind übernommen. Welche behalten Sie?</translation>
     </message>
     <message>
-        <source>The account &quot;%1&quot; was deleted in this document and changed in the other version. Do you delete it or keep the changed one?</source>
-        <translation>Das Konto „%1“ wurde in diesem Dokument gelöscht und in der anderen Fassung geändert. Löschen Sie es, oder behalten Sie das geänderte?</translation>
-    </message>
-    <message>
-        <source>The account &quot;%1&quot; was changed in this document and deleted in the other version. Do you keep the changed one or delete it?</source>
-        <translation>Das Konto „%1“ wurde in diesem Dokument geändert und in der anderen Fassung gelöscht. Behalten Sie das geänderte, oder löschen Sie es?</translation>
-    </message>
-    <message>
         <source>The account &quot;%1&quot; was added in both versions, with other fields. Which one do you keep?</source>
         <translation>Das Konto „%1“ wurde in beiden Fassungen hinzugefügt, mit anderen Feldern. Welche behalten Sie?</translation>
     </message>
@@ -673,6 +681,50 @@ Sein Passwort:</translation>
     <message>
         <source>Was</source>
         <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>Your last save on this machine</source>
+        <translation>Ihre zuletzt auf diesem Rechner gespeicherte Fassung</translation>
+    </message>
+    <message>
+        <source>The version from the other machine</source>
+        <translation>Die Fassung vom anderen Rechner</translation>
+    </message>
+    <message>
+        <source>Keep your &amp;last save</source>
+        <translation>Ihre letzte &amp;Fassung behalten</translation>
+    </message>
+    <message>
+        <source>Keep the other &amp;machine&apos;s</source>
+        <translation>Die des anderen &amp;Rechners behalten</translation>
+    </message>
+    <message>
+        <source>this document</source>
+        <comment>in …</comment>
+        <translation>diesem Dokument</translation>
+    </message>
+    <message>
+        <source>your last save on this machine</source>
+        <comment>in …</comment>
+        <translation>Ihrer zuletzt auf diesem Rechner gespeicherten Fassung</translation>
+    </message>
+    <message>
+        <source>the version from the other machine</source>
+        <comment>in …</comment>
+        <translation>der Fassung vom anderen Rechner</translation>
+    </message>
+    <message>
+        <source>the other version</source>
+        <comment>in …</comment>
+        <translation>der anderen Fassung</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; was deleted in %2 and changed in %3. Do you delete it or keep the changed one?</source>
+        <translation>Das Konto „%1“ wurde in %2 gelöscht und in %3 geändert. Löschen Sie es, oder behalten Sie das geänderte?</translation>
+    </message>
+    <message>
+        <source>The account &quot;%1&quot; was changed in %2 and deleted in %3. Do you keep the changed one or delete it?</source>
+        <translation>Das Konto „%1“ wurde in %2 geändert und in %3 gelöscht. Behalten Sie das geänderte, oder löschen Sie es?</translation>
     </message>
 </context>
 <context>

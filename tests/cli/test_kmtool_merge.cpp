@@ -391,6 +391,48 @@ TEST_F(KmtoolMerge, WithABaseEachSideKeepsItsOwnChanges)
     }
 }
 
+// The same copy merged twice: the second time nothing is asked, added or
+// written, with or without the version both started from.
+TEST_F(KmtoolMerge, ACopyMergedTwiceWritesNothingTheSecondTime)
+{
+    const QString base = dir.filePath("base.kmd");
+    const struct {
+        const char* label;
+        QStringList extra;
+        int firstCode;
+        QByteArray first, second;
+        qsizetype accounts;
+    } cases[] = {
+        {"two-way",
+         {},
+         0,
+         "1 added, 1 the same, 1 in conflict (both kept)\n",
+         "0 added, 3 the same, 0 in conflict; nothing to write\n",
+         5},
+        // Both kept is a conflict left for git, once.
+        {"three-way",
+         {"--base", base},
+         1,
+         "1 added, 0 changed, 0 renamed, 1 deleted, 1 in conflict (both kept)\n",
+         "0 added, 0 changed, 0 renamed, 0 deleted, 0 in conflict; nothing to write\n",
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteDocument(base, DocumentOf({E("bank", "1"), E("mail", "was"), E("shop")}), "secret");
+        WriteDocument(doc, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        const Outcome once = Kmtool(QStringList{"merge", doc, copy} + c.extra, "secret\n");
+        EXPECT_EQ(once.code, c.firstCode) << once.err.constData();
+        EXPECT_EQ(once.out, c.first);
+        const QByteArray merged = ReadBytes(doc);
+        const Outcome twice = Kmtool(QStringList{"merge", doc, copy} + c.extra, "secret\n");
+        EXPECT_EQ(twice.code, 0) << twice.err.constData();
+        EXPECT_EQ(twice.out, c.second);
+        EXPECT_EQ(ReadBytes(doc), merged);
+        EXPECT_EQ(ReadEntries(doc, "secret").size(), c.accounts);
+    }
+}
+
 TEST_F(KmtoolMerge, AnEmptyBaseIsAVersionWithoutAccounts)
 {
     const QString base = dir.filePath("base");

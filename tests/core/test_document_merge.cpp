@@ -752,3 +752,94 @@ TEST(DocumentMerge, UniqueNameTakesTheLowestFreeNumberFromTwo)
 }
 
 } // namespace
+
+namespace {
+
+// A version merged once, merged again: what the first merge kept beside as
+// "NAME (n)" is not asked about or added a second time.
+TEST(DocumentMergeAgain, AVersionMergedAlreadyChangesNothing)
+{
+    const struct {
+        const char* label;
+        bool threeWay;
+        QList<AccountEntry> base, mine, theirs;
+        Keep first;
+    } cases[] = {
+        {"two-way, both kept", false, {}, {E("Mail", "old")}, {E("Mail", "new")}, Keep::Both},
+        {"two-way, both kept, next number",
+         false,
+         {},
+         {E("Mail", "old"), E("Mail (2)")},
+         {E("Mail", "new")},
+         Keep::Both},
+        {"two-way, other kept", false, {}, {E("Mail", "old")}, {E("Mail", "new"), E("b")}, Keep::Other},
+        {"two-way, case only, both kept", false, {}, {E("Bank", "1")}, {E("bank", "2")}, Keep::Both},
+        {"three-way, field, both kept", true, {kA}, {F("a", "2", "http://a")}, {F("a", "3", "http://b")}, Keep::Both},
+        {"three-way, field, other kept", true, {kA}, {F("a", "2", "http://a")}, {F("a", "3", "http://b")}, Keep::Other},
+        {"three-way, added on both, both kept", true, {}, {E("n", "1")}, {E("n", "2"), E("z")}, Keep::Both},
+        // Renamed there to a name taken here: it came in beside without asking.
+        {"three-way, renamed onto a taken name",
+         true,
+         {E("b", "5")},
+         {E("b", "5"), E("n", "1")},
+         {E("n", "5")},
+         Keep::Both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AccountDocument once = Doc(c.mine);
+        if (c.threeWay) {
+            const Plan3 plan = PlanMerge3(Doc(c.base), once, Doc(c.theirs));
+            ASSERT_TRUE(Apply(once, plan, QList<Keep>(plan.conflicts.size(), c.first)));
+        } else {
+            const Plan plan = PlanMerge(once, Doc(c.theirs));
+            ASSERT_EQ(plan.conflicts.size(), 1);
+            ASSERT_TRUE(Apply(once, plan, {c.first}).merged);
+        }
+        ASSERT_NE(EntriesOf(once), c.mine);
+        AccountDocument twice = once;
+        if (c.threeWay) {
+            const Plan3 plan = PlanMerge3(Doc(c.base), twice, Doc(c.theirs));
+            EXPECT_TRUE(plan.conflicts.isEmpty());
+            EXPECT_TRUE(plan.applied.isEmpty());
+            ASSERT_TRUE(Apply(twice, plan, QList<Keep>(plan.conflicts.size(), Keep::Both)));
+        } else {
+            const Plan plan = PlanMerge(twice, Doc(c.theirs));
+            EXPECT_TRUE(plan.conflicts.isEmpty());
+            EXPECT_TRUE(plan.added.isEmpty());
+            EXPECT_EQ(plan.equal, c.theirs.size());
+            ASSERT_TRUE(Apply(twice, plan, QList<Keep>(plan.conflicts.size(), Keep::Both)).merged);
+        }
+        EXPECT_EQ(EntriesOf(twice), EntriesOf(once));
+    }
+}
+
+// Only a version held the same, under its name with a copy's number, counts
+// as merged: any other is asked about or added as before.
+TEST(DocumentMergeAgain, OnlyTheVersionKeptBesideCountsAsMerged)
+{
+    const struct {
+        const char* label;
+        QList<AccountEntry> mine, theirs;
+        int added, conflicts;
+    } twoWay[] = {
+        {"beside, another password", {E("Mail", "old"), E("Mail (2)", "new")}, {E("Mail", "newer")}, 0, 1},
+        {"not a copy's number", {E("Mail", "old"), E("Mail (02)", "new")}, {E("Mail", "new")}, 0, 1},
+        {"number one", {E("Mail", "old"), E("Mail (1)", "new")}, {E("Mail", "new")}, 0, 1},
+        {"another name's copy", {E("Mail", "old"), E("Post (2)", "new")}, {E("Mail", "new")}, 0, 1},
+        {"no space before", {E("Web(2)", "new")}, {E("Web", "new")}, 1, 0},
+        {"held beside, name gone", {E("Mail (2)", "new")}, {E("Mail", "new")}, 0, 0},
+    };
+    for (const auto& c : twoWay) {
+        SCOPED_TRACE(c.label);
+        const Plan plan = PlanMerge(Doc(c.mine), Doc(c.theirs));
+        EXPECT_EQ(plan.added.size(), c.added);
+        EXPECT_EQ(plan.conflicts.size(), c.conflicts);
+    }
+    const Plan3 changed = PlanMerge3(Doc({kA}), Doc({F("a", "2", "http://a"), F("a (2)", "3", "http://a")}),
+                                     Doc({F("a", "3", "http://b")}));
+    ASSERT_EQ(changed.conflicts.size(), 1);
+    EXPECT_EQ(changed.conflicts[0].kind, ConflictKind::Fields);
+}
+
+} // namespace

@@ -87,4 +87,44 @@ TEST_F(Base, TheFileAsReadIsKeptOwnerOnlyAndOnlyWhileTheFileStillHoldsIt)
     EXPECT_FALSE(QFileInfo::exists(Path("elsewhere")));
 }
 
+TEST_F(Base, TheOwnSaveIsMarkedByTheDigestOfItsBytesAndKnownInAnyFileThatHoldsThem)
+{
+    const QString doc = Path("mine.kmd"), copy = Path("mine.sync-conflict-20261224-091502-ABCD2EF.kmd");
+    Put(doc, "saved here\r\n");
+    Put(copy, "saved here\r\n");
+    EXPECT_FALSE(files.HoldsOwnSave(folder, doc, copy)); // nothing kept yet
+    // A snapshot the file no longer matches is not this save.
+    EXPECT_FALSE(files.KeepOwnSave(folder, FileSnapshot::Of(doc, "saved before\r\n")));
+    ASSERT_TRUE(files.KeepOwnSave(folder, FileSnapshot::Of(doc, "saved here\r\n")));
+    const QString mark = MergeBase::OwnSavePathFor(folder, doc);
+    EXPECT_EQ(mark, MergeBase::PathFor(folder, doc).chopped(4) + ".saved");
+    // Only the digest of the bytes as they are on disk: nothing they hold.
+    EXPECT_EQ(ReadAll(mark), QCryptographicHash::hash("saved here\r\n", QCryptographicHash::Sha256).toHex() + "\n");
+    EXPECT_EQ(ModeOf(mark), mode_t(0600));
+
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        bool own;
+    } cases[] = {
+        {"the same bytes", "saved here\r\n", true},
+        {"one byte more", "saved here\r\n\r\n", false},
+        {"another version", "from elsewhere\r\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Put(copy, c.bytes);
+        EXPECT_EQ(files.HoldsOwnSave(folder, doc, copy), c.own);
+        // With a snapshot, only while the file still holds what it was taken of.
+        const FileSnapshot asRead = FileSnapshot::Of(copy, c.bytes);
+        EXPECT_EQ(files.HoldsOwnSave(folder, doc, copy, &asRead), c.own);
+        const FileSnapshot changed = FileSnapshot::Of(copy, c.bytes + "x");
+        EXPECT_FALSE(files.HoldsOwnSave(folder, doc, copy, &changed));
+    }
+    // Another document's mark is its own.
+    EXPECT_FALSE(files.HoldsOwnSave(folder, Path("other.kmd"), doc));
+    EXPECT_FALSE(files.HoldsOwnSave(folder, doc, Path("missing.kmd")));
+}
+
 } // namespace

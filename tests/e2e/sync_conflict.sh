@@ -15,91 +15,7 @@ kmtool=$3
 SHOT_PREFIX=sync_
 source "$(dirname "$0")/common.sh"
 
-stpids=()
-pidb=
-bus_pid=
-a11y_pid=
-stop_all() {
-  [[ -n "$pidb" ]] && kill "$pidb" 2>/dev/null || true
-  for p in "${stpids[@]}" $a11y_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
-  for p in "${stpids[@]}"; do wait "$p" 2>/dev/null || true; done
-  [[ -n "${KM_E2E_DEBUG:-}" ]] && cp -r "$work" "$KM_E2E_DEBUG" || true
-  cleanup
-}
-trap stop_all EXIT
-
-read -r listen_a listen_b gui_a gui_b < <(python3 -c '
-import socket
-socks = [socket.socket() for _ in range(4)]
-for s in socks: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in socks])')
-key=km-e2e-key
-
-for side in a b; do
-  mkdir -p "$work/$side/home" "$work/$side/docs/.stfolder"
-  # Each side keeps a killed save's work file to itself.
-  printf '(?d).*.kmsave-*\n' > "$work/$side/docs/.stignore"
-  syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1 || fail "syncthing generate"
-done
-id_a=$(syncthing serve --home="$work/a/home" --device-id)
-id_b=$(syncthing serve --home="$work/b/home" --device-id)
-
-write_config() { # side self other listen other-address gui
-  cat > "$work/$1/home/config.xml" <<XML
-<configuration version="36">
-  <folder id="km" label="km" path="$work/$1/docs" type="sendreceive" rescanIntervalS="5" fsWatcherEnabled="true" fsWatcherDelayS="1">
-    <filesystemType>basic</filesystemType>
-    <device id="$2"></device>
-    <device id="$3"></device>
-    <maxConflicts>10</maxConflicts>
-  </folder>
-  <device id="$2" name="self" compression="metadata"><address>dynamic</address></device>
-  <device id="$3" name="other" compression="metadata"><address>$5</address></device>
-  <gui enabled="true" tls="false"><address>127.0.0.1:$6</address><apikey>$key</apikey></gui>
-  <options>
-    <listenAddress>tcp://127.0.0.1:$4</listenAddress>
-    <globalAnnounceEnabled>false</globalAnnounceEnabled>
-    <localAnnounceEnabled>false</localAnnounceEnabled>
-    <relaysEnabled>false</relaysEnabled>
-    <natEnabled>false</natEnabled>
-    <urAccepted>-1</urAccepted>
-    <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
-    <startBrowser>false</startBrowser>
-    <crashReportingEnabled>false</crashReportingEnabled>
-  </options>
-</configuration>
-XML
-}
-# Only A dials: two instances dialling each other at once from their listening
-# ports make one TCP connection with two clients (a simultaneous open), and its
-# TLS handshake never ends.
-write_config a "$id_a" "$id_b" "$listen_a" "tcp://127.0.0.1:$listen_b" "$gui_a"
-write_config b "$id_b" "$id_a" "$listen_b" dynamic "$gui_b"
-for side in a b; do
-  syncthing serve --home="$work/$side/home" --no-browser --no-restart \
-    > "$work/$side/syncthing.log" 2>&1 &
-  stpids+=($!)
-done
-
-rest() { # port method path [body]
-  curl -sf -X "$2" -H "X-API-Key: $key" ${4:+-d "$4"} "http://127.0.0.1:$1$3"
-}
-connected() { rest "$gui_a" GET /rest/system/connections | grep -q '"connected": *true'; }
-idle() { # port other-device
-  rest "$1" GET "/rest/db/status?folder=km" | grep -q '"state": *"idle"' &&
-    rest "$1" GET "/rest/db/completion?folder=km&device=$2" | grep -q '"completion": *100'
-}
-in_sync() { idle "$gui_a" "$id_b" && idle "$gui_b" "$id_a"; }
-pause() { rest "$gui_a" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null &&
-  rest "$gui_b" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null; }
-
-wait_until 30 "the two instances to connect" connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
-
-doc_a=$work/a/docs/pw.kmd
-doc_b=$work/b/docs/pw.kmd
-"$fixture" write "$doc_a" "open sesame" 3 || fail "fixture not written"
-wait_until 20 "the document on B" test -f "$doc_b" || fail "the document did not reach B"
-wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle"
+source "$(dirname "$0")/syncthing_pair.sh"
 
 # A work file a killed save left behind stays on its machine (.stignore).
 printf 'half a save' > "$work/a/docs/.pw.kmd.kmsave-Ab12Cd"
@@ -121,14 +37,11 @@ printf 'open sesame\nfrom-a\n' | "$kmtool" edit "$doc_a" "Account 001" --passwor
 printf 'open sesame\npass-a\n' | "$kmtool" add "$doc_a" "Only A" >/dev/null || fail "add on A"
 # A's change the older one, so that it is A's that becomes the conflict copy.
 touch -d "@$(($(date +%s) - 10))" "$doc_a"
+saved_a=$(sha256sum < "$doc_a")
 printf 'open sesame\nfrom-b\n' | "$kmtool" edit "$doc_b" "Account 001" --password >/dev/null || fail "edit on B"
 printf 'open sesame\npass-b\n' | "$kmtool" add "$doc_b" "Only B" >/dev/null || fail "add on B"
 pause false
 
-# Waits for a shown window of program $1 whose whole title is $2 and prints its id.
-window_of() { timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name "^$2\$" | head -n1; }
-
-copy_on() { compgen -G "$work/$1/docs/pw.sync-conflict-*.kmd" >/dev/null; }
 wait_until 30 "a conflict copy on A" copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
 wait_until 30 "a conflict copy on B" copy_on b || fail "no conflict copy on B: $(ls -a "$work/b/docs")"
 copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
@@ -136,6 +49,9 @@ copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
 wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after the resume"
 # B's later edit won; A's edit is in the copy.
 printf 'open sesame\n' | "$kmtool" show "$doc_a" "Only B" >/dev/null || fail "B's version did not win on A"
+# Byte for byte A's last save, moved aside: what tells the keeper the copy is
+# this machine's own.
+[[ $(sha256sum < "$work/a/docs/$copy") == "$saved_a" ]] || fail "A's copy is not A's save byte for byte"
 
 # B's keeper, with nothing unsaved, reloads and asks about the copy too: No.
 ask_b=$(window_of "$pidb" Confirm) ||

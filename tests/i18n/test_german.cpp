@@ -210,7 +210,7 @@ TEST(German, MergeConflictFieldsAndTheirSpokenNames)
 {
     const AccountEntry mine{"mail", "ich", "alt", "", ""};
     const AccountEntry other{"mail", "ich", "neu", "", "Notiz"};
-    TConflictForm form(mine, other, QStringLiteral("mail.sync-conflict.kmd"), 1, 1);
+    TConflictForm form(mine, other, VersionNames::Files(QStringLiteral("mail.sync-conflict.kmd")), 1, 1);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Konflikt beim Zusammenführen (1 von 1)"));
     QStringList captions;
     for (const QLabel* l : form.findChildren<QLabel*>())

@@ -18,6 +18,14 @@ namespace {
 
 QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
+// The other version as a merge's summary names it.
+QString SummaryName(const VersionNames& names)
+{
+    if (names.theirs == VersionNames::YourLastSave)
+        return QCoreApplication::translate("SyncCommands", "your last save on this machine (%1)").arg(names.fileName);
+    return names.fileName;
+}
+
 // Runs while the flag is down; a check that comes during a question is
 // put off, not run inside it.
 class Busy {
@@ -154,22 +162,52 @@ void SyncCommands::AskAboutCopies()
         if (asked_.contains(copy) || merged_.contains(copy))
             continue;
         asked_.insert(copy);
-        const QString question =
-            QCoreApplication::translate(
+        const VersionNames names = NamesFor(copy);
+        QString question;
+        if (names.theirs != VersionNames::YourLastSave)
+            question = QCoreApplication::translate(
                 "SyncCommands", "%1 was changed on another machine at the same time, and the sync program kept that "
-                                "version as %2. Merge its accounts into this document?")
-                .arg(NameOf(document_.FileName), NameOf(copy));
+                                "version as %2. Merge its accounts into this document?");
+        else if (names.mine == VersionNames::OtherMachine)
+            // The sync program chose the other machine's version: this one's
+            // own edit is in the copy.
+            question = QCoreApplication::translate(
+                "SyncCommands",
+                "%1 was changed on another machine at the same time: the sync program put the version from the other "
+                "machine in its place and kept your last save on this machine as %2. Merge your last save on this "
+                "machine into the version from the other machine?");
+        else
+            question = QCoreApplication::translate(
+                "SyncCommands", "%1 was changed on another machine at the same time, and the sync program kept your "
+                                "last save on this machine as %2. Merge its accounts into this document?");
+        question = question.arg(NameOf(document_.FileName), NameOf(copy));
         if (prompts_.message(MessageKind::Confirm, question, {PromptButton::Yes, PromptButton::No})
             != PromptButton::Yes)
             continue;
-        if (MergeVersion(copy))
+        if (MergeVersion(copy, names))
             merged_ << copy;
     }
 }
 
+VersionNames SyncCommands::NamesFor(const QString& copy)
+{
+    VersionNames names = VersionNames::Files(NameOf(copy));
+    const QString folder = ProgramPlaces::MergeBaseFolder();
+    if (!files_.HoldsOwnSave(folder, document_.FileName, copy))
+        return names;
+    names.theirs = VersionNames::YourLastSave;
+    // Read from outside, not changed since, and not this machine's own last
+    // save: the version the sync program brought in its place.
+    const FileSnapshot& known = document_.KnownFile();
+    if (!document_.Modified && files_.IsAsKnown(document_.FileName, known)
+        && !files_.HoldsOwnSave(folder, document_.FileName, known.path, &known))
+        names.mine = VersionNames::OtherMachine;
+    return names;
+}
+
 std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, const QString& askCaption,
                                                          const QString& askPrompt, const QString& refused,
-                                                         QByteArray* password, FileSnapshot* file)
+                                                         QByteArray* password, FileSnapshot* file, bool* gone)
 {
     QByteArray used = document_.DocumentPassword;
     FileSnapshot read;
@@ -191,6 +229,11 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
         }
     }
     if (!r.ok()) {
+        // Merged and moved away on another machine meanwhile: no fault.
+        if (gone && !QFileInfo::exists(path)) {
+            *gone = true;
+            return std::nullopt;
+        }
         prompts_.message(MessageKind::Error,
                          QCoreApplication::translate("SyncCommands", "%1 cannot be read: %2").arg(path, r.message),
                          {PromptButton::OK});
@@ -205,13 +248,26 @@ std::optional<AccountDocument> SyncCommands::ReadVersion(const QString& path, co
 
 bool SyncCommands::MergeVersion(const QString& path)
 {
+    return MergeVersion(path, SameFile(path, document_.FileName) ? VersionNames::Files(NameOf(path)) : NamesFor(path));
+}
+
+bool SyncCommands::MergeVersion(const QString& path, const VersionNames& names)
+{
     Busy busy(busy_);
     const QString name = NameOf(path);
+    // A copy may go while its question is up: another machine merged it and
+    // moved it away, and the sync program took it from here too.
+    bool gone = false;
     const std::optional<AccountDocument> other = ReadVersion(
         path, QCoreApplication::translate("SyncCommands", "Merge"),
         QCoreApplication::translate("SyncCommands", "This document's password does not open %1.\nIts password:")
             .arg(name),
-        QCoreApplication::translate("SyncCommands", "The password does not open %1; nothing was merged.").arg(name));
+        QCoreApplication::translate("SyncCommands", "The password does not open %1; nothing was merged.").arg(name),
+        nullptr, nullptr, SameFile(path, document_.FileName) ? nullptr : &gone);
+    if (gone)
+        Report(QCoreApplication::translate("SyncCommands",
+                                           "%1 is gone, merged or moved away elsewhere; nothing was merged")
+                   .arg(name));
     if (!other)
         return false;
 
@@ -220,9 +276,9 @@ bool SyncCommands::MergeVersion(const QString& path)
     if (const std::optional<QByteArray> kept = files_.ReadBase(ProgramPlaces::MergeBaseFolder(), document_.FileName)) {
         DocumentCodec::ReadResult base = DocumentCodec::DecodeDocument(*kept, document_.DocumentPassword);
         if (base.ok() && base.notADocument.isEmpty())
-            return MergeThreeWay(name, base.document, *other);
+            return MergeThreeWay(names, base.document, *other);
     }
-    return MergeTwoWay(name, *other);
+    return MergeTwoWay(names, *other);
 }
 
 bool SyncCommands::TooMany(const QString& name, int overflow, int resultCount)
@@ -240,8 +296,9 @@ bool SyncCommands::TooMany(const QString& name, int overflow, int resultCount)
     return overflow > 0;
 }
 
-bool SyncCommands::MergeTwoWay(const QString& name, const AccountDocument& other)
+bool SyncCommands::MergeTwoWay(const VersionNames& names, const AccountDocument& other)
 {
+    const QString& name = names.fileName;
     using DocumentMerge::Keep;
     const DocumentMerge::Plan plan = DocumentMerge::PlanMerge(document_, other);
     const auto tooMany = [&](const QList<Keep>& choices) {
@@ -254,7 +311,7 @@ bool SyncCommands::MergeTwoWay(const QString& name, const AccountDocument& other
     QList<Keep> choices;
     for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
         const DocumentMerge::Conflict& conflict = plan.conflicts[c];
-        TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, name, int(c) + 1,
+        TConflictForm form(document_.GetEntry(conflict.thisIndex), conflict.other, names, int(c) + 1,
                            int(plan.conflicts.size()), window_.Widget());
         if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
             Report(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
@@ -273,15 +330,16 @@ bool SyncCommands::MergeTwoWay(const QString& name, const AccountDocument& other
     window_.RefreshLookup();
     Report(QCoreApplication::translate("SyncCommands",
                                        "Merged %1: %2 added, %3 the same, %4 in conflict; save to keep the merge")
-               .arg(name)
+               .arg(SummaryName(names))
                .arg(outcome.added - outcome.renamed)
                .arg(plan.equal)
                .arg(plan.conflicts.size()));
     return true;
 }
 
-bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& base, const AccountDocument& other)
+bool SyncCommands::MergeThreeWay(const VersionNames& names, const AccountDocument& base, const AccountDocument& other)
 {
+    const QString& name = names.fileName;
     using DocumentMerge::Keep;
     const DocumentMerge::Plan3 plan = DocumentMerge::PlanMerge3(base, document_, other);
     const auto tooMany = [&](const QList<Keep>& choices) {
@@ -293,7 +351,7 @@ bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& bas
 
     QList<Keep> choices;
     for (qsizetype c = 0; c < plan.conflicts.size(); ++c) {
-        TConflictForm form(plan.conflicts[c], name, int(c) + 1, int(plan.conflicts.size()), window_.Widget());
+        TConflictForm form(plan.conflicts[c], names, int(c) + 1, int(plan.conflicts.size()), window_.Widget());
         if (prompts_.exec(form) != QDialog::Accepted || !form.Choice()) {
             window_.ShowStatus(QCoreApplication::translate("SyncCommands", "Nothing was merged from %1").arg(name));
             return false;
@@ -315,7 +373,7 @@ bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& bas
     if (after == before) {
         window_.ShowStatus(
             QCoreApplication::translate("SyncCommands", "Merged %1: nothing new; this document holds it all")
-                .arg(name));
+                .arg(SummaryName(names)));
         return true;
     }
 
@@ -348,7 +406,7 @@ bool SyncCommands::MergeThreeWay(const QString& name, const AccountDocument& bas
     window_.ShowStatus(QCoreApplication::translate("SyncCommands",
                                                    "Merged %1: %2 added, %3 changed, %4 deleted, %5 renamed without "
                                                    "asking, %6 asked; the version before is %7; save to keep the merge")
-                           .arg(name)
+                           .arg(SummaryName(names))
                            .arg(counts[DocumentMerge::Change::Added])
                            .arg(counts[DocumentMerge::Change::Changed])
                            .arg(counts[DocumentMerge::Change::Deleted])
@@ -370,6 +428,9 @@ bool SyncCommands::MergeOutside(const QString& path)
 
 void SyncCommands::DocumentSaved(const QString& path)
 {
+    // What tells this machine's own version when a sync program later keeps
+    // it as a conflict copy, after a restart too.
+    files_.KeepOwnSave(ProgramPlaces::MergeBaseFolder(), document_.KnownFile());
     if (!SameFile(path, watch_->Followed()))
         watch_->Follow(path);
     const QStringList merged = std::exchange(merged_, {});

@@ -14,6 +14,7 @@
 #include <optional>
 
 class FolderWatch;
+struct VersionNames;
 
 // A document in a folder a sync program keeps: its conflict copies are found
 // and merged, an outside change is reloaded or merged, and a merged copy is
@@ -48,18 +49,24 @@ private:
     // The version at path, opened with the document's password or, when that
     // fails, one the user gives; nullopt after saying why not. password and
     // file, when given, receive the password that opened it and the bytes read.
+    // gone, when given, is set instead of an error when the file is no
+    // longer there.
     std::optional<AccountDocument> ReadVersion(const QString& path, const QString& askCaption, const QString& askPrompt,
                                                const QString& refused, QByteArray* password = nullptr,
-                                               FileSnapshot* file = nullptr);
+                                               FileSnapshot* file = nullptr, bool* gone = nullptr);
     void ReloadOutsideChange();
     // Puts read in place of the open document, as read from file; the folder
     // watch goes on as it was.
     void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     void AskAboutCopies();
     void KeepBase(const FileSnapshot& asRead);
+    // What the open document and the conflict copy at copy are: by the
+    // program's own last save, whichever the sync program kept in place.
+    VersionNames NamesFor(const QString& copy);
+    bool MergeVersion(const QString& path, const VersionNames& names);
     // The merges with and without a version both sides started from.
-    bool MergeTwoWay(const QString& name, const AccountDocument& other);
-    bool MergeThreeWay(const QString& name, const AccountDocument& base, const AccountDocument& other);
+    bool MergeTwoWay(const VersionNames& names, const AccountDocument& other);
+    bool MergeThreeWay(const VersionNames& names, const AccountDocument& base, const AccountDocument& other);
     // Says why when more accounts than a document holds would result.
     bool TooMany(const QString& name, int overflow, int resultCount);
     void MoveIntoBackupFolder(const QString& copy);

@@ -55,7 +55,45 @@ private:
 
 } // namespace
 
-TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const QString& otherName,
+TConflictForm::Side TConflictForm::SideOf(const AccountEntry* entry, VersionNames::Name name, const QString& fileName)
+{
+    switch (name) {
+    case VersionNames::ThisDocument: return {entry, QCoreApplication::translate("TConflictForm", "This document")};
+    case VersionNames::OtherFile: return {entry, fileName, true};
+    case VersionNames::YourLastSave:
+        return {entry, QCoreApplication::translate("TConflictForm", "Your last save on this machine")};
+    case VersionNames::OtherMachine:
+        return {entry, QCoreApplication::translate("TConflictForm", "The version from the other machine")};
+    }
+    return {entry, fileName, true};
+}
+
+QString TConflictForm::KeepText(VersionNames::Name name)
+{
+    switch (name) {
+    case VersionNames::ThisDocument: return QCoreApplication::translate("TConflictForm", "Keep &this");
+    case VersionNames::OtherFile: break;
+    case VersionNames::YourLastSave: return QCoreApplication::translate("TConflictForm", "Keep your &last save");
+    case VersionNames::OtherMachine: return QCoreApplication::translate("TConflictForm", "Keep the other &machine's");
+    }
+    return QCoreApplication::translate("TConflictForm", "Keep the &other");
+}
+
+QString TConflictForm::InText(VersionNames::Name name)
+{
+    // Each after "in" in the sentences below.
+    switch (name) {
+    case VersionNames::ThisDocument: return QCoreApplication::translate("TConflictForm", "this document", "in …");
+    case VersionNames::OtherFile: break;
+    case VersionNames::YourLastSave:
+        return QCoreApplication::translate("TConflictForm", "your last save on this machine", "in …");
+    case VersionNames::OtherMachine:
+        return QCoreApplication::translate("TConflictForm", "the version from the other machine", "in …");
+    }
+    return QCoreApplication::translate("TConflictForm", "the other version", "in …");
+}
+
+TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other, const VersionNames& names,
                              int position, int count, QWidget* parent)
     : QDialog(parent)
 {
@@ -79,14 +117,11 @@ TConflictForm::TConflictForm(const AccountEntry& mine, const AccountEntry& other
     for (const AccountField field : all)
         if (FieldOf(mine, field) != FieldOf(other, field))
             differs << field;
-    Build(question, {{&mine, QCoreApplication::translate("TConflictForm", "This document")}, {&other, otherName}},
-          differs,
-          {QCoreApplication::translate("TConflictForm", "Keep &this"),
-           QCoreApplication::translate("TConflictForm", "Keep the &other"),
-           QCoreApplication::translate("TConflictForm", "Keep &both")});
+    Build(question, {SideOf(&mine, names.mine, names.fileName), SideOf(&other, names.theirs, names.fileName)}, differs,
+          {KeepText(names.mine), KeepText(names.theirs), QCoreApplication::translate("TConflictForm", "Keep &both")});
 }
 
-TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const QString& otherName, int position,
+TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const VersionNames& names, int position,
                              int count, QWidget* parent)
     : QDialog(parent)
 {
@@ -95,8 +130,8 @@ TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const QSt
     setWindowTitle(QCoreApplication::translate("TConflictForm", "Merge Conflict (%1 of %2)").arg(position).arg(count));
     const AccountEntry* mine = conflict.mine ? &*conflict.mine : nullptr;
     const AccountEntry* theirs = conflict.theirs ? &*conflict.theirs : nullptr;
-    const QString keepThis = QCoreApplication::translate("TConflictForm", "Keep &this");
-    const QString keepOther = QCoreApplication::translate("TConflictForm", "Keep the &other");
+    const QString keepThis = KeepText(names.mine);
+    const QString keepOther = KeepText(names.theirs);
     const QString keepBoth = QCoreApplication::translate("TConflictForm", "Keep &both");
     const QString remove = QCoreApplication::translate("TConflictForm", "&Delete it");
     QString question;
@@ -111,17 +146,15 @@ TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const QSt
         choices = {keepThis, keepOther, keepBoth};
         break;
     case ConflictKind::DeletedHere:
-        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was deleted in this document "
-                                                                "and changed in the other version. Do you delete it "
-                                                                "or keep the changed one?")
-                       .arg(ToScreenText(conflict.base.AccountName));
+        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was deleted in %2 and changed in "
+                                                                "%3. Do you delete it or keep the changed one?")
+                       .arg(ToScreenText(conflict.base.AccountName), InText(names.mine), InText(names.theirs));
         choices = {remove, keepOther, QString()};
         break;
     case ConflictKind::DeletedThere:
-        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was changed in this document "
-                                                                "and deleted in the other version. Do you keep the "
-                                                                "changed one or delete it?")
-                       .arg(ToScreenText(conflict.base.AccountName));
+        question = QCoreApplication::translate("TConflictForm", "The account \"%1\" was changed in %2 and deleted in "
+                                                                "%3. Do you keep the changed one or delete it?")
+                       .arg(ToScreenText(conflict.base.AccountName), InText(names.mine), InText(names.theirs));
         choices = {keepThis, remove, QString()};
         break;
     case ConflictKind::AddedBoth:
@@ -132,7 +165,7 @@ TConflictForm::TConflictForm(const DocumentMerge::Conflict3& conflict, const QSt
         choices = {keepThis, keepOther, keepBoth};
         break;
     }
-    QList<Side> sides{{mine, QCoreApplication::translate("TConflictForm", "This document")}, {theirs, otherName}};
+    QList<Side> sides{SideOf(mine, names.mine, names.fileName), SideOf(theirs, names.theirs, names.fileName)};
     if (conflict.kind != ConflictKind::AddedBoth)
         sides << Side{&conflict.base, QCoreApplication::translate("TConflictForm", "Was")};
     if (differs.isEmpty()) {
@@ -160,8 +193,14 @@ void TConflictForm::Build(const QString& question, const QList<Side>& sides, con
     bold.setBold(true);
     const char* sideNames[] = {"This", "Other", "Base"};
     for (qsizetype side = 0; side < sides.size(); ++side) {
-        // The other version's column is headed by its file name, which gives way.
-        QLabel* head = side == 1 ? new FileNameLabel(sides[side].head, this) : new QLabel(sides[side].head, this);
+        // A column headed by a file name gives way; the names of the
+        // versions wrap.
+        QLabel* head =
+            sides[side].fileName ? new FileNameLabel(sides[side].head, this) : new QLabel(sides[side].head, this);
+        if (!sides[side].fileName) {
+            head->setWordWrap(true);
+            head->setAlignment(Qt::AlignLeading | Qt::AlignBottom);
+        }
         head->setObjectName(side == 1 ? QStringLiteral("OtherName")
                                       : QLatin1String(sideNames[side]) + QLatin1String("Head"));
         head->setFont(bold);

@@ -599,8 +599,8 @@ TEST_F(MainWindowDocuments, AChangeMadeWhileTheConflictFormIsOpenIsAskedAboutAga
         kmtoolErr = kmtool.readAllStandardError();
         Click(d, "KeepBoth");
     });
-    // The merge of the new version may ask about bank again.
-    rig.prompts.OnDialog("TConflictForm", [](QDialog& d) { Click(d, "KeepThis"); });
+    // The merge of the new version asks nothing about bank again: its
+    // version is in the document already, as "bank (2)".
     EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
     EXPECT_EQ(kmtoolCode, 0) << kmtoolErr.constData();
 
@@ -618,6 +618,8 @@ TEST_F(MainWindowDocuments, AChangeMadeWhileTheConflictFormIsOpenIsAskedAboutAga
     EXPECT_EQ(named("ThirdC").Password, QByteArray("third-pw"));
     EXPECT_EQ(named("bank").Password, QByteArray("mine"));
     EXPECT_EQ(named("mail").Password, QByteArray("old"));
+    EXPECT_EQ(named("bank (2)").Password, QByteArray("theirs"));
+    EXPECT_EQ(saved.size(), 4);
     EXPECT_FALSE(document.Modified);
 }
 

@@ -705,7 +705,7 @@ TEST(SyncWatch, OnlyTheDocumentsOwnChangeReadsItAgain)
 TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
 {
     TConflictForm form(E("mail", "old"), {"mail", "someone", "new", "https://example.org", "notes"},
-                       "mine.sync-conflict-20261224-091502-ABCD2EF.kmd", 2, 3);
+                       VersionNames::Files("mine.sync-conflict-20261224-091502-ABCD2EF.kmd"), 2, 3);
     EXPECT_EQ(form.windowTitle(), "Merge Conflict (2 of 3)");
     EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(),
               "The account \"mail\" is in both versions, with other fields. Which one do you keep?");
@@ -732,7 +732,7 @@ TEST(ConflictForm, ShowsBothSidesWithPasswordsMaskedUntilAsked)
 TEST(ConflictForm, ALongFileNameGivesWayAndTheDialogStaysOnItsScreen)
 {
     const QString name = QString(200, 'n') + ".sync-conflict-20261224-091502-ABCD2EF.kmd";
-    TConflictForm form(E("mail", "old"), E("mail", "new"), name, 1, 1);
+    TConflictForm form(E("mail", "old"), E("mail", "new"), VersionNames::Files(name), 1, 1);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QRect room = form.screen()->availableGeometry();
@@ -755,7 +755,7 @@ TEST(ConflictForm, TheFieldsThatDifferSayItToAScreenReader)
 {
     const AccountEntry mine{"mail", "mary", "old", "https://example.org", ""};
     const AccountEntry other{"mail", "mary", "new", "https://example.org", "notes"};
-    TConflictForm form(mine, other, "mine.sync-conflict.kmd", 1, 1);
+    TConflictForm form(mine, other, VersionNames::Files("mine.sync-conflict.kmd"), 1, 1);
     const std::pair<const char*, bool> rows[] = {
         {"Account", false}, {"UserName", false}, {"Password", true}, {"Url", false}, {"Description", true}};
     for (const auto& [row, differs] : rows)
@@ -996,7 +996,7 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
             conflict.mine = E("mail", "mine");
         if (c.theirs)
             conflict.theirs = E("mail", "theirs");
-        TConflictForm form(conflict, "copy.kmd", 1, 1);
+        TConflictForm form(conflict, VersionNames::Files("copy.kmd"), 1, 1);
         EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
         QStringList buttons;
         for (QPushButton* b : form.findChildren<QPushButton*>())
@@ -1008,6 +1008,81 @@ TEST(ConflictForm, EachKindOfConflictSaysWhatHappenedAndOffersItsChoices)
         EXPECT_EQ(form.findChild<QLineEdit*>("ThisPassword")->text(), c.mine ? "mine" : "");
         EXPECT_EQ(form.findChild<QLineEdit*>("OtherPassword")->text(), c.theirs ? "theirs" : "");
     }
+}
+
+// Named by what they are, the versions say so in the question, the column
+// heads, the screen reader's box names and the buttons of every kind of
+// conflict.
+TEST(ConflictForm, VersionsNamedByWhatTheyAreAreNamedSoThroughout)
+{
+    using DocumentMerge::ConflictKind;
+    const VersionNames lost{VersionNames::OtherMachine, VersionNames::YourLastSave, "copy.kmd"};
+    const VersionNames unsaved{VersionNames::ThisDocument, VersionNames::YourLastSave, "copy.kmd"};
+    const struct {
+        ConflictKind kind;
+        VersionNames names;
+        const char* intro;
+        QStringList buttons;
+    } cases[] = {
+        {ConflictKind::DeletedHere,
+         lost,
+         "The account \"mail\" was deleted in the version from the other machine and changed in your last save on "
+         "this machine. Do you delete it or keep the changed one?",
+         {"&Delete it", "Keep your &last save"}},
+        {ConflictKind::DeletedThere,
+         lost,
+         "The account \"mail\" was changed in the version from the other machine and deleted in your last save on "
+         "this machine. Do you keep the changed one or delete it?",
+         {"Keep the other &machine's", "&Delete it"}},
+        {ConflictKind::Fields,
+         lost,
+         "Both versions changed the account \"mail\", each its own way, in the fields in bold; the other changes "
+         "are merged. Which one do you keep?",
+         {"Keep the other &machine's", "Keep your &last save", "Keep &both"}},
+        {ConflictKind::DeletedHere,
+         unsaved,
+         "The account \"mail\" was deleted in this document and changed in your last save on this machine. Do you "
+         "delete it or keep the changed one?",
+         {"&Delete it", "Keep your &last save"}},
+        {ConflictKind::AddedBoth,
+         unsaved,
+         "The account \"mail\" was added in both versions, with other fields. Which one do you keep?",
+         {"Keep &this", "Keep your &last save", "Keep &both"}},
+    };
+    const auto head = [](VersionNames::Name name) {
+        return name == VersionNames::OtherMachine   ? QString("The version from the other machine")
+               : name == VersionNames::YourLastSave ? QString("Your last save on this machine")
+                                                    : QString("This document");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intro);
+        DocumentMerge::Conflict3 conflict;
+        conflict.kind = c.kind;
+        if (c.kind != ConflictKind::AddedBoth)
+            conflict.base = E("mail", "old");
+        if (c.kind != ConflictKind::DeletedHere)
+            conflict.mine = E("mail", "mine");
+        if (c.kind != ConflictKind::DeletedThere)
+            conflict.theirs = E("mail", "theirs");
+        if (c.kind == ConflictKind::Fields)
+            conflict.fields = {AccountField::Password};
+        TConflictForm form(conflict, c.names, 1, 1);
+        EXPECT_EQ(form.findChild<QLabel*>("Intro")->text(), c.intro);
+        QStringList buttons;
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->objectName() != "CancelButton")
+                buttons << b->text();
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(form.findChild<QLabel*>("ThisHead")->text(), head(c.names.mine));
+        EXPECT_EQ(form.findChild<QLabel*>("OtherName")->text(), head(c.names.theirs));
+        EXPECT_EQ(form.findChild<QLineEdit*>("OtherPassword")->accessibleName(), "Password, " + head(c.names.theirs));
+    }
+    // The two-way form names them the same way.
+    TConflictForm twoWay(E("mail", "mine"), E("mail", "theirs"), lost, 1, 1);
+    EXPECT_EQ(twoWay.findChild<QLabel*>("ThisHead")->text(), "The version from the other machine");
+    EXPECT_EQ(twoWay.findChild<QLabel*>("OtherName")->text(), "Your last save on this machine");
+    EXPECT_EQ(FindButton(twoWay, "KeepThis")->text(), "Keep the other &machine's");
+    EXPECT_EQ(FindButton(twoWay, "KeepOther")->text(), "Keep your &last save");
 }
 
 } // namespace
@@ -1032,6 +1107,160 @@ TEST_F(ThreeWay, WithoutTheBackupBeforeTheMergeNothingIsMerged)
                                       {PromptButton::OK})});
     EXPECT_EQ(EntriesOf(Document()), before);
     EXPECT_FALSE(Document().Modified);
+}
+
+} // namespace
+
+namespace {
+
+// What a conflict form showed of the two versions.
+struct FormSeen {
+    QString thisHead, otherHead, keepThis, keepOther, thisPassword, otherPassword;
+    bool operator==(const FormSeen&) const = default;
+};
+
+ScriptedPrompts::DialogScript Look(FormSeen& seen, const char* press)
+{
+    return [&seen, press](QDialog& d) {
+        seen = {d.findChild<QLabel*>("ThisHead")->text(),
+                d.findChild<QLabel*>("OtherName")->text(),
+                FindButton(d, "KeepThis")->text(),
+                FindButton(d, "KeepOther")->text(),
+                d.findChild<QLineEdit*>("ThisPassword")->text(),
+                d.findChild<QLineEdit*>("OtherPassword")->text()};
+        Press(press)(d);
+    };
+}
+
+// On the machine whose edit lost, the sync program puts the other machine's
+// version in place and this machine's last save beside it: each is named by
+// what it is, while the keeper runs and after a restart alike, and the
+// button that keeps the user's own change says so.
+TEST_F(ThreeWay, TheCopyHoldingThisMachinesLastSaveIsNamedSo)
+{
+    const QString question =
+        "mine.kmd was changed on another machine at the same time: the sync program put the version from the other "
+        "machine in its place and kept your last save on this machine as "
+        + copyName + ". Merge your last save on this machine into the version from the other machine?";
+    const FormSeen named{"The version from the other machine",
+                         "Your last save on this machine",
+                         "Keep the other &machine's",
+                         "Keep your &last save",
+                         "theirs",
+                         "mine"};
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "at the next start" : "while open");
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        QFile::remove(copy);
+        OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+        const QByteArray ownSave = ReadBytes(file);
+        // Kept as a digest of the enciphered bytes, readable by the user only.
+        const QString mark = MergeBase::OwnSavePathFor(ProgramPlaces::MergeBaseFolder(), file);
+        EXPECT_EQ(ReadBytes(mark), MergeBase::OwnSaveDigest(ownSave) + "\n");
+        EXPECT_EQ(ModeOf(mark) & 07777, mode_t(0600));
+
+        // The sync program: this machine's save moved aside, the other's in place.
+        ASSERT_TRUE(QFile::rename(file, copy));
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop"), E("train")}), "secret");
+        FormSeen seen;
+        std::optional<MainFormRig> later;
+        if (restarted) {
+            later.emplace();
+            later->form->Options().CurrentSettings().BackupFiles = Settings::BackupChoice::Never;
+            later->form->Options().CurrentSettings().BackupFolder = rig.Path("backups");
+            later->prompts.answers = {PromptButton::Yes};
+            later->prompts.OnceDialog("TConflictForm", Look(seen, "KeepOther"));
+            ASSERT_TRUE(later->Open(file, "secret"));
+        } else {
+            rig.prompts.answers = {PromptButton::Yes};
+            rig.prompts.OnceDialog("TConflictForm", Look(seen, "KeepOther"));
+            rig.form->Sync().CheckFolder();
+        }
+        MainFormRig& shown = restarted ? *later : rig;
+        std::vector<Shown> asked = shown.prompts.take();
+        if (restarted)
+            asked.erase(asked.begin()); // the Password Check
+        EXPECT_EQ(asked, (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, question, kYesNo),
+                                             Exec("Merge Conflict (1 of 1)", "TConflictForm")}));
+        EXPECT_EQ(seen, named);
+        AccountDocument& document = shown.form->Documents().Document();
+        EXPECT_EQ(EntriesOf(document), (QList<AccountEntry>{E("bank", "1"), E("mail", "mine"), E("shop"), E("train")}));
+        EXPECT_EQ(Ui(*shown.form).StatusBar1->currentMessage(),
+                  "Merged your last save on this machine (" + copyName
+                      + "): 0 added, 0 changed, 0 deleted, 0 renamed without asking, 1 asked; the version before is "
+                      + beforeMerge + "; save to keep the merge");
+    }
+}
+
+// Where the sync program kept this machine's version in place, the copy is
+// the other machine's and everything is named as before.
+TEST_F(ThreeWay, TheCopyFromTheOtherMachineKeepsItsFileName)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+    FormSeen seen;
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.OnceDialog("TConflictForm", Look(seen, "KeepThis"));
+    rig.form->Sync().CheckFolder();
+    EXPECT_EQ(rig.prompts.take(),
+              (std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo),
+                                  Exec("Merge Conflict (1 of 1)", "TConflictForm")}));
+    EXPECT_EQ(seen, (FormSeen{"This document", copyName, "Keep &this", "Keep the &other", "mine", "theirs"}));
+    EXPECT_EQ(Document().GetEntry(1).Password, QByteArray("mine"));
+}
+
+// Both machines ask at once; the other one merged the copy and moved it
+// away before Yes here: nothing is merged and no error is shown.
+TEST_F(ThreeWay, ACopyGoneBeforeYesIsNoError)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+    const QList<AccountEntry> before = EntriesOf(Document());
+    rig.prompts.answers = {PromptButton::Yes};
+    rig.prompts.onMessage = [&](const Shown&) { QFile::remove(copy); };
+    rig.form->Sync().CheckFolder();
+    rig.prompts.onMessage = {};
+    EXPECT_EQ(rig.prompts.take(),
+              std::vector<Shown>{ScriptedPrompts::Message(MessageKind::Confirm, Asked(copyName), kYesNo)});
+    EXPECT_EQ(EntriesOf(Document()), before);
+    EXPECT_FALSE(Document().Modified);
+    const QString said = copyName + " is gone, merged or moved away elsewhere; nothing was merged";
+    EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(), said);
+    EXPECT_EQ(LastAnnouncement(rig.form.get()), said);
+
+    // Nor is the save's offer to move it made.
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    EXPECT_TRUE(rig.prompts.take().empty());
+}
+
+// The same copy merged twice, with and without the version both started
+// from: the second merge asks nothing and adds no "mail (3)".
+TEST_F(ThreeWay, ACopyMergedTwiceChangesNothingTheSecondTime)
+{
+    for (const bool threeWay : {true, false}) {
+        SCOPED_TRACE(threeWay ? "three-way" : "two-way");
+        QFile::remove(copy);
+        WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("shop")}), "secret");
+        OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+        if (!threeWay)
+            ForgetBase();
+        WriteDocument(copy, DocumentOf({E("bank", "1"), E("mail", "theirs"), E("shop")}), "secret");
+        rig.prompts.OnceDialog("TConflictForm", Press("KeepBoth"));
+        ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+        EXPECT_EQ(rig.prompts.take(), std::vector<Shown>{Exec("Merge Conflict (1 of 1)", "TConflictForm")});
+        const QList<AccountEntry> once{E("bank", "1"), E("mail", "mine"), E("shop"), E("mail (2)", "theirs")};
+        ASSERT_EQ(EntriesOf(Document()), once);
+        ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        rig.prompts.take();
+
+        ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+        EXPECT_TRUE(rig.prompts.take().empty());
+        EXPECT_EQ(EntriesOf(Document()), once);
+        EXPECT_FALSE(Document().Modified);
+        EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
+                  threeWay ? "Merged " + copyName + ": nothing new; this document holds it all"
+                           : "Merged " + copyName + ": 0 added, 3 the same, 0 in conflict; save to keep the merge");
+    }
 }
 
 } // namespace

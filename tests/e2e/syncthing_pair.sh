@@ -1,0 +1,98 @@
+# Sourced by the end-to-end scripts of two machines: two real Syncthing
+# instances on this machine, offline, keep one folder on "machines" A and B,
+# and a document of three accounts (password "open sesame") is in it on both.
+# Sets doc_a, doc_b, the rest/pause/in_sync helpers, and stops the instances
+# (and the keeper $pidb, when set) at the end. Everything runs as the caller:
+# Syncthing must run as the user who owns the files.
+
+stpids=()
+pidb=
+bus_pid=
+a11y_pid=
+stop_all() {
+  [[ -n "$pidb" ]] && kill "$pidb" 2>/dev/null || true
+  for p in "${stpids[@]}" $a11y_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
+  for p in "${stpids[@]}"; do wait "$p" 2>/dev/null || true; done
+  [[ -n "${KM_E2E_DEBUG:-}" ]] && cp -r "$work" "$KM_E2E_DEBUG" || true
+  cleanup
+}
+trap stop_all EXIT
+
+read -r listen_a listen_b gui_a gui_b < <(python3 -c '
+import socket
+socks = [socket.socket() for _ in range(4)]
+for s in socks: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in socks])')
+key=km-e2e-key
+
+for side in a b; do
+  mkdir -p "$work/$side/home" "$work/$side/docs/.stfolder"
+  # Each side keeps a killed save's work file to itself.
+  printf '(?d).*.kmsave-*\n' > "$work/$side/docs/.stignore"
+  syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1 || fail "syncthing generate"
+done
+id_a=$(syncthing serve --home="$work/a/home" --device-id)
+id_b=$(syncthing serve --home="$work/b/home" --device-id)
+
+write_config() { # side self other listen other-address gui
+  cat > "$work/$1/home/config.xml" <<XML
+<configuration version="36">
+  <folder id="km" label="km" path="$work/$1/docs" type="sendreceive" rescanIntervalS="5" fsWatcherEnabled="true" fsWatcherDelayS="1">
+    <filesystemType>basic</filesystemType>
+    <device id="$2"></device>
+    <device id="$3"></device>
+    <maxConflicts>10</maxConflicts>
+  </folder>
+  <device id="$2" name="self" compression="metadata"><address>dynamic</address></device>
+  <device id="$3" name="other" compression="metadata"><address>$5</address></device>
+  <gui enabled="true" tls="false"><address>127.0.0.1:$6</address><apikey>$key</apikey></gui>
+  <options>
+    <listenAddress>tcp://127.0.0.1:$4</listenAddress>
+    <globalAnnounceEnabled>false</globalAnnounceEnabled>
+    <localAnnounceEnabled>false</localAnnounceEnabled>
+    <relaysEnabled>false</relaysEnabled>
+    <natEnabled>false</natEnabled>
+    <urAccepted>-1</urAccepted>
+    <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
+    <startBrowser>false</startBrowser>
+    <crashReportingEnabled>false</crashReportingEnabled>
+  </options>
+</configuration>
+XML
+}
+# Only A dials: two instances dialling each other at once from their listening
+# ports make one TCP connection with two clients (a simultaneous open), and its
+# TLS handshake never ends.
+write_config a "$id_a" "$id_b" "$listen_a" "tcp://127.0.0.1:$listen_b" "$gui_a"
+write_config b "$id_b" "$id_a" "$listen_b" dynamic "$gui_b"
+for side in a b; do
+  syncthing serve --home="$work/$side/home" --no-browser --no-restart \
+    > "$work/$side/syncthing.log" 2>&1 &
+  stpids+=($!)
+done
+
+rest() { # port method path [body]
+  curl -sf -X "$2" -H "X-API-Key: $key" ${4:+-d "$4"} "http://127.0.0.1:$1$3"
+}
+connected() { rest "$gui_a" GET /rest/system/connections | grep -q '"connected": *true'; }
+idle() { # port other-device
+  rest "$1" GET "/rest/db/status?folder=km" | grep -q '"state": *"idle"' &&
+    rest "$1" GET "/rest/db/completion?folder=km&device=$2" | grep -q '"completion": *100'
+}
+in_sync() { idle "$gui_a" "$id_b" && idle "$gui_b" "$id_a"; }
+pause() { rest "$gui_a" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null &&
+  rest "$gui_b" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null; }
+
+wait_until 30 "the two instances to connect" connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
+
+doc_a=$work/a/docs/pw.kmd
+doc_b=$work/b/docs/pw.kmd
+"$fixture" write "$doc_a" "open sesame" 3 || fail "fixture not written"
+wait_until 20 "the document on B" test -f "$doc_b" || fail "the document did not reach B"
+wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle"
+
+# Waits for a shown window of program $1 whose whole title is $2 and prints its id.
+window_of() { timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name "^$2\$" | head -n1; }
+
+# Whether side $1 has a conflict copy of the document.
+copy_on() { compgen -G "$work/$1/docs/pw.sync-conflict-*.kmd" >/dev/null; }
