@@ -110,5 +110,8 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 focused_is() { [[ "$(focused)" == "$1" ]]; }
-# wtype loses the first key of a call unless it waits between keys.
+# When a call's keyboard arrives, sway sends the focused window a leave, an
+# enter and the call's keymap: the pause lets the program take them in
+# before the first key. (Without the lasting keyboard above, the first key of
+# each call was lost.)
 keys() { wtype -s 150 "$@"; }

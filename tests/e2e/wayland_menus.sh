@@ -35,14 +35,10 @@ shot() {
   wait_until 3 "the screen to settle" _screen_settled || true
   mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_menus_$1.png" || true
 }
-# A menu's Alt key. Qt takes the window as active (and its Alt keys as the
-# window's) when it has handled the compositor's news, a moment after the
-# compositor shows the focus: the window's redrawing for it is awaited.
-alt() {
-  rm -f "$work/screen"
-  wait_until 5 "the screen to settle" _screen_settled || fail "the screen does not settle"
-  keys -M alt -k "$1" -m alt
-}
+# A menu's Alt key. Alt stays down a moment after the key: Qt matches the
+# key to the menu when it handles it, by the keyboard's state then, and as
+# the call ends Alt goes up and the seat's keyboard takes over again.
+alt() { keys -M alt -k "$1" -s 150 -m alt; }
 fail() {
   echo "FAIL: $*" >&2
   shot failure
