@@ -67,8 +67,10 @@ wait_until 10 "the main window to have the keyboard" focused_is 'Keymarsh 2000' 
 only_main=$'floating_con|Keymarsh 2000'
 [[ "$(placed)" == "$only_main" ]] || fail "windows at the start: $(placed)"
 
-# Alt key of the menu, the keys in it, and the window its item opens. Sort's
-# items open no window: from it, Left goes to the Account menu beside it.
+# Alt key of the menu, the keys in it, and the window its item opens, which
+# floats over the main window (a window of no window would be tiled over the
+# screen). Sort's items open no window: from it, Left goes to the Account
+# menu beside it.
 while IFS='|' read -r -u 3 menu inside opened; do
   alt "$menu"
   # A pop-up, not a window: nothing new in the tree. (A menu as a window of
@@ -78,6 +80,7 @@ while IFS='|' read -r -u 3 menu inside opened; do
   read -r -a presses <<<"$inside"
   for k in "${presses[@]}"; do keys -k "$k"; done
   await_window "$opened" >/dev/null || fail "Alt+$menu then $inside opened no '$opened': $(placed)"
+  grep -Fqx "floating_con|$opened" <<<"$(placed)" || fail "'$opened' does not float: $(placed)"
   swaymsg "[title=\"^$opened\$\"] kill" >/dev/null
   await_window_gone "$opened" || fail "'$opened' stays"
   wait_until 10 "the main window to have the keyboard" focused_is 'Keymarsh 2000' || fail "no focus after '$opened'"
