@@ -7,6 +7,9 @@
 //   sni_host menu SERVICE       the menu's top items: "ID LABEL", "-" for a separator
 //   sni_host click SERVICE LABEL   clicks the item, as a desktop's menu does
 //   sni_host activate SERVICE   a left click on the icon
+//   sni_host context SERVICE    a right click on a desktop that asks the
+//                               program for its menu instead of drawing it
+//                               (swaybar)
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -226,8 +229,18 @@ int main(int argc, char** argv)
         activate << 10 << 10;
         return SendAndLeave(activate);
     }
+    if (mode == QLatin1String("context") && args.size() == 2) {
+        QDBusMessage context = QDBusMessage::createMethodCall(args.at(1), kItemPath, kItemInterface, "ContextMenu");
+        context << 10 << 10;
+        const QDBusMessage reply = bus.call(context, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            std::fprintf(stderr, "no context menu: %s\n", qPrintable(reply.errorMessage()));
+            return 1;
+        }
+        return 0;
+    }
     std::fprintf(stderr, "usage: sni_host watch LOG | tip SERVICE | menu SERVICE | click SERVICE LABEL | "
-                         "activate SERVICE\n");
+                         "activate SERVICE | context SERVICE\n");
     return 2;
 }
 

@@ -4,35 +4,20 @@
 # password, and checks the text and its password-manager hint on the Wayland
 # clipboard and the app ids the compositor sees (the desktop entries' ids).
 #   wayland_clipboard.sh KEYMARSH KEYMARSHHELP E2E_FIXTURE
-# sway refuses to run as root: root runs the test again as nobody, on copies
-# of the programs in a folder nobody owns. KM_E2E_SHOTS=folder keeps
-# screenshots (grim).
+# As root it runs again as nobody (sway_session.sh). KM_E2E_SHOTS=folder
+# keeps screenshots (grim).
 set -euo pipefail
 # wl-paste's text and the expected bytes alike are UTF-8, whatever the caller's locale.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 
-if [[ $(id -u) -eq 0 ]]; then
-  copy=$(mktemp -d)
-  trap 'rm -rf "$copy"' EXIT
-  cp "$1" "$2" "$3" "$0" "$(dirname "$0")/waits.sh" "$copy/"
-  chown -R 65534:65534 "$copy"
-  chmod 755 "$copy"
-  shots=${KM_E2E_SHOTS:+$copy/shots}
-  set +e
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env HOME="$copy" KM_E2E_SHOTS="$shots" "$copy/$(basename "$0")" \
-    "$copy/$(basename "$1")" "$copy/$(basename "$2")" "$copy/$(basename "$3")"
-  status=$?
-  set -e
-  [[ -n "$shots" && -d "$shots" ]] && cp "$shots"/* "$KM_E2E_SHOTS/" 2>/dev/null
-  exit $status
-fi
+source "$(dirname "$0")/waits.sh"
+source "$(dirname "$0")/sway_session.sh"
+again_as_nobody "$0" "$@"
 
 keymarsh=$1
 help=$2
 fixture=$3
-source "$(dirname "$0")/waits.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -56,55 +41,8 @@ fail() {
   exit 1
 }
 
-export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/docs"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
-# A session bus of its own, as a desktop session has.
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-
-printf 'output HEADLESS-1 resolution 1280x1024\n' >"$work/sway.conf"
-WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-sway_up() {
-  socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n1)
-  [[ -n "$socket" ]] && compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" >/dev/null
-}
-wait_until 10 "sway's sockets" sway_up || fail "sway did not start: $(cat "$work/sway.log")"
-export SWAYSOCK=$socket
-WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" | head -n1)" .lock)
-export WAYLAND_DISPLAY
-
-# The windows sway manages, one a line: "app_id|shell|title".
-windows() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("pid"):
-        print("%s|%s|%s" % (n.get("app_id"), n.get("shell"), n.get("name")))
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        walk(c)
-walk(json.load(sys.stdin))'
-}
-# The line of the window whose whole title matches the pattern $1.
-window_line() { grep -E -m1 "^[^|]*\|[^|]*\|$1\$" <<<"$(windows)"; }
-# Waits for a window whose whole title matches the pattern $1 and prints its line.
-await_window() { wait_until 10 "a window '$1'" window_line "$1" >/dev/null && window_line "$1"; }
-# The title of the window with the keyboard focus.
-focused() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused") and n.get("pid"):
-        print(n.get("name"))
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        walk(c)
-walk(json.load(sys.stdin))'
-}
-focused_is() { [[ "$(focused)" == "$1" ]]; }
-# wtype loses the first key of a call unless it waits between keys.
-keys() { wtype -s 150 "$@"; }
+mkdir -p "$work/docs"
+start_sway
 
 "$fixture" write "$work/docs/way.kmd" "open sesame" 5 || fail "fixture not written"
 QT_QPA_PLATFORM=wayland "$keymarsh" "@$work/docs/way.kmd" >"$work/keymarsh.log" 2>&1 &

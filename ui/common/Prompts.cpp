@@ -3,6 +3,7 @@
 #include "common/FieldValidator.h"
 #include "core/CodePage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -181,8 +182,11 @@ private:
 // of type, and the name is settled before the dialog's own overwrite question.
 class TypedFileDialog : public QFileDialog {
 public:
+    // Over the window it was asked from: a dialog of no window is a window
+    // of its own, which a tiling compositor (sway) spreads over the screen.
     TypedFileDialog(const FileDialogOptions& options, bool save)
-        : QFileDialog(nullptr, options.title, options.folder, options.filter), suffixes_(options.typeSuffixes)
+        : QFileDialog(QApplication::activeWindow(), options.title, options.folder, options.filter),
+          suffixes_(options.typeSuffixes)
     {
         if (!save || suffixes_.isEmpty())
             return;

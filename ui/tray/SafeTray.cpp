@@ -16,6 +16,10 @@ SafeTray::SafeTray(Prompts& prompts, KeeperWindow& window)
 {
     setObjectName(QStringLiteral("SafeTray"));
     NotificationAreaAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // Qt hangs a Wayland pop-up on the window with the keyboard focus.
+    MenuCanPopUp = [] {
+        return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || QGuiApplication::focusWindow();
+    };
 
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
@@ -89,9 +93,18 @@ void SafeTray::TrayIcon()
 void SafeTray::TrayMouse(QSystemTrayIcon::ActivationReason reason)
 {
     // Qt opens the context menu itself on the right button before it reports
-    // it; this covers a platform that only reports it.
-    if (reason == QSystemTrayIcon::Context && InSafeTray() && !PopupMenu4->isVisible())
+    // it; this covers a platform that only reports it (a StatusNotifierItem
+    // desktop that asks for the menu instead of drawing it, as swaybar does).
+    if (reason != QSystemTrayIcon::Context || !InSafeTray() || PopupMenu4->isVisible())
+        return;
+    if (MenuCanPopUp()) {
         PopupMenu4->popup(QCursor::pos());
+        return;
+    }
+    // Its first item instead: the way back, after which the window's own
+    // menus hold the rest. Queued, so the desktop's call is answered first.
+    QMetaObject::invokeMethod(
+        this, [this] { window_.RunCommand([this] { RestoreOnRequest(); }); }, Qt::QueuedConnection);
 }
 
 bool SafeTray::Unhide(TTrayForm::Mode mode, QWidget* owner)

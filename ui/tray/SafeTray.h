@@ -34,6 +34,11 @@ public:
     // Whether the desktop shows tray icons; asked before each hiding. Tests
     // put their own answer here.
     std::function<bool()> NotificationAreaAvailable;
+    // Whether PopupMenu4 can open as a menu now. On Wayland a menu is a
+    // pop-up of a shown window of the program's; while everything is hidden
+    // it would be a window of its own (under sway a tiled, full-screen one).
+    // Tests put their own answer here.
+    std::function<bool()> MenuCanPopUp;
 
     // True while the icon stands in for the hidden window: the program's one
     // record of being in the safe tray.
@@ -47,7 +52,8 @@ public slots:
     // Asks for a tray password and hides the program.
     void TrayIcon();
     // A press on the icon: the right button opens PopupMenu4 at the pointer,
-    // anything else does nothing.
+    // or, where no menu can pop up, its first item's dialog; anything else
+    // does nothing.
     void TrayMouse(QSystemTrayIcon::ActivationReason reason);
     // "&Unhide...": the window comes back after the tray password.
     void Restore();

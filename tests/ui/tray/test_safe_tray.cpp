@@ -532,6 +532,39 @@ TEST(SafeTray, OnlyTheRightButtonOpensTheMenu)
     }
 }
 
+// Where no menu can pop up (Wayland with every window hidden), the right
+// button asks for the tray password as "&Unhide..." does, and brings the
+// window back after it; no menu opens, and the other presses do nothing.
+TEST(SafeTray, WithoutAPopUpTheRightButtonUnhides)
+{
+    struct Case {
+        QSystemTrayIcon::ActivationReason reason;
+        QStringList entries;
+        std::vector<Shown> shown;
+        bool windowShown;
+    };
+    const Case cases[] = {{QSystemTrayIcon::Context, {"Secret"}, {TrayDialog("Unhide...")}, true},
+                          {QSystemTrayIcon::Context, {}, {TrayDialog("Unhide...")}, false},
+                          {QSystemTrayIcon::Trigger, {}, {}, false},
+                          {QSystemTrayIcon::DoubleClick, {}, {}, false},
+                          {QSystemTrayIcon::MiddleClick, {}, {}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        TrayRig rig;
+        rig.Hide({"Secret"});
+        rig.prompts.take();
+        rig.Tray().MenuCanPopUp = [] { return false; };
+        if (!c.shown.empty())
+            rig.Entries(c.entries);
+        emit rig.Tray().TrayIcon1->activated(c.reason);
+        QApplication::processEvents();
+        EXPECT_FALSE(rig.Tray().PopupMenu4->isVisible());
+        EXPECT_EQ(rig.prompts.take(), c.shown);
+        EXPECT_EQ(rig.WindowShown(), c.windowShown);
+        EXPECT_EQ(rig.Tray().InSafeTray(), !c.windowShown);
+    }
+}
+
 // Coming back shows the window again: the settings are read anew, and the
 // file named on the command line is not opened a second time.
 TEST(SafeTray, ComingBackOpensNoCommandLineFileAgain)
