@@ -5,6 +5,7 @@
 #include "core/ConflictCopies.h"
 #include "core/DocumentCodec.h"
 #include "core/DocumentMerge.h"
+#include "core/SecureWipe.h"
 #include "settings/ProgramPlaces.h"
 #include "sync/FolderWatch.h"
 #include "sync/TConflictForm.h"
@@ -258,12 +259,13 @@ bool SyncCommands::MergeVersion(const QString& path, const VersionNames& names)
     // A copy may go while its question is up: another machine merged it and
     // moved it away, and the sync program took it from here too.
     bool gone = false;
+    QByteArray otherPassword;
     const std::optional<AccountDocument> other = ReadVersion(
         path, QCoreApplication::translate("SyncCommands", "Merge"),
         QCoreApplication::translate("SyncCommands", "This document's password does not open %1.\nIts password:")
             .arg(name),
         QCoreApplication::translate("SyncCommands", "The password does not open %1; nothing was merged.").arg(name),
-        nullptr, nullptr, SameFile(path, document_.FileName) ? nullptr : &gone);
+        &otherPassword, nullptr, SameFile(path, document_.FileName) ? nullptr : &gone);
     if (gone)
         Report(QCoreApplication::translate("SyncCommands",
                                            "%1 is gone, merged or moved away elsewhere; nothing was merged")
@@ -272,13 +274,23 @@ bool SyncCommands::MergeVersion(const QString& path, const VersionNames& names)
         return false;
 
     // The version last read from outside, when it opens with this
-    // document's password: otherwise the two versions alone are compared.
+    // document's password or with the other version's (the password was
+    // changed here since both started from it): otherwise the two versions
+    // alone are compared.
+    std::optional<AccountDocument> base;
     if (const std::optional<QByteArray> kept = files_.ReadBase(ProgramPlaces::MergeBaseFolder(), document_.FileName)) {
-        DocumentCodec::ReadResult base = DocumentCodec::DecodeDocument(*kept, document_.DocumentPassword);
-        if (base.ok() && base.notADocument.isEmpty())
-            return MergeThreeWay(names, base.document, *other);
+        for (const QByteArray* password : {&document_.DocumentPassword, &otherPassword}) {
+            if (password == &otherPassword && otherPassword == document_.DocumentPassword)
+                break;
+            DocumentCodec::ReadResult read = DocumentCodec::DecodeDocument(*kept, *password);
+            if (read.ok() && read.notADocument.isEmpty()) {
+                base = std::move(read.document);
+                break;
+            }
+        }
     }
-    return MergeTwoWay(names, *other);
+    Forget(otherPassword);
+    return base ? MergeThreeWay(names, *base, *other) : MergeTwoWay(names, *other);
 }
 
 bool SyncCommands::TooMany(const QString& name, int overflow, int resultCount)

@@ -10,6 +10,7 @@
 #include "common/DocumentEvents.h"
 #include "core/DocumentCodec.h"
 #include "core/MergeBase.h"
+#include "documents/ChangePasswordCommand.h"
 #include "documents/DocumentCommands.h"
 #include "frame/TMainForm.h"
 #include "options/OptionsCommands.h"
@@ -935,6 +936,34 @@ TEST_F(ThreeWay, AKeptVersionAnotherPasswordLocksIsNoBase)
     EXPECT_EQ(Ui(*rig.form).StatusBar1->currentMessage(),
               "Merged " + copyName + ": 1 added, 2 the same, 1 in conflict; save to keep the merge");
     EXPECT_FALSE(QFile::exists(beforeMerge));
+}
+
+// The password changed here since the other machine last saw the document:
+// its version, and the version both started from, open with the old one.
+TEST_F(ThreeWay, AfterAPasswordChangeHereTheBaseOpensWithTheOtherVersionsPassword)
+{
+    ASSERT_TRUE(rig.Open(file, "secret"));
+    rig.prompts.take();
+    rig.prompts.answers = {PromptButton::No, PromptButton::OK}; // no backup to re-lock; the confirmation
+    ASSERT_TRUE(rig.form->ChangePassword().ChangeFile(file, true, "secret", "n3w-pass", "n3w-pass"));
+    rig.prompts.take();
+    Document().SetField(1, AccountField::Password, "mine");
+    Document().MarkModified();
+    ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+    rig.prompts.take();
+    WriteDocument(
+        copy,
+        DocumentOf({E("bank", "1"), With(E("mail", "old"), AccountField::Url, "https://mail.example"), E("shop")}),
+        "secret");
+
+    rig.prompts.inputAnswers = {QString("secret")};
+    ASSERT_TRUE(rig.form->Sync().MergeVersion(copy));
+    const std::vector<Shown> shown = rig.prompts.take();
+    ASSERT_EQ(shown.size(), 1u); // the copy's password, and no conflict
+    EXPECT_EQ(EntriesOf(Document()),
+              (QList<AccountEntry>{E("bank", "1"), With(E("mail", "mine"), AccountField::Url, "https://mail.example"),
+                                   E("shop")}));
+    EXPECT_EQ(Document().DocumentPassword, QByteArray("n3w-pass"));
 }
 
 TEST_F(ThreeWay, AReloadedVersionIsTheNextBaseOnceItsCheckIsDone)
