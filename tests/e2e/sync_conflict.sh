@@ -4,9 +4,9 @@
 # paused; after the resume Syncthing leaves a conflict copy on both sides. The
 # keeper on A asks, merges (one account in conflict: both kept), saves and
 # moves the copy into its Backup Folder; the merged document reaches B, whose
-# keeper, with nothing unsaved, reloads it. Everything runs as the caller:
-# Syncthing must run as the user who owns the files. KM_E2E_SHOTS=folder keeps
-# screenshots; KM_E2E_DEBUG=folder keeps a copy of the work folder.
+# keeper, with nothing unsaved, reloads it (syncthing_pair.sh sets the two
+# up). KM_E2E_SHOTS=folder keeps screenshots; KM_E2E_DEBUG=folder keeps a copy
+# of the work folder.
 set -euo pipefail
 keymarsh=$1
 fixture=$2
@@ -15,85 +15,18 @@ kmtool=$3
 SHOT_PREFIX=sync_
 source "$(dirname "$0")/common.sh"
 
-stpids=()
 pidb=
 bus_pid=
 a11y_pid=
 stop_all() {
   [[ -n "$pidb" ]] && kill "$pidb" 2>/dev/null || true
-  for p in "${stpids[@]}" $a11y_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
-  for p in "${stpids[@]}"; do wait "$p" 2>/dev/null || true; done
+  stop_syncthing_pair
+  for p in $a11y_pid $bus_pid; do kill "$p" 2>/dev/null || true; done
   [[ -n "${KM_E2E_DEBUG:-}" ]] && cp -r "$work" "$KM_E2E_DEBUG" || true
   cleanup
 }
 trap stop_all EXIT
-
-read -r listen_a listen_b gui_a gui_b < <(python3 -c '
-import socket
-socks = [socket.socket() for _ in range(4)]
-for s in socks: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in socks])')
-key=km-e2e-key
-
-for side in a b; do
-  mkdir -p "$work/$side/home" "$work/$side/docs/.stfolder"
-  # Each side keeps a killed save's work file to itself.
-  printf '(?d).*.kmsave-*\n' > "$work/$side/docs/.stignore"
-  syncthing generate --home="$work/$side/home" --no-default-folder >/dev/null 2>&1 || fail "syncthing generate"
-done
-id_a=$(syncthing serve --home="$work/a/home" --device-id)
-id_b=$(syncthing serve --home="$work/b/home" --device-id)
-
-write_config() { # side self other listen other-address gui
-  cat > "$work/$1/home/config.xml" <<XML
-<configuration version="36">
-  <folder id="km" label="km" path="$work/$1/docs" type="sendreceive" rescanIntervalS="5" fsWatcherEnabled="true" fsWatcherDelayS="1">
-    <filesystemType>basic</filesystemType>
-    <device id="$2"></device>
-    <device id="$3"></device>
-    <maxConflicts>10</maxConflicts>
-  </folder>
-  <device id="$2" name="self" compression="metadata"><address>dynamic</address></device>
-  <device id="$3" name="other" compression="metadata"><address>$5</address></device>
-  <gui enabled="true" tls="false"><address>127.0.0.1:$6</address><apikey>$key</apikey></gui>
-  <options>
-    <listenAddress>tcp://127.0.0.1:$4</listenAddress>
-    <globalAnnounceEnabled>false</globalAnnounceEnabled>
-    <localAnnounceEnabled>false</localAnnounceEnabled>
-    <relaysEnabled>false</relaysEnabled>
-    <natEnabled>false</natEnabled>
-    <urAccepted>-1</urAccepted>
-    <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
-    <startBrowser>false</startBrowser>
-    <crashReportingEnabled>false</crashReportingEnabled>
-  </options>
-</configuration>
-XML
-}
-# Only A dials: two instances dialling each other at once from their listening
-# ports make one TCP connection with two clients (a simultaneous open), and its
-# TLS handshake never ends.
-write_config a "$id_a" "$id_b" "$listen_a" "tcp://127.0.0.1:$listen_b" "$gui_a"
-write_config b "$id_b" "$id_a" "$listen_b" dynamic "$gui_b"
-for side in a b; do
-  syncthing serve --home="$work/$side/home" --no-browser --no-restart \
-    > "$work/$side/syncthing.log" 2>&1 &
-  stpids+=($!)
-done
-
-rest() { # port method path [body]
-  curl -sf -X "$2" -H "X-API-Key: $key" ${4:+-d "$4"} "http://127.0.0.1:$1$3"
-}
-connected() { rest "$gui_a" GET /rest/system/connections | grep -q '"connected": *true'; }
-idle() { # port other-device
-  rest "$1" GET "/rest/db/status?folder=km" | grep -q '"state": *"idle"' &&
-    rest "$1" GET "/rest/db/completion?folder=km&device=$2" | grep -q '"completion": *100'
-}
-in_sync() { idle "$gui_a" "$id_b" && idle "$gui_b" "$id_a"; }
-pause() { rest "$gui_a" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null &&
-  rest "$gui_b" PATCH /rest/config/folders/km "{\"paused\":$1}" >/dev/null; }
-
-wait_until 30 "the two instances to connect" connected || fail "the two Syncthing instances did not connect: $(tail -5 "$work/a/syncthing.log")"
+source "$(dirname "$0")/syncthing_pair.sh"
 
 doc_a=$work/a/docs/pw.kmd
 doc_b=$work/b/docs/pw.kmd
@@ -125,10 +58,6 @@ printf 'open sesame\nfrom-b\n' | "$kmtool" edit "$doc_b" "Account 001" --passwor
 printf 'open sesame\npass-b\n' | "$kmtool" add "$doc_b" "Only B" >/dev/null || fail "add on B"
 pause false
 
-# Waits for a shown window of program $1 whose whole title is $2 and prints its id.
-window_of() { timeout 20 xdotool search --all --sync --onlyvisible --pid "$1" --name "^$2\$" | head -n1; }
-
-copy_on() { compgen -G "$work/$1/docs/pw.sync-conflict-*.kmd" >/dev/null; }
 wait_until 30 "a conflict copy on A" copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
 wait_until 30 "a conflict copy on B" copy_on b || fail "no conflict copy on B: $(ls -a "$work/b/docs")"
 copy=$(basename "$(compgen -G "$work/a/docs/pw.sync-conflict-*.kmd")")
