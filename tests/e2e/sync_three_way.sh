@@ -81,7 +81,7 @@ open_editor() {
   xdotool type --delay 20 "$3"
   xdotool key ctrl+e
   editor=$(window_of "$1" 'Account Editor') || fail "no Account Editor for $1"
-  xdotool windowfocus --sync "$editor"
+  wait_handled "$editor" >&2 || fail "the Account Editor of $1 takes no input"
   echo "$editor"
 }
 close_editor() { # pid editor
@@ -96,6 +96,7 @@ set_field() {
   for ((i = 0; i < $2; i++)); do tabs+=(Tab); done
   xdotool key --delay 50 "${tabs[@]}" ctrl+a
   xdotool type --delay 20 "$3"
+  wait_handled "$1" || fail "the Account Editor $1 takes no input"
 }
 # Answers program $1's question with key $2 (alt+y, alt+n) and waits until it
 # has gone; $3 says what failed when there is none. $4 names its picture.
@@ -110,7 +111,7 @@ answer() {
 save() { # pid main
   wait_handled "$2" xdotool windowfocus --sync "$2" key ctrl+s
 }
-list() { printf 'open sesame\n' | "$kmtool" list "$1"; }
+list() { printf 'open sesame\n' | "$kmtool" list "$1" 2>&1; }
 field() { printf 'open sesame\n' | "$kmtool" show "$1" "$2" --field "$3"; }
 # Whether document $1 holds the accounts $2, one a line, in order.
 lists() { [[ $(list "$1") == "$2" ]]; }
@@ -147,6 +148,7 @@ shot b_edited
 save "$pidb" "$main_b"
 wait_until 10 "B's save" lists "$doc_b" $'Account 001\nAccount 002\nAccount 003\nOnly B' ||
   fail "B's save: $(list "$doc_b")"
+cp "$doc_b" "$work/b_round_one.kmd"
 pause false
 
 wait_until 30 "a conflict copy on A" copy_on a || fail "no conflict copy on A: $(ls -a "$work/a/docs")"
@@ -174,6 +176,9 @@ xdotool key ctrl+s
 answer "$pida" alt+y "A did not offer to move the copy"
 wait_until 5 "the copy in A's Backup Folder" test -f "$work/a/backups/$copy" || fail "the copy is not in A's Backup Folder"
 
+# What the merge replaced and deleted is in A's Backup Folder.
+lists "$work/a/backups/before_merge_of_pw.kmd" $'Account 001\nAccount 002\nAccount 003\nOnly B' ||
+  fail "no version before the merge in A's Backup Folder"
 round1=$'Account 001\nAccount 003\nOnly B'
 [[ $(list "$doc_a") == "$round1" ]] || fail "A's merge: $(list "$doc_a")"
 [[ $(field "$doc_a" 'Account 001' password) == from-a ]] || fail "A's password change lost"
@@ -188,6 +193,13 @@ wait_until 20 "A and B to settle" in_sync || fail "A and B did not settle after 
 reloaded_b() { "$(dirname "$0")/a11y_find.py" "$pidb" "status bar" "Reloaded .*"; }
 wait_until 10 "B's keeper to reload the merge" reloaded_b || fail "B's keeper did not reload the merged document"
 shot b_reloaded
+# Each keeper keeps its own base, the version it last read from outside: B
+# the merge it reloaded; A the version of B's it reloaded before merging, as
+# its own save of the merge is what B had not seen yet.
+base_of() { compgen -G "$work/$1/state/keymarsh/bases/*.kmd"; }
+[[ $(base_of b | wc -l) == 1 ]] && cmp -s "$(base_of b)" "$doc_b" || fail "B's base is not the merge it reloaded"
+[[ $(base_of a | wc -l) == 1 ]] && cmp -s "$(base_of a)" "$work/b_round_one.kmd" ||
+  fail "A's base is not B's version it reloaded"
 
 # Round two: both change Account 001's password, B first.
 pause true
