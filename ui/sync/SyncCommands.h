@@ -56,7 +56,9 @@ private:
     // watch goes on as it was.
     void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     void AskAboutCopies();
+    // Keeps asRead as the base, or once no conflict copy is beside the document.
     void KeepBase(const FileSnapshot& asRead);
+    void KeepWaitingBase();
     // The merges with and without a version both sides started from.
     bool MergeTwoWay(const QString& name, const AccountDocument& other);
     bool MergeThreeWay(const QString& name, const AccountDocument& base, const AccountDocument& other);
@@ -74,5 +76,10 @@ private:
     QStringList merged_;    // conflict copies merged, not saved yet
     FileSnapshot declined_; // an outside version the user would not give the password for
     FileSnapshot reloaded_; // a version reloaded, kept as the base once its check's copies are asked about
-    bool busy_ = false;     // a check or merge runs: another check waits for its end
+    struct Unkept {
+        QString path;
+        QByteArray bytes;
+    };
+    std::optional<Unkept> unkept_; // the newest version read, kept as the base once the copies have gone
+    bool busy_ = false;            // a check or merge runs: another check waits for its end
 };
