@@ -244,5 +244,11 @@ wait_until 5 "the copy in B's Backup Folder" test -f "$work/b/backups/$copy2" ||
 [[ $(field "$doc_b" 'Account 001' password) == from-b-2 ]] || fail "the password chosen was not kept"
 [[ $(field "$doc_b" 'Account 001' url) == https://b.example/001 ]] || fail "round one's URL lost in round two"
 wait_until 30 "the second merge on A" same || fail "the second merge did not reach A"
+# A's keeper reloads it and, once the copy has left A too, keeps it as its base.
+reloaded_a() { "$(dirname "$0")/a11y_find.py" "$pida" "status bar" "Reloaded .*"; }
+wait_until 10 "A's keeper to reload the second merge" reloaded_a || fail "A's keeper did not reload the second merge"
+wait_until 30 "the second copy to leave A" test ! -e "$work/a/docs/$copy2" || fail "the second copy stayed on A"
+a_based() { cmp -s "$(base_of a)" "$doc_a"; }
+wait_until 10 "A's base to be the second merge" a_based || fail "A's base is not the second merge"
 shot end
 echo "e2e: a three-way merge between two Syncthing machines asked only about one field changed both ways"
