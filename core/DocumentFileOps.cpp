@@ -72,14 +72,25 @@ DocumentCodec::Result DocumentFileOps::PutBack(const QString& path, const QByteA
 
 bool DocumentFileOps::KeepBase(const QString& folder, const FileSnapshot& asRead)
 {
+    const std::optional<QByteArray> bytes = BytesAsRead(asRead);
+    return bytes && KeepBaseBytes(folder, asRead.path, *bytes);
+}
+
+std::optional<QByteArray> DocumentFileOps::BytesAsRead(const FileSnapshot& asRead)
+{
     if (asRead.path.isEmpty() || !asRead.exists)
-        return false;
+        return std::nullopt;
     // Read again rather than carried along with the document: a file another
     // program replaced since is not the version this one started from.
-    const SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(asRead.path);
-    if (!read.ok() || GuardDigest(read.bytes) != asRead.digest || !MakeFolder(folder))
-        return false;
-    return MergeBase::Write(folder, asRead.path, read.bytes);
+    SafeFile::ReadOutcome read = SafeFile::ReadRegularFile(asRead.path);
+    if (!read.ok() || GuardDigest(read.bytes) != asRead.digest)
+        return std::nullopt;
+    return std::move(read.bytes);
+}
+
+bool DocumentFileOps::KeepBaseBytes(const QString& folder, const QString& documentPath, const QByteArray& bytes)
+{
+    return MakeFolder(folder) && MergeBase::Write(folder, documentPath, bytes);
 }
 
 std::optional<QByteArray> DocumentFileOps::ReadBase(const QString& folder, const QString& documentPath)

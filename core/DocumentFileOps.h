@@ -51,6 +51,10 @@ public:
     // (made 0700 when missing), when the file still holds the very bytes
     // asRead was taken of; true when kept.
     virtual bool KeepBase(const QString& folder, const FileSnapshot& asRead);
+    // The bytes asRead was taken of, while the file still holds them.
+    virtual std::optional<QByteArray> BytesAsRead(const FileSnapshot& asRead);
+    // Keeps bytes, read from the document at documentPath, as its merge base in folder.
+    virtual bool KeepBaseBytes(const QString& folder, const QString& documentPath, const QByteArray& bytes);
     // The merge base kept in folder for the document at documentPath.
     virtual std::optional<QByteArray> ReadBase(const QString& folder, const QString& documentPath);
     // Keeps in folder the mark of the program's own last save of the document,

@@ -4,9 +4,9 @@
 # paused; after the resume Syncthing leaves a conflict copy on both sides. The
 # keeper on A asks, merges (one account in conflict: both kept), saves and
 # moves the copy into its Backup Folder; the merged document reaches B, whose
-# keeper, with nothing unsaved, reloads it. Everything runs as the caller:
-# Syncthing must run as the user who owns the files. KM_E2E_SHOTS=folder keeps
-# screenshots; KM_E2E_DEBUG=folder keeps a copy of the work folder.
+# keeper, with nothing unsaved, reloads it (syncthing_pair.sh sets the two
+# up). KM_E2E_SHOTS=folder keeps screenshots; KM_E2E_DEBUG=folder keeps a copy
+# of the work folder.
 set -euo pipefail
 keymarsh=$1
 fixture=$2
@@ -16,6 +16,7 @@ SHOT_PREFIX=sync_
 source "$(dirname "$0")/common.sh"
 
 source "$(dirname "$0")/syncthing_pair.sh"
+share_document
 
 # A work file a killed save left behind stays on its machine (.stignore).
 printf 'half a save' > "$work/a/docs/.pw.kmd.kmsave-Ab12Cd"

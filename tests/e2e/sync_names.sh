@@ -15,6 +15,7 @@ SHOT_PREFIX=sync_names_
 source "$(dirname "$0")/common.sh"
 
 source "$(dirname "$0")/syncthing_pair.sh"
+share_document
 
 printf '[Options]\nBackup%%20Files=0\nBackup%%20Folder=%s\n' "$work/backups" > "$conf"
 

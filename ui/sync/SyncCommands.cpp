@@ -63,6 +63,7 @@ void SyncCommands::DocumentOpened(const QString& path)
     merged_.clear();
     declined_ = {};
     reloaded_ = {};
+    unkept_.reset();
     watch_->Follow(path);
     // A copy already there split off before this version: it is merged over
     // the version kept earlier, and only then is this one kept.
@@ -83,6 +84,7 @@ void SyncCommands::DocumentClosed()
 {
     watch_->Stop();
     reloaded_ = {};
+    unkept_.reset();
     asked_.clear();
     merged_.clear();
     declined_ = {};
@@ -107,12 +109,30 @@ void SyncCommands::CheckFolder()
     AskAboutCopies();
     if (!reloaded_.path.isEmpty())
         KeepBase(std::exchange(reloaded_, {}));
+    else
+        KeepWaitingBase();
 }
 
 void SyncCommands::KeepBase(const FileSnapshot& asRead)
 {
+    // Its bytes taken now: by the time it is kept the file may hold a save of
+    // this keeper's own.
+    if (std::optional<QByteArray> bytes = files_.BytesAsRead(asRead))
+        unkept_ = Unkept{asRead.path, std::move(*bytes)};
+    KeepWaitingBase();
+}
+
+void SyncCommands::KeepWaitingBase()
+{
     // What later merges start from; the keeper's own saves never replace it.
-    files_.KeepBase(ProgramPlaces::MergeBaseFolder(), asRead);
+    // While a conflict copy is in the folder, merged or not, the version kept
+    // stays: the copy split off from it, and merged (again) over a newer one
+    // it would take back that one's changes unasked. The newest version read
+    // waits for the copies to go.
+    if (!unkept_ || !FindConflictCopies(document_.FileName).isEmpty())
+        return;
+    const Unkept kept = *std::exchange(unkept_, std::nullopt);
+    files_.KeepBaseBytes(ProgramPlaces::MergeBaseFolder(), kept.path, kept.bytes);
 }
 
 void SyncCommands::ReloadOutsideChange()

@@ -59,11 +59,13 @@ private:
     // watch goes on as it was.
     void Reload(const AccountDocument& read, const FileSnapshot& file, const QByteArray& password);
     void AskAboutCopies();
+    // Keeps asRead as the base, or once no conflict copy is beside the document.
     void KeepBase(const FileSnapshot& asRead);
     // What the open document and the conflict copy at copy are: by the
     // program's own last save, whichever the sync program kept in place.
     VersionNames NamesFor(const QString& copy);
     bool MergeVersion(const QString& path, const VersionNames& names);
+    void KeepWaitingBase();
     // The merges with and without a version both sides started from.
     bool MergeTwoWay(const VersionNames& names, const AccountDocument& other);
     bool MergeThreeWay(const VersionNames& names, const AccountDocument& base, const AccountDocument& other);
@@ -81,5 +83,10 @@ private:
     QStringList merged_;    // conflict copies merged, not saved yet
     FileSnapshot declined_; // an outside version the user would not give the password for
     FileSnapshot reloaded_; // a version reloaded, kept as the base once its check's copies are asked about
-    bool busy_ = false;     // a check or merge runs: another check waits for its end
+    struct Unkept {
+        QString path;
+        QByteArray bytes;
+    };
+    std::optional<Unkept> unkept_; // the newest version read, kept as the base once the copies have gone
+    bool busy_ = false;            // a check or merge runs: another check waits for its end
 };

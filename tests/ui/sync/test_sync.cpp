@@ -88,6 +88,13 @@ protected:
         return "mine.kmd was changed on another machine at the same time, and the sync program kept that version as "
                + copyName + ". Merge its accounts into this document?";
     }
+    // Asked on the machine whose own last save the sync program put beside.
+    QString AskedOwnSave(const QString& copyName) const
+    {
+        return "mine.kmd was changed on another machine at the same time: the sync program put the version from the "
+               "other machine in its place and kept your last save on this machine as "
+               + copyName + ". Merge your last save on this machine into the version from the other machine?";
+    }
     AccountDocument& Document() { return rig.form->Documents().Document(); }
 
     MainFormRig rig;
@@ -980,6 +987,79 @@ TEST_F(ThreeWay, AReloadedVersionIsTheNextBaseOnceItsCheckIsDone)
     EXPECT_NE(ReadBytes(KeptBase()), opened);
 }
 
+// The other machine's version won: the sync program put it in place and this
+// machine's save beside it as the copy, which the user merges only later: at
+// the next opening, or again after it was merged once and kept. Each time it is
+// merged over the version both started from, so that nothing the other
+// machine changed is taken back, and nothing it deleted returns.
+TEST_F(ThreeWay, ACopyMergedLaterIsMergedOverTheVersionItSplitOffFrom)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    const QByteArray mine = ReadBytes(file);
+    const QList<AccountEntry> theirs{With(E("mail", "old"), AccountField::Url, "https://mail.example"), E("shop"),
+                                     E("train", "t")};
+    const QList<AccountEntry> merged{With(E("mail", "mine"), AccountField::Url, "https://mail.example"), E("shop"),
+                                     E("train", "t")};
+    struct Case {
+        const char* when;
+        std::deque<PromptButton> answers; // to the copy's question and the move after the save
+        bool save;
+        bool copyIsTheLastSave; // otherwise the merge's save is, and the copy is named by its file
+    };
+    const Case cases[] = {
+        {"declined at first, merged at the next opening", {PromptButton::No}, false, true},
+        {"merged, saved and kept, merged again at the next opening",
+         {PromptButton::Yes, PromptButton::No},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        // This machine's save open, the version both started from kept.
+        QFile::remove(copy);
+        WriteBytes(file, mine);
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        WriteBytes(KeptBase(), asOpened);
+        // The sync program: the other machine's version in place, this one's beside.
+        WriteBytes(copy, mine);
+        WriteDocument(file, DocumentOf(theirs), "secret");
+
+        rig.prompts.answers = c.answers;
+        rig.form->Sync().CheckFolder();
+        if (c.save) {
+            ASSERT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
+        }
+        rig.prompts.take();
+        ASSERT_TRUE(QFile::exists(copy));
+
+        rig.prompts.answers = {PromptButton::Yes};
+        ASSERT_TRUE(rig.Open(file, "secret"));
+        const std::vector<Shown> shown = rig.prompts.take();
+        ASSERT_EQ(shown.size(), 2u); // the password and the copy's question: no conflict
+        EXPECT_EQ(shown[1],
+                  ScriptedPrompts::Message(MessageKind::Confirm,
+                                           c.copyIsTheLastSave ? AskedOwnSave(copyName) : Asked(copyName), kYesNo));
+        EXPECT_EQ(EntriesOf(Document()), merged);
+    }
+}
+
+TEST_F(ThreeWay, AVersionReadBesideACopyIsTheNextBaseOnceTheCopyHasGone)
+{
+    OpenAndSave([](AccountDocument& d) { d.SetField(1, AccountField::Password, "mine"); });
+    ASSERT_TRUE(QFile::rename(file, copy));
+    WriteDocument(file, DocumentOf({E("bank", "1"), E("mail", "old"), E("train")}), "secret");
+    rig.prompts.answers = {PromptButton::No};
+    rig.form->Sync().CheckFolder();
+    rig.prompts.take();
+    EXPECT_EQ(ReadBytes(KeptBase()), asOpened);
+
+    // The copy another machine merged and moved away: what was read is what both hold.
+    ASSERT_TRUE(QFile::remove(copy));
+    rig.form->Sync().CheckFolder();
+    EXPECT_TRUE(rig.prompts.take().empty());
+    EXPECT_EQ(ReadBytes(KeptBase()), ReadBytes(file));
+}
+
 } // namespace
 
 namespace {
@@ -1167,10 +1247,7 @@ ScriptedPrompts::DialogScript Look(FormSeen& seen, const char* press)
 // button that keeps the user's own change says so.
 TEST_F(ThreeWay, TheCopyHoldingThisMachinesLastSaveIsNamedSo)
 {
-    const QString question =
-        "mine.kmd was changed on another machine at the same time: the sync program put the version from the other "
-        "machine in its place and kept your last save on this machine as "
-        + copyName + ". Merge your last save on this machine into the version from the other machine?";
+    const QString question = AskedOwnSave(copyName);
     const FormSeen named{"The version from the other machine",
                          "Your last save on this machine",
                          "Keep the other &machine's",
