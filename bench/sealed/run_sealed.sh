@@ -8,9 +8,9 @@
 #   64 MiB, iterations benchmarked to 1 s here) and of one made by
 #   `keepassxc-cli db-create` with its defaults (AES-KDF, 1,000,000 rounds);
 #   the same from the command line (kmtool list, keepassxc-cli ls);
-# - Save (Ctrl+S) in the real window, the key to the file renamed into place,
-#   sealed (its key derived ahead) and plain, and the cipher alone
-#   (bench_core's BM_SealOnly/100);
+# - Save (Ctrl+S) in the real window, the key to the file renamed into place
+#   and to the window's last paint, sealed (its key derived ahead) and plain,
+#   and the cipher alone (bench_core's BM_SealOnly/100);
 # - the resident memory of Keymarsh started with no document, of each
 #   OTHER_KEYMARSH (older builds) beside it, and the part of it in
 #   libsodium's and libzxcvbn's pages.
@@ -24,7 +24,7 @@ if [[ -z "${KM_BENCH_INNER:-}" ]]; then
   exec timeout 1800 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 for tool in keepassxc keepassxc-cli xdotool; do
-  command -v "$tool" >/dev/null || { echo "run_sealed.sh: $tool is needed (scripts/bootstrap.sh --bench)" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "run_sealed.sh: $tool is needed (scripts/bootstrap.sh --test installs it)" >&2; exit 2; }
 done
 probe=$build/bench/sealed/seal_probe
 startup=$build/bench/startup/startup_probe
@@ -158,6 +158,7 @@ printf '%-58s %10s\n' "save, Ctrl+S to the file in place (5 saves a start)" "ms"
 printf '%-58s %10s\n' "  Keymarsh, sealed, key derived ahead" "$(m save_sealed)"
 printf '%-58s %10s\n' "  Keymarsh, plain" "$(m save_plain)"
 printf '%-58s %10s\n' "  the cipher alone (BM_SealOnly/100)" "$(m cipher)"
+printf '%-58s %10s\n' "save, Ctrl+S to the window's last paint (sealed / plain)" "$(m save_sealed 3) / $(m save_plain 3)"
 mb() { m "$1" | awk '{printf "%.2f", $1 / 1024}'; }
 printf '%-58s %10s\n' "start, no document: resident MB" "$(mb rss)"
 printf '%-58s %10s\n' "  of it in libsodium's and libzxcvbn's pages" "$(mb libs)"

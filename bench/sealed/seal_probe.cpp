@@ -6,9 +6,11 @@
 // and rests, PASSWORD and Return are typed (XTEST). The clock starts when
 // Return is sent; the prompt is gone when that window unmaps or its title no
 // longer holds PROMPT (KeePassXC unlocks in its main window); the open is
-// done at the last paint of the window whose title holds DONE, once it rests.
+// done at the last paint of the window whose title holds DONE before it
+// pauses (a text cursor's blink is not the open).
 //   seal_probe save PASSWORD FILE SAVES PROGRAM [ARGS...]
-//     -> "<median Ctrl+S to FILE in place ms> <median Ctrl+S to the save's last file event ms>"
+//     -> "<median Ctrl+S to FILE in place ms> <to the save's last file event ms>
+//         <to the window's last paint ms> <saves that painted>"
 // The same open, then SAVES times: once the program is idle (the next
 // sealed save's key is derived after the open and after each save, off the
 // window's thread), Ctrl+S; the times to FILE renamed into place (or closed
@@ -72,6 +74,7 @@ struct Window {
     std::string title;
     bool mapped = false;
     Clock::time_point lastPaint{};
+    std::vector<Clock::time_point> paints;
     Clock::time_point unmappedAt{};
 };
 
@@ -204,7 +207,9 @@ private:
             Watch(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
             xcb_flush(c_);
         } else if (type == damageNotify_) {
-            windows_[reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable].lastPaint = at;
+            Window& w = windows_[reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable];
+            w.lastPaint = at;
+            w.paints.push_back(at);
         } else if (type == XCB_MAP_NOTIFY) {
             const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
             windows_[w].mapped = true;
@@ -297,6 +302,10 @@ private:
 constexpr uint32_t kReturn = 0xff0d, kTab = 0xff09, kControl = 0xffe3;
 // Longer than the gaps within a paint, shorter than a text cursor's blink.
 constexpr auto kRest = std::chrono::milliseconds(300);
+// The opened window's paints end at the first pause this long: animation
+// frames (KeePassXC's, 16 ms apart) are the open, a text cursor's first
+// blink (half a second after the focus came) is not.
+constexpr auto kPause = std::chrono::milliseconds(200);
 
 pid_t Start(char** argv)
 {
@@ -344,8 +353,17 @@ Opened OpenThrough(Display& x, const std::string& password, const std::string& p
     const xcb_window_t shown = x.WaitForTitle(done);
     x.Focus(shown);
     x.WaitForRest(shown, gone, kRest);
-    const Clock::time_point last = x.Info(shown).lastPaint;
-    if (last < sent)
+    Clock::time_point last = gone;
+    bool drawn = false;
+    for (const Clock::time_point paint : x.Info(shown).paints) {
+        if (paint < gone)
+            continue;
+        if (paint - last > kPause)
+            break;
+        last = paint;
+        drawn = true;
+    }
+    if (!drawn)
         Die("the opened window was not drawn");
     return {shown, Ms(sent, last), Ms(sent, gone)};
 }
@@ -455,7 +473,7 @@ int Save(int argc, char** argv)
     Display x;
     const pid_t pid = Start(argv + 5);
     const Opened o = OpenThrough(x, argv[2], "Password Check", "Keymarsh 2000");
-    std::vector<double> inPlace, last;
+    std::vector<double> inPlace, last, painted;
     for (int i = 0; i < saves; ++i) {
         WaitForIdle(x, pid);
         x.Focus(o.window);
@@ -466,11 +484,15 @@ int Save(int argc, char** argv)
         if (!x.Pump([&] { return events.inPlace; }, std::chrono::seconds(20), fd, ReadInotify))
             Die("the file was not saved");
         x.Pump([&] { return Clock::now() - events.last >= kRest; }, std::chrono::seconds(20), fd, ReadInotify);
+        x.WaitForRest(o.window, events.last, kRest);
         inPlace.push_back(Ms(sent, events.inPlaceAt));
         last.push_back(Ms(sent, events.last));
+        const Clock::time_point drawn = x.Info(o.window).lastPaint;
+        if (drawn > sent)
+            painted.push_back(Ms(sent, drawn));
     }
     Stop(pid);
-    std::printf("%.2f %.2f\n", Median(inPlace), Median(last));
+    std::printf("%.2f %.2f %.2f %zu\n", Median(inPlace), Median(last), Median(painted), painted.size());
     return 0;
 }
 
