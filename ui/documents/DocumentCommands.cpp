@@ -24,7 +24,7 @@ DocumentCommands::DocumentCommands(AccountDocument& document, Settings& settings
     files_.SetSealKeySource([this](const QByteArray& password) { return keyAhead_.Take(password); });
     const auto ahead = [this] {
         if (DocumentCodec::WritesSealed(document_.FileName))
-            keyAhead_.Start(document_.DocumentPassword);
+            keyAhead_.StartAfterPaints(document_.DocumentPassword);
         else
             keyAhead_.Forget();
     };

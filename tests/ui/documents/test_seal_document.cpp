@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +216,13 @@ TEST_F(SealDocument, TheNextSaveTakesAKeyMadeAhead)
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         ASSERT_TRUE(ahead.Pending());
-        ASSERT_TRUE(WaitUntil([&] { return ahead.Ready(); }, 60000));
+        // The window's events run meanwhile: the key starts after the paints.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return ahead.Ready();
+            },
+            60000));
         rig.form->Documents().Document().MarkModified();
         clock.restart();
         EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
@@ -303,6 +311,72 @@ TEST(SealKeyAhead, GivesAKeyOnlyForItsPassword)
     ahead.Start("secret");
     ahead.Forget();
     EXPECT_FALSE(ahead.Take("secret").valid());
+}
+
+// A widget that notes, at each paint, whether the key's derivation had started.
+class PaintWatch : public QWidget {
+public:
+    const SealKeyAhead* ahead = nullptr;
+    int paints = 0;
+    bool startedAtPaint = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        startedAtPaint = startedAtPaint || (ahead && ahead->Started());
+    }
+};
+
+// The derivation after an open or a save starts once the window has drawn
+// what it was asked to: scrypt maps and fills its memory in one call, and a
+// paint at the same time waits for it.
+TEST(SealKeyAhead, StartsAfterThePaintsAskedBefore)
+{
+    PaintWatch window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SealKeyAhead ahead;
+    window.ahead = &ahead;
+    window.paints = 0;
+    window.update();
+    ahead.StartAfterPaints("secret");
+    EXPECT_TRUE(ahead.Pending());
+    EXPECT_FALSE(ahead.Started());
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return ahead.Started();
+    }));
+    EXPECT_GE(window.paints, 1);
+    EXPECT_FALSE(window.startedAtPaint);
+    EXPECT_TRUE(ahead.Take("secret").IsFor("secret"));
+}
+
+// A start still waiting for the paints: a save takes its key at once, a
+// close drops it (no derivation is left to start later), and a newer start
+// replaces it.
+TEST(SealKeyAhead, AStartWaitingForThePaints)
+{
+    SealKeyAhead ahead;
+    ahead.StartAfterPaints("secret");
+    const SealedFile::SealKey taken = ahead.Take("secret");
+    EXPECT_TRUE(taken.valid());
+    EXPECT_TRUE(taken.IsFor("secret"));
+    EXPECT_FALSE(ahead.Pending());
+
+    ahead.StartAfterPaints("secret");
+    ahead.Forget();
+    EXPECT_FALSE(ahead.Pending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ahead.Started());
+
+    ahead.StartAfterPaints("old");
+    ahead.StartAfterPaints("new");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ahead.Started());
+    EXPECT_TRUE(ahead.Take("new").IsFor("new"));
+    EXPECT_FALSE(ahead.Pending());
 }
 
 // A new document has no file to seal beside: Seal Document... runs Set
