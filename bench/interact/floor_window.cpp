@@ -1,8 +1,11 @@
 // The floor for interact_probe: plain Qt doing what the keeper's window does
 // with a document of COUNT accounts, named as the probe's document names
 // them. An editable combo box over the names with Qt's own inline completion
-// (the first name beginning with the typed text) fills four fields; Ctrl+V
-// opens a maximised dialog with a table view over a model of COUNT rows.
+// (the first name beginning with the typed text) fills four fields with the
+// account's texts and starts a one-second timer, as the keeper's countdown;
+// Escape empties the box, as in the keeper, so that every "z" the probe types
+// completes again. Ctrl+V opens a maximised dialog with a table view over a
+// model of COUNT rows.
 //   floor_window COUNT
 #include <QAbstractProxyModel>
 #include <QAbstractTableModel>
@@ -18,14 +21,14 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QString Name(int i, int n)
-{
-    return QString(i == n - 1 ? "zulu " : "account ") + QString::number(i).rightJustified(6, '0');
-}
+QString Number(int i) { return QString::number(i).rightJustified(6, '0'); }
+
+QString Name(int i, int n) { return QString(i == n - 1 ? "zulu " : "account ") + Number(i); }
 
 class Table : public QAbstractTableModel {
 public:
@@ -40,8 +43,8 @@ public:
         switch (index.column()) {
         case 0: return "  " + Name(i, n_);
         case 1: return "  user" + QString::number(i % 997);
-        case 2: return "  pw" + QString::number(i).rightJustified(6, '0');
-        case 3: return "  https://example.org/" + QString::number(i).rightJustified(6, '0');
+        case 2: return "  pw" + Number(i);
+        case 3: return "  https://example.org/" + Number(i);
         default: return "  note " + QString::number(i % 1000);
         }
     }
@@ -84,14 +87,17 @@ int main(int argc, char** argv)
         field->setReadOnly(true);
         layout->addWidget(field);
     }
+    QTimer countdown;
+    countdown.setInterval(1000);
     QObject::connect(
         box->completer(), qOverload<const QModelIndex&>(&QCompleter::highlighted), box, [&](const QModelIndex& index) {
             const int i =
                 static_cast<QAbstractProxyModel*>(box->completer()->completionModel())->mapToSource(index).row();
             fields[0]->setText("user" + QString::number(i % 997));
-            fields[1]->setText("pw" + QString::number(i));
-            fields[2]->setText("https://example.org/" + QString::number(i));
+            fields[1]->setText("pw" + Number(i));
+            fields[2]->setText("https://example.org/" + Number(i));
             fields[3]->setText("note " + QString::number(i % 1000));
+            countdown.start();
         });
     QObject::connect(box->lineEdit(), &QLineEdit::textChanged, box, [&](const QString& text) {
         if (text.isEmpty())
@@ -112,6 +118,22 @@ int main(int argc, char** argv)
         }
     } yieldPaste;
     box->installEventFilter(&yieldPaste);
+    // Escape empties the box: its line edit keeps its text, and the next "z"
+    // would be typed after it and complete nothing. (The box has the focus
+    // and hands its keys to the line edit itself.)
+    struct EmptyOnEscape : QObject {
+        QComboBox* box;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+                return false;
+            box->setCurrentIndex(-1);
+            box->clearEditText();
+            return true;
+        }
+    } emptyOnEscape;
+    emptyOnEscape.box = box;
+    box->installEventFilter(&emptyOnEscape);
     window.setCentralWidget(client);
     window.resize(314, 380);
 

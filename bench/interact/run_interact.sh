@@ -39,15 +39,22 @@ one() {
   esac
 }
 for run in "${runs[@]}"; do : > "$work/${run// /_}"; done
+failed=0
 for _ in $(seq "$rounds"); do
   for run in "${runs[@]}"; do
+    # A start whose View All never opened (interact_probe says so) is left
+    # out, and counted, instead of ending the whole run.
     # shellcheck disable=SC2086
-    one $run >> "$work/${run// /_}"
+    if ! one $run >> "$work/${run// /_}"; then
+      echo "run_interact: a start of $run failed; left out" >&2
+      failed=$((failed + 1))
+    fi
   done
 done
-printf '%-28s %12s %14s %12s\n' "($rounds rounds, medians)" "keystroke ms" "View All ms" "View paints"
+printf '%-28s %12s %14s %12s %7s\n' "($rounds rounds, medians)" "keystroke ms" "View All ms" "View paints" "starts"
 for run in "${runs[@]}"; do
   f=$work/${run// /_}
-  printf '%-28s %12s %14s %12s\n' "$run" "$(cut -d' ' -f1 "$f" | median)" "$(cut -d' ' -f2 "$f" | median)" \
-    "$(cut -d' ' -f3 "$f" | sort -n | tail -1)"
+  printf '%-28s %12s %14s %12s %7s\n' "$run" "$(cut -d' ' -f1 "$f" | median)" "$(cut -d' ' -f2 "$f" | median)" \
+    "$(cut -d' ' -f3 "$f" | sort -n | tail -1)" "$(wc -l < "$f")"
 done
+[[ $failed -eq 0 ]] || echo "run_interact: $failed start(s) failed" >&2
