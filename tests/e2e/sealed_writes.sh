@@ -5,7 +5,8 @@
 # Syncthing conflict copy merged, saved and moved into the Backup Folder.
 # After each step every file in the document's folder, the Backup Folder and
 # the state folder (the merge base) begins with the age header and opens with
-# its password to the accounts expected, no other file is there, and no
+# its password to the accounts expected (the mark of the last save holds a
+# digest alone), no other file is there, and no
 # buffer the program wrote (write_trace.py) holds a password or a plain
 # document. The program makes itself undumpable, so only a tracer that may
 # read its memory sees its buffers: root does; an ordinary user runs the test
@@ -72,7 +73,12 @@ folders_hold() {
   [[ "$(files_in "$docs")" == "$2" ]] || fail "$1: the document folder holds $(files_in "$docs")"
   [[ "$(files_in "$backups")" == "$3" ]] || fail "$1: the Backup Folder holds $(files_in "$backups")"
   local f
-  while IFS= read -r f; do sealed "$f" "$1"; done < <(find "$docs" "$backups" "$XDG_STATE_HOME" -type f)
+  while IFS= read -r f; do sealed "$f" "$1"; done < <(find "$docs" "$backups" "$XDG_STATE_HOME" -type f ! -name '*.saved')
+  # The mark of the program's own last save: the SHA-256 of the saved file's
+  # (sealed) bytes, and nothing else.
+  while IFS= read -r f; do
+    grep -qxE '[0-9a-f]{64}' "$f" && [[ $(wc -c < "$f") == 65 ]] || fail "$1: $f holds more than a digest"
+  done < <(find "$XDG_STATE_HOME" -type f -name '*.saved')
 }
 three=$'Account 001|user001\nAccount 002|user002\nAccount 003|user003'
 edited=$'Account 001|user001\nAccount 002|user002x\nAccount 003|user003'

@@ -8,7 +8,9 @@ string size larger than any write (every buffer and path in hex), and checks:
     first line is the password, padded and enciphered with the password less
     its last character, then CR LF, which is told apart from random bytes by
     its every byte;
-  - every file written in a sealed folder begins with the age header;
+  - every file written in a sealed folder begins with the age header, but for
+    the mark of the program's own last save ("NAME.saved"), which holds the
+    SHA-256 of the saved (sealed) bytes and nothing else;
   - no file is made or renamed into a name ending in ".kmd" in a folder
     given with --no-kmd-names.
 Prints one line per write into a sealed folder ("wrote PATH"), per rename
@@ -21,6 +23,9 @@ import re
 import sys
 
 AGE_HEADER = b"age-encryption.org/v1\n"
+SAVE_MARK = re.compile(rb"[0-9a-f]{64}\n")
+# A file of that name, or the work file it is written as before its rename.
+SAVE_MARK_NAME = re.compile(rb"(?:^|/)\.?[^/]*\.saved(?:\.kmsave-[^/]*)?$")
 HEX = re.compile(rb'"((?:\\x[0-9a-f]{2})*)"(\.\.\.)?')
 FD = re.compile(rb"^\s*(\d+)<((?:\\x[0-9a-f]{2})*)>")
 CALL = re.compile(rb"^(?:\d+ +)?(\w+)\((.*)$")
@@ -114,7 +119,10 @@ def main():
                 reached.add(path)
                 if path not in seen:
                     seen.add(path)
-                    if not data.startswith(AGE_HEADER):
+                    if SAVE_MARK_NAME.search(path):
+                        if not SAVE_MARK.fullmatch(data):
+                            faults.append(f"{path.decode(errors='replace')} holds more than a digest")
+                    elif not data.startswith(AGE_HEADER):
                         faults.append(f"{path.decode(errors='replace')} written without the age header")
         elif call == b"openat" and b"O_CREAT" in args:
             path = unhex(strings[0][0]) if strings else b""
