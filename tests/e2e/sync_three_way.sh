@@ -67,10 +67,13 @@ open_editor() {
   wait_handled "$editor" >&2 || fail "the Account Editor of $1 takes no input"
   echo "$editor"
 }
+# Awaited by its id: once it has finished a new account its title is
+# "Account Properties", and a key meant for the main window while it is still
+# up goes nowhere (the main window takes no input under it).
 close_editor() { # pid editor
   xdotool windowfocus --sync "$2"
   xdotool key alt+c
-  window_of_gone "$1" 'Account Editor' || fail "the Account Editor of $1 stays open"
+  wait_window_id_hidden "$2" || fail "the Account Editor of $1 stays open"
 }
 # In the editor $1, the field $2 Tabs after the account's box becomes $3.
 set_field() {
@@ -180,7 +183,10 @@ shot b_reloaded
 # the merge it reloaded; A the version of B's it reloaded before merging, as
 # its own save of the merge is what B had not seen yet.
 base_of() { compgen -G "$work/$1/state/keymarsh/bases/*.kmd"; }
-[[ $(base_of b | wc -l) == 1 ]] && cmp -s "$(base_of b)" "$doc_b" || fail "B's base is not the merge it reloaded"
+# B's keeper may have reloaded while the copy was still there: it keeps the
+# merge once its folder watch sees the copy gone, a moment later.
+b_based() { [[ $(base_of b | wc -l) == 1 ]] && cmp -s "$(base_of b)" "$doc_b"; }
+wait_until 10 "B's base to be the merge" b_based || fail "B's base is not the merge it reloaded"
 [[ $(base_of a | wc -l) == 1 ]] && cmp -s "$(base_of a)" "$work/b_round_one.kmd" ||
   fail "A's base is not B's version it reloaded"
 

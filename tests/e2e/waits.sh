@@ -37,6 +37,11 @@ wait_window_gone() { wait_until "${2:-10}" "the window '$1' to go" _no_window "$
 # after it is closed only hides).
 wait_window_hidden() { wait_until "${2:-10}" "the window '$1' to hide" _no_visible_window "$1"; }
 
+_not_shown() { [[ $(xwininfo -id "$1" 2>/dev/null) != *'Map State: IsViewable'* ]]; }
+# Waits until window $1 is no longer shown (hidden or gone): for a window
+# whose title changes while it is open.
+wait_window_id_hidden() { wait_until "${2:-10}" "window $1 to hide" _not_shown "$1"; }
+
 # Takes a picture with "${@:2}" (written to standard output) into $1; true
 # when it is the same as the picture $1 held before.
 settled_picture() {
