@@ -1,6 +1,6 @@
 # A headless sway of its own for the Wayland scripts: its sockets, a session
 # bus, a keyboard on the seat, and what the compositor tells of its windows.
-# Sourced after waits.sh; the caller defines fail and cleanup's pids array.
+# Sourced after waits.sh.
 
 # sway refuses to run as root: root runs the calling script again as nobody,
 # on copies of it, of its helpers and of every file among its arguments, in a
@@ -33,6 +33,35 @@ again_as_nobody() {
   [[ -n "$shots" && -d "$shots" ]] && cp "$shots"/* "$KM_E2E_SHOTS/" 2>/dev/null
   rm -rf "$copy"
   exit $status
+}
+
+# After again_as_nobody: a work folder, removed at the end with every process
+# in pids; shot NAME takes a picture named SHOT_PREFIX NAME into
+# KM_E2E_SHOTS once the screen has settled; fail says why, with the keeper's
+# log, and ends the script.
+make_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap _end_work EXIT
+}
+_end_work() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+# A picture waits for the windows to finish drawing, which only the picture needs.
+_screen_settled() { settled_picture "$work/screen" grim -t ppm -; }
+shot() {
+  [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
+  rm -f "$work/screen"
+  wait_until 3 "the screen to settle" _screen_settled || true
+  mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/${SHOT_PREFIX:-}$1.png" || true
+}
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  [[ -f "$work/keymarsh.log" ]] && cat "$work/keymarsh.log" >&2
+  exit 1
 }
 
 # Starts the session in $work; sets SWAYSOCK and WAYLAND_DISPLAY.

@@ -18,28 +18,8 @@ again_as_nobody "$0" "$@"
 keymarsh=$1
 help=$2
 fixture=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# A picture waits for the window to finish drawing, which only the picture needs.
-_screen_settled() { settled_picture "$work/screen" grim -t ppm -; }
-shot() {
-  [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
-  rm -f "$work/screen"
-  wait_until 3 "the screen to settle" _screen_settled || true
-  mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_$1.png" || true
-}
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  [[ -f "$work/keymarsh.log" ]] && cat "$work/keymarsh.log" >&2
-  exit 1
-}
+SHOT_PREFIX=wayland_
+make_work
 
 mkdir -p "$work/docs"
 start_sway

@@ -20,31 +20,12 @@ again_as_nobody "$0" "$@"
 keymarsh=$1
 fixture=$2
 sni_host=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-_screen_settled() { settled_picture "$work/screen" grim -t ppm -; }
-shot() {
-  [[ -n "${KM_E2E_SHOTS:-}" ]] || return 0
-  rm -f "$work/screen"
-  wait_until 3 "the screen to settle" _screen_settled || true
-  mkdir -p "$KM_E2E_SHOTS" && grim "$KM_E2E_SHOTS/wayland_menus_$1.png" || true
-}
+SHOT_PREFIX=wayland_menus_
+make_work
 # A menu's Alt key. Alt stays down a moment after the key: Qt matches the
 # key to the menu when it handles it, by the keyboard's state then, and as
 # the call ends Alt goes up and the seat's keyboard takes over again.
 alt() { keys -M alt -k "$1" -s 150 -m alt; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  [[ -f "$work/keymarsh.log" ]] && cat "$work/keymarsh.log" >&2
-  exit 1
-}
 
 mkdir -p "$work/docs"
 start_sway
