@@ -84,6 +84,19 @@ KeptBeside KeptBesideIn(const AccountDocument& mine, const AccountDocument& othe
     return kept;
 }
 
+// name, or the first "name (n)" from 2 up that taken (a list or a set) lacks.
+template <typename Names>
+QByteArray FirstFreeName(const QByteArray& name, const Names& taken)
+{
+    if (!taken.contains(name))
+        return name;
+    for (int n = 2;; ++n) {
+        const QByteArray candidate = name + " (" + QByteArray::number(n) + ')';
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 QList<QByteArray> NamesOf(const QList<AccountEntry>& entries, qsizetype except = -1)
 {
     QList<QByteArray> names;
@@ -96,16 +109,7 @@ QList<QByteArray> NamesOf(const QList<AccountEntry>& entries, qsizetype except =
 
 } // namespace
 
-QByteArray UniqueName(const QByteArray& name, const QList<QByteArray>& taken)
-{
-    if (!taken.contains(name))
-        return name;
-    for (int n = 2;; ++n) {
-        const QByteArray candidate = name + " (" + QByteArray::number(n) + ')';
-        if (!taken.contains(candidate))
-            return candidate;
-    }
-}
+QByteArray UniqueName(const QByteArray& name, const QList<QByteArray>& taken) { return FirstFreeName(name, taken); }
 
 Plan PlanMerge(const AccountDocument& mine, const AccountDocument& other)
 {
@@ -228,16 +232,7 @@ bool IsAscii(const QByteArray& text)
 }
 
 // UniqueName's rule over a set, for the large merges.
-QByteArray FreeName(const QByteArray& name, const QSet<QByteArray>& taken)
-{
-    if (!taken.contains(name))
-        return name;
-    for (int n = 2;; ++n) {
-        const QByteArray candidate = name + " (" + QByteArray::number(n) + ')';
-        if (!taken.contains(candidate))
-            return candidate;
-    }
-}
+QByteArray FreeName(const QByteArray& name, const QSet<QByteArray>& taken) { return FirstFreeName(name, taken); }
 
 QHash<QByteArray, QList<int>> ByName(const AccountDocument& d)
 {
