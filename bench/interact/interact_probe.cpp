@@ -9,6 +9,7 @@
 // VIEW to its last paint (the median time, and the paints it made after it
 // mapped), Escape. A paint is a burst of the X server's damage reports on the
 // window; the window rests once nothing was drawn into it for a while.
+#include "XProbe.h"
 #include "core/DocumentCodec.h"
 
 #include <xcb/damage.h>
@@ -51,31 +52,25 @@ public:
     {
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
-            Die("no X display");
+            xprobe::Die("no X display");
         const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
         if (!damage || !damage->present)
-            Die("the X server has no DAMAGE extension");
+            xprobe::Die("the X server has no DAMAGE extension");
         free(xcb_damage_query_version_reply(
             c_, xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
         damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
         const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
         if (!xtest || !xtest->present)
-            Die("the X server has no XTEST extension");
+            xprobe::Die("the X server has no XTEST extension");
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        netName_ = Atom("_NET_WM_NAME");
-        utf8_ = Atom("UTF8_STRING");
-        LoadKeymap();
+        netName_ = xprobe::Atom(c_, "_NET_WM_NAME");
+        utf8_ = xprobe::Atom(c_, "UTF8_STRING");
+        keymap_.Load(c_);
         xcb_flush(c_);
     }
     ~Display() { xcb_disconnect(c_); }
-
-    [[noreturn]] static void Die(const char* why)
-    {
-        std::fprintf(stderr, "interact_probe: %s\n", why);
-        std::exit(2);
-    }
 
     // Handles events until done() or the time runs out.
     template <typename Done>
@@ -104,7 +99,7 @@ public:
         if (found == XCB_WINDOW_NONE) {
             for (const Mapped& m : maps_)
                 std::fprintf(stderr, "mapped: %s\n", m.name.c_str());
-            Die(("no window titled " + prefix).c_str());
+            xprobe::Die("no window titled " + prefix);
         }
         return found;
     }
@@ -151,8 +146,8 @@ public:
     // Presses and releases each key (with modifier held) and returns when sent.
     Clock::time_point Key(uint32_t keysym, uint32_t modifier = 0)
     {
-        const uint8_t code = Code(keysym);
-        const uint8_t mod = modifier ? Code(modifier) : 0;
+        const uint8_t code = keymap_.Code(keysym);
+        const uint8_t mod = modifier ? keymap_.Code(modifier) : 0;
         if (mod)
             xcb_test_fake_input(c_, XCB_KEY_PRESS, mod, XCB_CURRENT_TIME, root_, 0, 0, 0);
         xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
@@ -178,65 +173,19 @@ private:
             p.last = at;
         } else if (type == XCB_MAP_NOTIFY) {
             const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
-            std::string name = Name(w, netName_, utf8_);
+            std::string name = xprobe::Property(c_, w, netName_, utf8_);
             if (name.empty())
-                name = Name(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+                name = xprobe::Property(c_, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
             paints_[w] = Paints{at, 0};
             maps_.push_back({w, name, at});
         }
-    }
-
-    std::string Name(xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
-    {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1024), nullptr);
-        if (!reply)
-            return {};
-        std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                         size_t(xcb_get_property_value_length(reply)));
-        free(reply);
-        return name;
-    }
-
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
-
-    void LoadKeymap()
-    {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        min_ = setup->min_keycode;
-        const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-        xcb_get_keyboard_mapping_reply_t* reply =
-            xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, min_, count), nullptr);
-        if (!reply)
-            Die("no keyboard mapping");
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-        perCode_ = reply->keysyms_per_keycode;
-        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
-        free(reply);
-    }
-
-    uint8_t Code(uint32_t keysym) const
-    {
-        for (size_t i = 0; i < keysyms_.size(); i += perCode_)
-            if (keysyms_[i] == keysym)
-                return uint8_t(min_ + i / perCode_);
-        Die("a key the keyboard lacks");
     }
 
     xcb_connection_t* c_;
     xcb_window_t root_;
     uint8_t damageNotify_;
     xcb_atom_t netName_, utf8_;
-    uint8_t min_ = 8;
-    size_t perCode_ = 1;
-    std::vector<xcb_keysym_t> keysyms_;
+    xprobe::Keymap keymap_;
     std::map<xcb_window_t, Paints> paints_;
     Clock::time_point restFrom_;
     struct Mapped {
@@ -259,6 +208,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    xprobe::g_name = "interact_probe";
     if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
         // The one name beginning with "z" is the last, so a search for it walks the whole list.
         AccountDocument doc;

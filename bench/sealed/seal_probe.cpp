@@ -21,7 +21,8 @@
 // each until the window has drawn and rests: a step's keys reach the page it
 // opened, not the one before.
 //   seal_probe --write-document PATH COUNT   (a .kmd, or sealed when PATH ends in .age)
-#include "core/DocumentCodec.h"
+#include "BenchDocument.h"
+#include "XProbe.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -51,18 +52,8 @@ double Ms(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-pid_t g_child = -1;
-
-[[noreturn]] void Die(const std::string& why)
-{
-    std::fprintf(stderr, "seal_probe: %s\n", why.c_str());
-    // The program started is not left behind to answer the next run.
-    if (g_child > 0) {
-        kill(g_child, SIGTERM);
-        waitpid(g_child, nullptr, 0);
-    }
-    std::exit(2);
-}
+using xprobe::Die;
+using xprobe::g_child;
 
 double Median(std::vector<double> v)
 {
@@ -97,9 +88,9 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        netName_ = Atom("_NET_WM_NAME");
-        utf8_ = Atom("UTF8_STRING");
-        LoadKeymap();
+        netName_ = xprobe::Atom(c_, "_NET_WM_NAME");
+        utf8_ = xprobe::Atom(c_, "UTF8_STRING");
+        keymap_.Load(c_);
         xcb_flush(c_);
     }
     ~Display() { xcb_disconnect(c_); }
@@ -187,8 +178,8 @@ public:
     // Presses and releases the key (with modifier held); the time it was seen by the server.
     Clock::time_point Key(uint32_t keysym, uint32_t modifier = 0)
     {
-        const uint8_t code = Code(keysym);
-        const uint8_t mod = modifier ? Code(modifier) : 0;
+        const uint8_t code = keymap_.Code(keysym);
+        const uint8_t mod = modifier ? keymap_.Code(modifier) : 0;
         if (mod)
             xcb_test_fake_input(c_, XCB_KEY_PRESS, mod, XCB_CURRENT_TIME, root_, 0, 0, 0);
         xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
@@ -241,61 +232,15 @@ private:
 
     std::string Title(xcb_window_t w)
     {
-        std::string name = Property(w, netName_, utf8_);
-        return name.empty() ? Property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : name;
-    }
-
-    std::string Property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
-    {
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1024), nullptr);
-        if (!reply)
-            return {};
-        std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                         size_t(xcb_get_property_value_length(reply)));
-        free(reply);
-        return name;
-    }
-
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
-    }
-
-    void LoadKeymap()
-    {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        min_ = setup->min_keycode;
-        const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-        xcb_get_keyboard_mapping_reply_t* reply =
-            xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, min_, count), nullptr);
-        if (!reply)
-            Die("no keyboard mapping");
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-        perCode_ = reply->keysyms_per_keycode;
-        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
-        free(reply);
-    }
-
-    uint8_t Code(uint32_t keysym) const
-    {
-        for (size_t i = 0; i < keysyms_.size(); i += perCode_)
-            if (keysyms_[i] == keysym)
-                return uint8_t(min_ + i / perCode_);
-        Die("a key the keyboard lacks");
+        std::string name = xprobe::Property(c_, w, netName_, utf8_);
+        return name.empty() ? xprobe::Property(c_, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : name;
     }
 
     xcb_connection_t* c_;
     xcb_window_t root_;
     uint8_t damageNotify_;
     xcb_atom_t netName_, utf8_;
-    uint8_t min_ = 8;
-    size_t perCode_ = 1;
-    std::vector<xcb_keysym_t> keysyms_;
+    xprobe::Keymap keymap_;
     std::map<xcb_window_t, Window> windows_;
 };
 
@@ -522,16 +467,9 @@ int Keys(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
-        AccountDocument doc;
-        const int n = std::atoi(argv[3]);
-        for (int i = 1; i <= n; ++i) {
-            const QByteArray k = QByteArray::number(i).rightJustified(3, '0');
-            doc.AddEntry({"Account " + k, "user" + k, "pw" + k + "xyz", "https://example.org/" + k,
-                          "a description of account " + k});
-        }
-        return DocumentCodec::WriteDocumentFile(QString::fromLocal8Bit(argv[2]), doc, "benchpw").ok() ? 0 : 1;
-    }
+    xprobe::g_name = "seal_probe";
+    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0)
+        return xprobe::WriteBenchDocument(argv[2], argv[3], "benchpw");
     if (argc > 1 && std::strcmp(argv[1], "open") == 0)
         return Open(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "save") == 0)

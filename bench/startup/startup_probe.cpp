@@ -7,7 +7,8 @@
 // A window maps before it has laid out and drawn its contents, so the map
 // alone makes a window that measures its text at its first paint look faster
 // than it is. The paints are the X server's damage reports on the window.
-#include "core/DocumentCodec.h"
+#include "BenchDocument.h"
+#include "XProbe.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -27,27 +28,6 @@
 
 namespace {
 
-std::string WindowName(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
-{
-    auto cookie = xcb_get_property(c, 0, w, property, type, 0, 256);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    if (!reply)
-        return {};
-    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                     size_t(xcb_get_property_value_length(reply)));
-    free(reply);
-    return name;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
 long ResidentKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -62,16 +42,8 @@ long ResidentKb(pid_t pid)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0) {
-        AccountDocument doc;
-        const int n = std::atoi(argv[3]);
-        for (int i = 1; i <= n; ++i) {
-            const QByteArray k = QByteArray::number(i).rightJustified(3, '0');
-            doc.AddEntry({"Account " + k, "user" + k, "pw" + k + "xyz", "https://example.org/" + k,
-                          "a description of account " + k});
-        }
-        return DocumentCodec::WriteDocumentFile(QString::fromLocal8Bit(argv[2]), doc, "bench password").ok() ? 0 : 1;
-    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-document") == 0)
+        return xprobe::WriteBenchDocument(argv[2], argv[3], "bench password");
     if (argc < 3) {
         std::fprintf(stderr, "usage: startup_probe TITLE PROGRAM [ARGS...]\n");
         return 2;
@@ -93,8 +65,8 @@ int main(int argc, char** argv)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    const xcb_atom_t netName = xprobe::Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = xprobe::Atom(c, "UTF8_STRING");
     xcb_flush(c);
 
     using Clock = std::chrono::steady_clock;
@@ -139,8 +111,8 @@ int main(int argc, char** argv)
                 lastPaint[reinterpret_cast<xcb_damage_notify_event_t*>(e)->drawable] = at;
             } else if (type == XCB_MAP_NOTIFY && shown == XCB_WINDOW_NONE) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                if (WindowName(c, map->window, netName, utf8) == title
-                    || WindowName(c, map->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == title) {
+                if (xprobe::Property(c, map->window, netName, utf8, 256) == title
+                    || xprobe::Property(c, map->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 256) == title) {
                     shown = map->window;
                     mappedAt = at;
                     lastPaint.erase(shown);
