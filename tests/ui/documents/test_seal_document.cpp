@@ -9,7 +9,6 @@
 #include "frame/TMainForm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -207,10 +207,17 @@ TEST_F(SealDocument, TheNextSaveTakesAKeyMadeAhead)
     Trigger(*rig.form, "SealDocument1");
     rig.prompts.take();
     SealKeyAhead& ahead = rig.form->Documents().KeyAhead();
-    QElapsedTimer clock;
-    clock.start();
+    // This thread's CPU time, not the wall clock: a busy disk can hold a
+    // save's flush for a second, but only a derivation of its own spends
+    // scrypt's CPU here.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    qint64 start = cpuMs();
     const SealedFile::SealKey derived = SealedFile::SealKey::Derive("secret");
-    const qint64 deriving = clock.elapsed();
+    const qint64 deriving = cpuMs() - start;
     ASSERT_TRUE(derived.valid());
     RecordProperty("derive_ms", static_cast<int>(deriving));
     for (int save = 0; save < 2; ++save) {
@@ -224,11 +231,11 @@ TEST_F(SealDocument, TheNextSaveTakesAKeyMadeAhead)
             },
             60000));
         rig.form->Documents().Document().MarkModified();
-        clock.restart();
+        start = cpuMs();
         EXPECT_EQ(rig.form->Documents().SaveDocument(), SaveOutcome::Saved);
-        const qint64 saving = clock.elapsed();
+        const qint64 saving = cpuMs() - start;
         RecordProperty("save_ms_" + std::to_string(save), static_cast<int>(saving));
-        EXPECT_LT(saving * 3, deriving) << saving << " ms to save, " << deriving << " ms to derive";
+        EXPECT_LT(saving * 3, deriving) << saving << " ms of CPU to save, " << deriving << " ms to derive";
         EXPECT_EQ(Head(sealed), kAgeHeader);
         EXPECT_TRUE(DocumentCodec::ReadDocumentFile(sealed, "secret").ok());
     }
