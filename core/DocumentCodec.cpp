@@ -393,7 +393,11 @@ Deciphered DecipherAndCheck(QByteArray raw, const QByteArray& password)
     d.text = NormaliseLineEnds(std::move(raw));
     ApplyKey(d.text, DocumentKey(password), -1);
     d.lines = LineRefs(d.text);
-    if (d.lines.empty() || Unpad(d.text, d.lines.front()) != password) {
+    // The stored password in the clear, wiped once compared.
+    QByteArray stored = d.lines.empty() ? QByteArray() : Unpad(d.text, d.lines.front());
+    const bool wrong = d.lines.empty() || stored != password;
+    Forget(stored);
+    if (wrong) {
         d.lines.clear();
         Forget(d.text);
         d.result = Failure(Status::WrongPassword, {});

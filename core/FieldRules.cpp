@@ -1,15 +1,28 @@
 #include "core/FieldRules.h"
 
 #include "core/CodePage.h"
+#include "core/SecureWipe.h"
 
 #include <algorithm>
 
 std::optional<QByteArray> StorableFieldText(const QString& text)
 {
     std::optional<QByteArray> bytes = FromScreenText(text);
-    if (!bytes || HasLineBreakOrNul(*bytes))
+    if (bytes && HasLineBreakOrNul(*bytes)) {
+        // The text may be a password: what is refused is wiped too.
+        Forget(*bytes);
         return std::nullopt;
+    }
     return bytes;
+}
+
+bool IsStorableFieldText(const QString& text)
+{
+    std::optional<QByteArray> bytes = StorableFieldText(text);
+    if (!bytes)
+        return false;
+    Forget(*bytes);
+    return true;
 }
 
 FieldTextCheck CheckFieldText(const QString& text)
@@ -18,7 +31,10 @@ FieldTextCheck CheckFieldText(const QString& text)
     check.bytes = StorableFieldText(text);
     if (check.bytes)
         return check;
-    check.anyWithoutSingleByteForm = !FromScreenText(text);
+    std::optional<QByteArray> whole = FromScreenText(text);
+    check.anyWithoutSingleByteForm = !whole;
+    if (whole)
+        Forget(*whole);
     for (char32_t c : text.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
         if (c == U'\r' || c == U'\n' || c == U'\0')

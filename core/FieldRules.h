@@ -32,6 +32,9 @@ struct FieldTextCheck {
 FieldTextCheck CheckFieldText(const QString& text);
 // The bytes a field stores for text; nullopt when a field cannot hold it.
 std::optional<QByteArray> StorableFieldText(const QString& text);
+// Whether StorableFieldText gives bytes, which are wiped: for a check as the
+// user types a password, which makes no copy to keep.
+bool IsStorableFieldText(const QString& text);
 
 // Why a new account cannot be added under a name: one rule each, None when
 // it may be added.

@@ -6,7 +6,7 @@
 
 QValidator::State PasswordValidator::validate(QString& input, int&) const
 {
-    return StorableFieldText(input) ? Acceptable : Invalid;
+    return IsStorableFieldText(input) ? Acceptable : Invalid;
 }
 
 QLineEdit* NewPasswordBox(QWidget* parent, const char* name)
