@@ -9,7 +9,7 @@
 // VIEW to its last paint (the median time, and the paints it made after it
 // mapped), Escape. A paint is a burst of the X server's damage reports on the
 // window; the window rests once nothing was drawn into it for a while.
-#include "XProbe.h"
+#include "XWatch.h"
 #include "core/DocumentCodec.h"
 
 #include <xcb/damage.h>
@@ -50,21 +50,7 @@ class Display {
 public:
     Display()
     {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_))
-            xprobe::Die("no X display");
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            xprobe::Die("the X server has no DAMAGE extension");
-        free(xcb_damage_query_version_reply(
-            c_, xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
-        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
-        if (!xtest || !xtest->present)
-            xprobe::Die("the X server has no XTEST extension");
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        c_ = xprobe::ConnectWatching(&root_, &damageNotify_);
         netName_ = xprobe::Atom(c_, "_NET_WM_NAME");
         utf8_ = xprobe::Atom(c_, "UTF8_STRING");
         keymap_.Load(c_);

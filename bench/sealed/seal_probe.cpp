@@ -22,7 +22,7 @@
 // opened, not the one before.
 //   seal_probe --write-document PATH COUNT   (a .kmd, or sealed when PATH ends in .age)
 #include "BenchDocument.h"
-#include "XProbe.h"
+#include "XWatch.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -73,21 +73,7 @@ class Display {
 public:
     Display()
     {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_))
-            Die("no X display");
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            Die("the X server has no DAMAGE extension");
-        free(xcb_damage_query_version_reply(
-            c_, xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
-        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
-        if (!xtest || !xtest->present)
-            Die("the X server has no XTEST extension");
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        c_ = xprobe::ConnectWatching(&root_, &damageNotify_);
         netName_ = xprobe::Atom(c_, "_NET_WM_NAME");
         utf8_ = xprobe::Atom(c_, "UTF8_STRING");
         keymap_.Load(c_);
